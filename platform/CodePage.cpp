@@ -1,0 +1,2 @@
+// Placeholder until the font engine lands.
+#include "platform/CodePage.h"

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need, when any is missing.
+# Sourced by run.sh and test.sh; safe to run again and again.
+set -euo pipefail
+
+folimar_packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev libcli11-dev libfreetype-dev libfontconfig-dev
+  fonts-wine fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev
+  time
+)
+if [ "${FOLIMAR_EXTRA_PACKAGES:-}" != "" ]; then
+  read -r -a extra <<<"$FOLIMAR_EXTRA_PACKAGES"
+  folimar_packages+=("${extra[@]}")
+fi
+
+missing=()
+for package in "${folimar_packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: all ${#folimar_packages[@]} packages are installed"
+else
+  echo "setup: installing ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then as_root=(); else as_root=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update -qq
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

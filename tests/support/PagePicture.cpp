@@ -1,0 +1,20 @@
+#include "support/PagePicture.h"
+
+std::string PagePicture(const TBitmap& bmp, TColor background) {
+    return PagePicture(bmp, background, 0, 0, bmp.Width(), bmp.Height());
+}
+
+std::string PagePicture(const TBitmap& bmp, TColor background, int left, int top, int columns, int rows) {
+    const std::uint8_t backgroundIndex = bmp.IndexOf(background);
+    std::string picture;
+    for (int y = top; y < top + rows; ++y) {
+        for (int x = left; x < left + columns; ++x) {
+            const bool inside = x >= 0 && y >= 0 && x < bmp.Width() && y < bmp.Height();
+            picture += inside && bmp.IndexAt(x, y) != backgroundIndex ? '#' : '.';
+        }
+        picture += '\n';
+    }
+    return picture;
+}
+
+std::string TestFontPath() { return FOLIMAR_TEST_FIXTURES "/fixed6x10.bdf"; }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Bitmap.h"
+#include "platform/Color.h"
+
+// A page as rows of '#' (ink) and '.' (background), one row a line, so that a failing
+// comparison shows what went wrong. Background is whatever shows the given colour.
+std::string PagePicture(const TBitmap& bmp, TColor background);
+
+// The same for part of a page: rows top to top + rows - 1, columns left to left + columns - 1.
+std::string PagePicture(const TBitmap& bmp, TColor background, int left, int top, int columns, int rows);
+
+// The path of the test font: every character 6 pixels wide in a 10-pixel cell (ascent 8).
+std::string TestFontPath();
