@@ -36,14 +36,16 @@ public:
 
 private:
     void AppendLines(std::string_view text, bool& pendingCR, bool& ended);
+    void FinishLines();
     void BuildIndex() const;
     void Changed();
 
     std::string joined_;
     std::size_t count_ = 0;
+    bool lineOpen_ = false;
     std::uint64_t changes_ = 0;
     mutable std::vector<std::size_t> lineStarts_;
-    mutable bool indexValid_ = true;
+    mutable bool indexValid_ = false;
 };
 
 class TStringList : public TStrings {};
