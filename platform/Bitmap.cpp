@@ -76,6 +76,8 @@ void TBitmap::Assign(const TBitmap& source) {
 
 TCanvas& TBitmap::Canvas() { return *canvas_; }
 
+const TCanvas& TBitmap::Canvas() const { return *canvas_; }
+
 TColor TBitmap::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return -1;
     return palette_[IndexAt(x, y)];

@@ -41,6 +41,7 @@ public:
     void Assign(const TBitmap& source);
 
     TCanvas& Canvas();
+    const TCanvas& Canvas() const;
 
     const std::vector<TColor>& Palette() const { return palette_; }
     std::uint8_t IndexAt(int x, int y) const { return pixels_[Offset(x, y)]; }

@@ -1,0 +1,78 @@
+// Lays out whole books the way the converter does, without writing files: the layout's own
+// speed, in text bytes a second.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "render/Txt2Bmp.h"
+
+namespace {
+
+// Russian-looking prose in code page 1251: words of 1 to 12 letters, commas, full stops,
+// lines of about 70 characters.
+std::string MakeBook(std::size_t bytes) {
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> letter(0xE0, 0xFF);
+    std::uniform_int_distribution<int> wordLength(1, 12);
+    std::uniform_int_distribution<int> punctuation(0, 9);
+    std::string book;
+    book.reserve(bytes + 100);
+    std::size_t lineStart = 0;
+    while (book.size() < bytes) {
+        for (int i = wordLength(random); i > 0; --i) book += static_cast<char>(letter(random));
+        const int mark = punctuation(random);
+        if (mark == 0) book += '.';
+        if (mark == 1) book += ',';
+        if (book.size() - lineStart > 70) {
+            book += "\r\n";
+            lineStart = book.size();
+        } else {
+            book += ' ';
+        }
+    }
+    book.resize(bytes);
+    return book;
+}
+
+void BM_LayoutBook(benchmark::State& state) {
+    const auto bytes = static_cast<std::size_t>(state.range(0));
+    TStringList book;
+    book.SetText(MakeBook(bytes));
+    TTxt2Bmp cnv;
+    cnv.SetColor(clWhite);
+    cnv.SetLineSpace(-4);
+    cnv.Font().SetColor(clBlack);
+    cnv.SetText(book);
+    std::int64_t pages = 0;
+    cnv.OnNewPage = [&pages](TTxt2Bmp&, std::int64_t, int, TBitmap&) { ++pages; };
+    for (auto _ : state) {
+        pages = 0;
+        cnv.Execute();
+        benchmark::DoNotOptimize(pages);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+    state.counters["pages"] = static_cast<double>(pages);
+}
+
+BENCHMARK(BM_LayoutBook)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One preview of the window's sample text at the largest page: what every keystroke costs.
+void BM_PreviewSample(benchmark::State& state) {
+    std::string sentence = " \xDD\xF2\xEE \xF2\xE5\xF1\xF2\xEE\xE2\xFB\xE9 \xEF\xF0\xE8\xEC\xE5\xF0, "
+                           "\xE2\xED\xE8\xEC\xE0\xF2\xE5\xEB\xFC\xED\xEE \xEF\xF0\xEE\xF7\xE8\xF2\xE0\xE9"
+                           "\xF2\xE5 \xE4\xEE \xEA\xEE\xED\xF6\xE0! ";
+    TStringList sample;
+    sample.Add(sentence + sentence + sentence + sentence);
+    TTxt2Bmp cnv;
+    cnv.SetText(sample);
+    cnv.SetHeight(160);
+    for (auto _ : state) cnv.SetWidth(160);
+}
+
+BENCHMARK(BM_PreviewSample)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
