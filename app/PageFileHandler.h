@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+class TBitmap;
+class TTxt2Bmp;
+
+// What a front end lends the page handler: where progress goes, how it lets its own input be
+// handled, whether the user asked to stop, and where the finished page is shown. Any may be
+// empty: no progress, no input handling, never stop, no preview.
+struct PageSinks {
+    std::function<void(int percent)> progress;
+    std::function<void()> processPendingInput;
+    std::function<bool()> stopRequested;
+    std::function<void(const TBitmap& page)> preview;
+};
+
+// Turns each page of a run into a numbered one-bit BMP file in the output folder. Hand
+// HandlePage to TTxt2Bmp::OnNewPage.
+class PageFileHandler {
+public:
+    PageFileHandler(std::string prefix, std::string folder, PageSinks sinks);
+
+    // For one page, in this order: progress; pending input (before the first page, then once
+    // about 1/60 s has passed since the last time); EAbort when a stop was asked for, so the
+    // page is neither shown nor written; reduce to one bit with the canvas brush colour as
+    // the white background; transparent; preview; save under folder/prefixNNNNN.bmp.
+    // Throws EFCreateError or EWriteError when the file cannot be written.
+    void HandlePage(TTxt2Bmp& sender, std::int64_t numPage, int percentText, TBitmap& bmp);
+
+    std::int64_t PagesWritten() const { return pagesWritten_; }
+    // The path of the last page that reached the saving step, written or not.
+    const std::string& LastPath() const { return lastPath_; }
+
+private:
+    void ProcessPendingInput();
+
+    std::string prefix_;
+    std::string folder_;
+    PageSinks sinks_;
+    std::int64_t pagesWritten_ = 0;
+    std::string lastPath_;
+    std::optional<std::chrono::steady_clock::time_point> lastInput_;
+};

@@ -1,0 +1,54 @@
+#include "cli/ConvertOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include "platform/TextDecoder.h"
+
+void ConvertOptions::Declare(CLI::App& app) {
+    app.add_option("TEXT_FILE", textFile, "The text to convert")->required();
+    app.add_option("OUTPUT_DIR", outputDir, "The existing folder the page files go to")->required();
+    app.add_option("--prefix", prefix, "Page file names: the prefix, then the page number")
+        ->capture_default_str();
+    app.add_option("--width", width, "Page width in pixels")
+        ->check(CLI::Range(30, 160))
+        ->capture_default_str();
+    app.add_option("--height", height, "Page height in pixels")
+        ->check(CLI::Range(30, 160))
+        ->capture_default_str();
+    app.add_option("--letter-space", letterSpace, "Pixels between letters")
+        ->check(CLI::Range(-10, 100))
+        ->capture_default_str();
+    app.add_option("--line-space", lineSpace, "Pixels between lines")
+        ->check(CLI::Range(-10, 100))
+        ->capture_default_str();
+    app.add_flag("--landscape", landscape, "Lay the page out on its side and turn it a quarter turn");
+    app.add_flag("--no-whole-words", noWholeWords,
+                 "Break words at the page edge instead of carrying them over");
+    app.add_option("--font", font, "Font family name or font file (default: the window's default font)");
+    auto* heightOption =
+        app.add_option("--font-height", fontHeight,
+                       "Font height in pixels: negative for the character height")
+            ->check(CLI::Range(-1000, 1000) & CLI::Validator(
+                                                  [](const std::string& value) {
+                                                      return value == "0" ? std::string("must not be 0")
+                                                                          : std::string();
+                                                  },
+                                                  "NOT 0"))
+            ->capture_default_str();
+    app.add_option("--font-size", fontSize, "Font size in points")
+        ->check(CLI::Range(1, 720))
+        ->excludes(heightOption);
+    app.add_flag("--bold", bold, "Bold font");
+    app.add_flag("--italic", italic, "Italic font");
+    app.add_option("--charset", charset, "Font character set: 204 Cyrillic, 0 Western, 1 system default, ...")
+        ->check(CLI::Range(0, 255))
+        ->capture_default_str();
+    app.add_option("--encoding", encoding, "Text encoding: auto, cp1251, utf-8, koi8-r, cp866, ...")
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                return IsKnownEncoding(value) ? std::string() : "unknown encoding " + value;
+            },
+            "ENCODING"))
+        ->capture_default_str();
+    app.add_flag("-q,--quiet", quiet, "Print nothing but errors");
+}

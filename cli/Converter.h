@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+#include "cli/ConvertOptions.h"
+
+// One conversion from the command line: checks the text file and the output folder like the
+// window's conversion command, lays the text out and writes the page files.
+class Converter {
+public:
+    struct Sinks {
+        std::function<bool()> stopRequested;
+        // Pages written so far and the share of the text done, after every page.
+        std::function<void(std::int64_t pages, int percent)> progress;
+    };
+
+    explicit Converter(ConvertOptions options) : options_(std::move(options)) {}
+
+    // Returns the number of pages written. Throws UsageError when the file or folder is
+    // unusable, EAbort after a stop, and Exception (naming the file) for any other failure.
+    std::int64_t Run(const Sinks& sinks);
+    // Pages written by the last run, also when it ended by a stop or an error.
+    std::int64_t PagesWritten() const { return pagesWritten_; }
+
+private:
+    ConvertOptions options_;
+    std::int64_t pagesWritten_ = 0;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+class TStrings;
+
+// Text files come as 8-bit text in the font's code page, or in another encoding that is turned
+// into that code page before layout. Encodings: "auto", "utf-8", or any name iconv knows
+// ("cp1251", "koi8-r", "cp866", "utf-16", ...). Characters the code page lacks become "?".
+//
+// "auto": a file that starts with a UTF-8 byte order mark, or is valid UTF-8 and holds
+// non-ASCII characters, is read as UTF-8; any other file is taken byte for byte.
+
+// Whether an encoding name is accepted.
+bool IsKnownEncoding(const std::string& encoding);
+
+// The text in the code page. The bytes are taken over and, where possible, converted in
+// place. Throws Exception "Unknown text encoding <name>" for a name no converter knows.
+std::string DecodeText(std::string bytes, const std::string& encoding, int codePage);
+
+// Reads the file whole, decodes it and puts it into the list by the rules of
+// TStrings::SetText. Holds at most the file and one converted copy at a time.
+// Throws EFOpenError "Cannot open file <path>" when the file cannot be opened or read.
+void LoadTextFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage);
