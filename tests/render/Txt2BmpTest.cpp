@@ -133,7 +133,9 @@ TEST_F(LayoutTest, EdgeCases) {
         SetPage(c.width, c.height);
         EXPECT_EQ(cnv.GeneratePage(c.text, c.start, page), c.result);
         EXPECT_EQ(RunStarts(page, 0), c.line1);
-        if (page.Height() > 12) EXPECT_EQ(RunStarts(page, 12), c.line2);
+        if (page.Height() > 12) {
+            EXPECT_EQ(RunStarts(page, 12), c.line2);
+        }
     }
 }
 
