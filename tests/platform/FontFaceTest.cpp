@@ -20,8 +20,11 @@ std::shared_ptr<const FontFace> Find(const std::string& name, int height, TFontS
     return FontFace::Find(FontRequest{name, height, style, charset, TFontPitch::fpDefault});
 }
 
+long InkCount(const GlyphImage& glyph) {
+    return std::count(glyph.mask.begin(), glyph.mask.end(), 1);
+}
 bool HasInk(const GlyphImage& glyph) {
-    return std::count(glyph.mask.begin(), glyph.mask.end(), 1) > 0;
+    return InkCount(glyph) > 0;
 }
 
 // The glyph drawn in its cell, `columns` wide, as rows of '#' and '.'.
@@ -181,15 +184,29 @@ TEST(FontFaceTest, BoldComesFromABoldFaceOrIsMadeUp) {
               "######.\n######.\n######.\n######.\n######.\n######.\n######.\n######.\n.......\n.......\n");
     EXPECT_EQ(CellPicture(*bold, '.', 7),
               ".......\n.......\n.......\n.......\n.......\n.......\n###....\n###....\n.......\n.......\n");
+
+    // A font file named by its path has no bold sibling: its outlines are made heavier.
+    const std::string dejaVu = Find("DejaVu Sans", -20)->FilePath();
+    const auto plainOutline = Find(dejaVu, -20);
+    const auto boldOutline = Find(dejaVu, -20, fsBold);
+    EXPECT_EQ(boldOutline->FilePath(), dejaVu);
+    EXPECT_GT(boldOutline->Advance('m'), plainOutline->Advance('m'));
+    EXPECT_GT(InkCount(boldOutline->Glyph('m')), InkCount(plainOutline->Glyph('m')));
 }
 
-TEST(FontFaceTest, ItalicBitmapGlyphsLeanRight) {
+TEST(FontFaceTest, ItalicIsMadeUpWhenTheFontHasNone) {
     const auto face = Find(TestFontPath(), -10, fsItalic);
     EXPECT_EQ(face->Advance('a'), 6);
     EXPECT_EQ(CellPicture(*face, 'a', 7),
               ".#####.\n.#####.\n.#####.\n.#####.\n#####..\n#####..\n#####..\n#####..\n.......\n.......\n");
-    const auto outline = Find("DejaVu Sans", -20, fsItalic);
-    EXPECT_TRUE(HasInk(outline->Glyph('l')));
+
+    // An upright outline leans right: the top of the "l" stands right of its foot.
+    const std::string dejaVu = Find("DejaVu Sans", -20)->FilePath();
+    const auto upright = Find(dejaVu, -20);
+    const auto slanted = Find(dejaVu, -20, fsItalic);
+    EXPECT_EQ(slanted->Advance('l'), upright->Advance('l'));
+    EXPECT_EQ(upright->Glyph('l').width, 2);
+    EXPECT_GT(slanted->Glyph('l').width, 3);
 }
 
 TEST(FontFaceTest, UnderlineAndStrikeOutCrossTheWholeAdvance) {
