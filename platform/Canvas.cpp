@@ -49,10 +49,10 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
         const long long firstColumn = std::max(0LL, -glyphLeft);
         const long long lastColumn = std::min<long long>(glyph.width, width - glyphLeft);
         for (long long row = firstRow; row < lastRow; ++row) {
-            const std::uint8_t* mask = glyph.mask.data() + row * glyph.width;
-            std::uint8_t* line = bitmap_.ScanLine(static_cast<int>(glyphTop + row));
+            const std::uint8_t* __restrict mask = glyph.mask.data() + row * glyph.width;
+            std::uint8_t* __restrict line = bitmap_.ScanLine(static_cast<int>(glyphTop + row)) + glyphLeft;
             for (long long column = firstColumn; column < lastColumn; ++column)
-                if (mask[column]) line[glyphLeft + column] = ink;
+                line[column] = mask[column] ? ink : line[column];
         }
         penX += advance;
     }

@@ -41,6 +41,9 @@ TColor ColorToRGB(TColor color) {
 std::uint8_t NearestPaletteIndex(TColor color) {
     const TColor rgb = ColorToRGB(color);
     const auto& palette = StandardPalette();
+    // Pages use palette colours almost always; find those without any arithmetic.
+    for (std::uint8_t i = 0; i < palette.size(); ++i)
+        if (palette[i] == rgb) return i;
     std::uint8_t best = 0;
     long bestDistance = -1;
     for (std::uint8_t i = 0; i < palette.size(); ++i) {
@@ -51,7 +54,6 @@ std::uint8_t NearestPaletteIndex(TColor color) {
         if (bestDistance < 0 || distance < bestDistance) {
             best = i;
             bestDistance = distance;
-            if (distance == 0) break;
         }
     }
     return best;
