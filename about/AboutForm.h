@@ -1,12 +1,20 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 class QFrame;
 class QLabel;
 class QPushButton;
 class QWidget;
 class TVersionLabel;
+
+// The contact shown in the About box after "Написать: ".
+inline constexpr const char* kContactAddress = "folimar@example.org";
+
+// The moment the program was built, in the compiler's forms: "Nov  5 2003" and "21:09:49".
+QString BuildDate();
+QString BuildTime();
 
 // The modal About box. Built anew for every showing and destroyed after it, so the date line
 // is completed exactly once per box.
@@ -33,6 +41,9 @@ public:
 
     // Fills in the icon, the program name and the build date line; run once by the constructor.
     void FormCreate();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 // The box on show, set by the main window while it is up.
