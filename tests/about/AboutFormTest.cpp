@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "about/AboutForm.h"
+#include "about/MainIcon.h"
 #include "about/VersionLabel.h"
 
 namespace {
@@ -118,4 +119,9 @@ TEST(AboutBox, BuildMomentHasTheCompilerForms) {
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-2][0-9]:[0-5][0-9]:[0-6][0-9]$"))
                     .match(BuildTime())
                     .hasMatch());
+}
+
+TEST(AboutBox, IconLoadsByItsNames) {
+    EXPECT_EQ(LoadMainIcon().availableSizes(), (QList<QSize>{QSize(32, 32), QSize(16, 16)}));
+    EXPECT_EQ(QIcon(QStringLiteral(":/MAINICON")).pixmap(QSize(32, 32)).size(), QSize(32, 32));
 }
