@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
@@ -35,6 +37,14 @@ std::array<std::uint8_t, 256> WhiteIndexes(const TBitmap& bmp) {
         white[bmp.IndexOf(bmp.Canvas().Brush().Color)] = 1;
     }
     return white;
+}
+
+std::uint8_t PackEight(const std::uint8_t* pixels) {
+    std::uint64_t eight;
+    std::memcpy(&eight, pixels, 8);
+    if constexpr (std::endian::native == std::endian::big) eight = __builtin_bswap64(eight);
+    eight &= 0x0101010101010101ULL;
+    return static_cast<std::uint8_t>((eight * 0x8040201008040201ULL) >> 56);
 }
 
 }  // namespace
@@ -72,12 +82,30 @@ std::vector<std::uint8_t> EncodePageFile(const TBitmap& bmp) {
     // Colour 0 stays 00 00 00 00 (black); colour 1 is white.
     h[58] = h[59] = h[60] = 0xFF;
 
+    // Pixels as bytes of 0 or 1 are packed eight at once: the multiply moves byte i of the
+    // little-endian word to bit 7 - i of its top byte. A one-bit bitmap's pixels already are
+    // 0 or 1; others go through the table first.
+    const bool oneBit = bmp.PixelFormat() == TPixelFormat::pf1bit;
     const auto white = WhiteIndexes(bmp);
+    const std::uint32_t whole = width / 8;
+    std::vector<std::uint8_t> mapped(oneBit ? 0 : width);
     std::uint8_t* row = file.data() + kHeaderSize;
     for (std::uint32_t y = height; y-- > 0; row += stride) {
         const std::uint8_t* pixels = bmp.ScanLine(static_cast<int>(y));
-        for (std::uint32_t x = 0; x < width; ++x)
-            if (white[pixels[x]]) row[x >> 3] |= static_cast<std::uint8_t>(0x80u >> (x & 7));
+        if (!oneBit) {
+            for (std::uint32_t x = 0; x < width; ++x) mapped[x] = white[pixels[x]];
+            pixels = mapped.data();
+        }
+        std::uint8_t tail[8] = {};
+        for (std::uint32_t i = 0; i <= whole; ++i) {
+            const std::uint8_t* eight = pixels + i * 8;
+            if (i == whole) {
+                if (width % 8 == 0) break;
+                std::memcpy(tail, eight, width % 8);
+                eight = tail;
+            }
+            row[i] = PackEight(eight);
+        }
     }
     return file;
 }

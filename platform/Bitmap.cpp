@@ -99,9 +99,17 @@ std::uint8_t TBitmap::IndexOf(TColor color) const {
 
 void TBitmap::Mask(TColor transparentColor) {
     const TColor target = palette_[IndexOf(transparentColor)];
-    std::vector<bool> white(palette_.size());
-    for (std::size_t i = 0; i < palette_.size(); ++i) white[i] = palette_[i] == target;
-    for (auto& pixel : pixels_) pixel = white[pixel] ? 1 : 0;
+    // A byte table: this runs over every pixel of every page of a run.
+    std::uint8_t white[256] = {};
+    for (std::size_t i = 0; i < palette_.size() && i < 256; ++i) white[i] = palette_[i] == target ? 1 : 0;
+    if (palette_.size() <= 2) {
+        // One bit a pixel: a select the compiler turns into vector code.
+        const std::uint8_t ink = white[0];
+        const std::uint8_t background = white[1];
+        for (auto& pixel : pixels_) pixel = pixel ? background : ink;
+    } else {
+        for (auto& pixel : pixels_) pixel = white[pixel];
+    }
     palette_ = {clBlack, clWhite};
     format_ = TPixelFormat::pf1bit;
 }
