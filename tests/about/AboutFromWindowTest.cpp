@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "about/AboutForm.h"
+#include "about/VersionLabel.h"
 #include "app/DirectoryEdit.h"
 #include "app/FilenameEdit.h"
 #include "app/MainForm.h"
@@ -48,6 +49,7 @@ TEST(AboutFromWindow, OpensDuringARunAndHoldsItUntilClosed) {
         std::size_t pagesSoFar = 0;
         std::size_t filesSoFar = 0;
         QString title;
+        QString version;
     } seen;
     const TNewPageEvent handler = form.Cnv.OnNewPage;
     form.Cnv.OnNewPage = [&](TTxt2Bmp& sender, std::int64_t numPage, int percent, TBitmap& bmp) {
@@ -62,6 +64,7 @@ TEST(AboutFromWindow, OpensDuringARunAndHoldsItUntilClosed) {
                     seen.filesSoFar = FilesIn(dir / "out");
                     if (FmAboutDlg) {
                         seen.title = FmAboutDlg->LbProgramName->text();
+                        seen.version = FmAboutDlg->VerLabel->GetLabelText();
                         FmAboutDlg->Button1->click();
                     }
                 });
@@ -78,6 +81,7 @@ TEST(AboutFromWindow, OpensDuringARunAndHoldsItUntilClosed) {
     EXPECT_EQ(seen.pagesSoFar, 1u);  // the run stood still while the box was up
     EXPECT_LE(seen.filesSoFar, 1u);
     EXPECT_EQ(seen.title, QStringLiteral("Folimar for Mobile"));
+    EXPECT_EQ(seen.version, QStringLiteral("Версия:  1.0.0.0"));  // the window's program carries the block
     EXPECT_EQ(FmAboutDlg, nullptr);
     ASSERT_GE(pages.size(), 3u);
     EXPECT_EQ(FilesIn(dir / "out"), pages.size());  // and then went on to the end
