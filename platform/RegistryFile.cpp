@@ -302,6 +302,10 @@ bool TRegistryFile::KeyExists(std::string_view key) const {
 
 void TRegistryFile::CreateKey(std::string_view key) {
     if (KeyExists(key)) return;
+    AddSection(key);
+}
+
+void TRegistryFile::AddSection(std::string_view key) {
     // Keys are set apart by a blank line, as an export writes them.
     std::vector<std::string>* lastLines = &preamble_;
     if (!sections_.empty()) {
@@ -353,7 +357,8 @@ void TRegistryFile::SetValue(std::string_view key, std::string_view name, const 
         return;
     }
     if (!lastSection) {
-        CreateKey(key);
+        // Also when the key exists only through keys below it: the value needs a [key] of its own.
+        AddSection(key);
         lastSection = &sections_.back();
     }
     // New values go after the key's other values, before the blank lines that end it.

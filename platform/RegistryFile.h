@@ -83,6 +83,8 @@ private:
         std::vector<Entry> entries;
     };
 
+    // Appends an empty [key], set apart by a blank line.
+    void AddSection(std::string_view key);
     // The index past the last [-Key] that removes key; sections before it no longer count.
     std::size_t LiveFrom(std::string_view key) const;
 

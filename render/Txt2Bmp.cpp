@@ -122,7 +122,8 @@ std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBi
     std::int64_t wordChars = 0;  // the word's characters: positions wordFirst .. wordFirst + wordChars - 1
     std::int64_t knownWidth = -1;
 
-    std::int64_t a = start;
+    // Positions before 1 hold nothing; a caller that passes one still never reads outside.
+    std::int64_t a = std::max<std::int64_t>(start, 1);
     if (memo && memo->face == &face && start >= memo->first && start <= memo->last && memo->end <= n) {
         // The page starts inside the word the last page stopped in: its end is known.
         wordFirst = start;

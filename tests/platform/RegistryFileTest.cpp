@@ -191,4 +191,18 @@ TEST(RegistryFile, RejectsWhatIsNotAnExport) {
     }
 }
 
+// Found by fuzzing: a key listed only through keys below it took its values into whatever key
+// came last in the file, so they were lost on the next read.
+TEST(RegistryFile, ValueOfAKeyListedOnlyBelowItGetsAKeyOfItsOwn) {
+    TRegistryFile file = TRegistryFile::Parse("REGEDIT4\r\n\r\n[" + kKey + "\\Sub]\r\n\"a\"=\"1\"\r\n");
+    ASSERT_TRUE(file.KeyExists(kKey));
+    file.SetValue(kKey, "Cnv_Width", TRegValue::String("160"));
+    const TRegistryFile again = TRegistryFile::Parse(file.Text());
+    for (const TRegistryFile* f : {static_cast<const TRegistryFile*>(&file), &again}) {
+        EXPECT_EQ(f->Value(kKey, "Cnv_Width"), TRegValue::String("160"));
+        EXPECT_EQ(f->Value(kKey + "\\Sub", "Cnv_Width"), std::nullopt);
+        EXPECT_EQ(f->Value(kKey + "\\Sub", "a"), TRegValue::String("1"));
+    }
+}
+
 }  // namespace

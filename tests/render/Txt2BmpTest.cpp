@@ -408,4 +408,19 @@ TEST_F(ComponentTest, RenderingErrorKeepsTheValueAndSkipsTheEvent) {
     EXPECT_EQ(changes, 0);
 }
 
+// Found by fuzzing: a start before the first position read the byte before the text.
+TEST_F(LayoutTest, StartBeforeTheFirstPositionReadsNothingOutsideTheText) {
+    SetPage(100, 25);
+    const struct {
+        std::string text;
+        std::int64_t start;
+        std::int64_t result;
+    } cases[] = {{"", 0, 0}, {"", -5, -5}, {"ab\r\n", 0, 4}, {"ab\r\n", -1, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " from " + std::to_string(c.start));
+        EXPECT_EQ(cnv.GeneratePage(c.text, c.start, page), c.result);
+        EXPECT_EQ(RunStarts(page, 0), c.text.empty() ? std::vector<int>{} : (std::vector<int>{0, 7}));
+    }
+}
+
 }  // namespace

@@ -1,0 +1,145 @@
+// The layout over random text and random page parameters: no crash, no hang, every returned
+// position inside the text, every run ends, and a run gives exactly the pages that laying out
+// page by page from the returned positions gives.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/Exceptions.h"
+#include "platform/Font.h"
+#include "render/Txt2Bmp.h"
+
+namespace {
+
+// Pages are at most 160 pixels a side in the program; the fuzzer goes well past that, but a
+// run over thousands of pages of megapixels would only measure the machine.
+constexpr int kMaxRunPixels = 400 * 400;
+constexpr std::size_t kMaxRunText = 2048;
+
+[[noreturn]] void Fail(const char* what, long long a, long long b) {
+    std::fprintf(stderr, "layout fault: %s (%lld, %lld)\n", what, a, b);
+    std::abort();
+}
+
+int PickSize(FuzzedDataProvider& in) {
+    if (in.ConsumeIntegralInRange(0, 15) == 0)
+        return in.PickValueInArray({INT_MIN, -100000, -1, 0, 1, 2, 1000, 5000, 100000, INT_MAX});
+    return in.ConsumeIntegralInRange(-3, 170);
+}
+
+int PickSpacing(FuzzedDataProvider& in) {
+    if (in.ConsumeIntegralInRange(0, 15) == 0)
+        return in.PickValueInArray({INT_MIN, INT_MIN + 1, -100000, 100000, INT_MAX - 1, INT_MAX});
+    return in.ConsumeIntegralInRange(-12, 110);
+}
+
+TFont PickFont(FuzzedDataProvider& in) {
+    TFont font;
+    font.SetName(in.PickValueInArray<std::string>({FOLIMAR_TEST_FONT, "MS Sans Serif", "DejaVu Sans",
+                                                   "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                                   "No Such Family", "/no/such/font.ttf"}));
+    font.SetHeight(in.PickValueInArray(
+        {-11, -13, -8, 10, 16, 0, 1, -1, -2, 2, 40, -60, 300, -1024, 100000, -100000, INT_MAX, INT_MIN}));
+    font.SetStyle(in.ConsumeIntegral<std::uint8_t>() & 0x0F);
+    font.SetCharset(in.PickValueInArray<TFontCharset>({DEFAULT_CHARSET, ANSI_CHARSET, RUSSIAN_CHARSET,
+                                                       EASTEUROPE_CHARSET, OEM_CHARSET, GREEK_CHARSET, 77}));
+    font.SetColor(in.PickValueInArray<TColor>({clBlack, clWhite, clAqua, 0x123456, clWindowText}));
+    return font;
+}
+
+void CheckSize(const TTxt2Bmp& cnv, const TBitmap& bmp) {
+    const int w = std::max(cnv.Width(), 0);
+    const int h = std::max(cnv.Height(), 0);
+    const bool turned = cnv.Orientation() == TTextOrientation::toLandscape;
+    if (bmp.Width() != (turned ? h : w) || bmp.Height() != (turned ? w : h))
+        Fail("page of the wrong size", bmp.Width(), bmp.Height());
+}
+
+bool SamePixels(const TBitmap& a, const TBitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.PixelFormat() != b.PixelFormat())
+        return false;
+    for (int y = 0; y < a.Height(); ++y)
+        if (!std::equal(a.ScanLine(y), a.ScanLine(y) + a.Width(), b.ScanLine(y))) return false;
+    return true;
+}
+
+// The run, checked page by page against GeneratePage from the position the last page returned.
+void CheckRun(TTxt2Bmp& cnv) {
+    const std::string joined = cnv.GetText().Text();
+    const auto length = static_cast<std::int64_t>(joined.size());
+    std::int64_t pages = 0;
+    std::int64_t next = 1;
+    int lastPercent = 0;
+    cnv.OnNewPage = [&](TTxt2Bmp& sender, std::int64_t numPage, int percentText, TBitmap& bmp) {
+        if (numPage != pages) Fail("pages out of order", numPage, pages);
+        if (++pages > length) Fail("more pages than characters", pages, length);
+        if (percentText < lastPercent || percentText > 100)
+            Fail("share of the text", percentText, lastPercent);
+        lastPercent = percentText;
+        CheckSize(sender, bmp);
+
+        TBitmap alone;
+        const std::int64_t stop = std::max(sender.GeneratePage(joined, next, alone), next);
+        if (stop > length) Fail("stop past the end", stop, length);
+        if (!SamePixels(alone, bmp)) Fail("run page differs from the single page", numPage, next);
+        if (percentText != static_cast<int>(stop * 100 / length))
+            Fail("share of the text", percentText, stop);
+        next = stop + 1;
+    };
+    cnv.Execute();
+    if (next <= length) Fail("run ended early", next, length);
+    if (pages > 0 && lastPercent != 100) Fail("last page not at 100", lastPercent, pages);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    TTxt2Bmp cnv;
+    try {
+        cnv.SetWidth(PickSize(in));
+        cnv.SetHeight(PickSize(in));
+        cnv.SetLetterSpace(PickSpacing(in));
+        cnv.SetLineSpace(PickSpacing(in));
+        cnv.SetOrientation(in.ConsumeBool() ? TTextOrientation::toLandscape : TTextOrientation::toPortrait);
+        cnv.SetWhollyWords(in.ConsumeBool());
+        cnv.SetColor(in.PickValueInArray<TColor>({clWhite, clAqua, clBlack, 0x00FF00FF, clWindowText}));
+        cnv.SetFont(PickFont(in));
+    } catch (const Exception&) {
+        return 0;  // a page too large for memory is refused with a message, as it should be
+    }
+    const bool run = in.ConsumeBool();
+    const std::int64_t startPick = in.ConsumeIntegralInRange<std::int64_t>(-2, 40);
+    const std::string text = in.ConsumeRemainingBytesAsString();
+    const auto n = static_cast<std::int64_t>(text.size());
+
+    // One page from a start position anywhere around the text, NUL bytes and all.
+    const std::int64_t start = startPick <= 0 ? startPick : std::min(startPick, n + 2);
+    TBitmap page;
+    try {
+        const std::int64_t result = cnv.GeneratePage(text, start, page);
+        CheckSize(cnv, page);
+        // Nothing to look at: the start comes back. Otherwise the page took at least one position.
+        const std::int64_t first = std::max<std::int64_t>(start, 1);
+        if (first > n && result != start) Fail("result without text differs from start", result, start);
+        if (first <= n && (result < first || result > n)) Fail("result outside the text", result, start);
+    } catch (const EOutOfResources&) {
+        return 0;
+    }
+
+    const long long pixels = static_cast<long long>(std::max(cnv.Width(), 0)) * std::max(cnv.Height(), 0);
+    if (run && pixels <= kMaxRunPixels) {
+        TStringList lines;
+        lines.SetText(std::string_view(text).substr(0, kMaxRunText));
+        cnv.GetText().Assign(lines);
+        CheckRun(cnv);
+    }
+    return 0;
+}
