@@ -75,11 +75,9 @@ std::optional<TFileSection> FindSection(const TFile& file, std::string_view name
 
     std::array<std::uint8_t, 64> header{};
     if (!file.Read(0, 52, header.data())) return std::nullopt;  // 52: the smaller, 32-bit header
-    if (std::memcmp(header.data(),
-                    "\x7F"
-                    "ELF",
-                    4) != 0 ||
-        header[5] != 1)
+    constexpr std::uint8_t kMagic[] = {0x7F, 'E', 'L', 'F'};
+    constexpr std::uint8_t kLittleEndian = 1;
+    if (std::memcmp(header.data(), kMagic, sizeof kMagic) != 0 || header[5] != kLittleEndian)
         return std::nullopt;
     const bool wide = header[4] == 2;
     if (!wide && header[4] != 1) return std::nullopt;
