@@ -111,8 +111,10 @@ std::vector<std::uint8_t> EncodePageFile(const TBitmap& bmp) {
 }
 
 void SavePageFile(const TBitmap& bmp, const std::string& path) {
-    const std::vector<std::uint8_t> file = EncodePageFile(bmp);
+    WritePageFile(EncodePageFile(bmp), path);
+}
 
+void WritePageFile(const std::vector<std::uint8_t>& file, const std::string& path) {
     int fd;
     do {
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -21,7 +21,10 @@ std::string PageFilePath(const std::string& folder, const std::string& name);
 // canvas brush colour becoming white and all others black, so any page comes out readable.
 std::vector<std::uint8_t> EncodePageFile(const TBitmap& bmp);
 
-// Writes EncodePageFile(bmp) under path with one write call, replacing a file of that name.
+// Writes an encoded page under path with one write call, replacing a file of that name.
 // Throws EFCreateError when the file cannot be created and EWriteError when writing stops part
 // way; a partly written file is removed so that no truncated page is left behind.
+void WritePageFile(const std::vector<std::uint8_t>& file, const std::string& path);
+
+// WritePageFile(EncodePageFile(bmp), path).
 void SavePageFile(const TBitmap& bmp, const std::string& path);

@@ -37,6 +37,9 @@ void PageFileHandler::HandlePage(TTxt2Bmp&, std::int64_t numPage, int percentTex
     if (sinks_.preview) sinks_.preview(bmp);
 
     lastPath_ = PageFilePath(folder_, PageFileName(prefix_, numPage));
-    SavePageFile(bmp, lastPath_);
+    if (sinks_.save)
+        sinks_.save(bmp, lastPath_);
+    else
+        SavePageFile(bmp, lastPath_);
     ++pagesWritten_;
 }

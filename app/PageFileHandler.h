@@ -10,13 +10,15 @@ class TBitmap;
 class TTxt2Bmp;
 
 // What a front end lends the page handler: where progress goes, how it lets its own input be
-// handled, whether the user asked to stop, and where the finished page is shown. Any may be
-// empty: no progress, no input handling, never stop, no preview.
+// handled, whether the user asked to stop, where the finished page is shown and how it is
+// stored. Any may be empty: no progress, no input handling, never stop, no preview, saved at once.
 struct PageSinks {
     std::function<void(int percent)> progress;
     std::function<void()> processPendingInput;
     std::function<bool()> stopRequested;
     std::function<void(const TBitmap& page)> preview;
+    // Stores the reduced page under its path; empty: SavePageFile at once.
+    std::function<void(const TBitmap& page, const std::string& path)> save;
 };
 
 // Turns each page of a run into a numbered one-bit BMP file in the output folder. Hand

@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <exception>
 #include <utility>
 
 #include "app/PageFileHandler.h"
+#include "cli/PageWriter.h"
 #include "cli/UsageError.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -58,20 +60,34 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     LoadTextFile(cnv.GetText(), options_.textFile, options_.encoding,
                  CodePageForCharset(cnv.Font().Charset()));
 
+    PageWriter writer;
     PageSinks pageSinks;
     pageSinks.stopRequested = sinks.stopRequested;
-    pagesWritten_ = 0;
+    pageSinks.save = [&](const TBitmap& page, const std::string& path) { writer.Save(page, path); };
     PageFileHandler handler(options_.prefix, options_.outputDir, std::move(pageSinks));
     cnv.OnNewPage = [&](TTxt2Bmp& sender, std::int64_t numPage, int percentText, TBitmap& bmp) {
         handler.HandlePage(sender, numPage, percentText, bmp);
-        pagesWritten_ = handler.PagesWritten();
-        if (sinks.progress) sinks.progress(handler.PagesWritten(), percentText);
+        if (sinks.progress) sinks.progress(writer.Written(), percentText);
     };
+    std::exception_ptr failure;
     try {
         cnv.Execute();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Whatever ended the run, the pages laid out before it are written; a page that could
+    // not be written outweighs a stop.
+    try {
+        writer.Finish();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    pagesWritten_ = writer.Written();
+    if (!failure) return pagesWritten_;
+    try {
+        std::rethrow_exception(failure);
     } catch (const EWriteError& e) {
         // The message alone does not say which file; on a command line it has to.
-        throw Exception(e.Message() + ": " + handler.LastPath());
+        throw Exception(e.Message() + ": " + writer.FailedPath());
     }
-    return handler.PagesWritten();
 }

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Times folimar-convert on a 1 MB cp1251 text at 100 x 125 against the floor: a program that
+# only creates the same number of files of the same size in a fresh folder. The conversion
+# must take at most 1.5 times the floor, and its peak memory at most twice the text plus 40 MB.
+# Usage: bench/convert.sh [RUNS]   (each side runs RUNS times, the median counts; default 5)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-5}
+build=build-bench
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOLIMAR_GUI=OFF -DFOLIMAR_TESTS=OFF \
+  -DFOLIMAR_BENCH=ON >/dev/null
+cmake --build "$build" --target folimar-convert floor_files >/dev/null
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/folimar-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# A reproducible Russian text, cut to exactly 1 MB once in cp1251.
+awk 'BEGIN {
+  srand(7)
+  n = split("книга страница текст экран читатель строка слово буква глава утро вечер дорога " \
+            "город река лес поле дом окно свет тень ветер море берег песок камень небо звезда " \
+            "время память письмо голос тишина история начало конец путь друг", w, " ")
+  for (line = 0; line < 30000; line++) {
+    s = ""
+    for (k = 0; k < 8 + int(rand() * 8); k++) s = s (k ? " " : "") w[1 + int(rand() * n)]
+    print s ", — и ещё " line "."
+  }
+}' | iconv -f UTF-8 -t CP1251 >"$work/book.full"
+head -c 1048576 "$work/book.full" >"$work/book.txt"
+size=$(stat -c %s "$work/book.txt")
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+now() { echo "${EPOCHREALTIME/,/.}"; }
+since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.6f", b - a }'; }
+
+convert_times=()
+floor_times=()
+peak_kb=0
+for ((run = 0; run < runs; run++)); do
+  rm -rf "$work/out" "$work/floor"
+  mkdir "$work/out" "$work/floor"
+  start=$(now)
+  /usr/bin/time -f %M -o "$work/rss" "$build/cli/folimar-convert" --quiet "$work/book.txt" "$work/out"
+  convert_times+=("$(since "$start")")
+  rss=$(cat "$work/rss")
+  ((rss > peak_kb)) && peak_kb=$rss
+
+  pages=$(find "$work/out" -name 'Txt*.bmp' | wc -l)
+  page_size=$(stat -c %s "$work/out/Txt00000.bmp")
+  start=$(now)
+  "$build/bench/floor_files" "$work/floor" "$pages" "$page_size"
+  floor_times+=("$(since "$start")")
+done
+
+convert=$(printf '%s\n' "${convert_times[@]}" | median)
+floor=$(printf '%s\n' "${floor_times[@]}" | median)
+ratio=$(awk -v c="$convert" -v f="$floor" 'BEGIN { printf "%.4f", c / f }')
+limit_kb=$(((2 * size + 40 * 1024 * 1024) / 1024))
+
+printf 'text:        %d bytes cp1251, %d pages of %d bytes\n' "$size" "$pages" "$page_size"
+printf 'conversion:  %.3f s (median of %d)\n' "$convert" "$runs"
+printf 'floor:       %.3f s (median of %d)\n' "$floor" "$runs"
+printf 'ratio:       %.2f (limit 1.50)\n' "$ratio"
+printf 'peak memory: %d KB (limit %d KB)\n' "$peak_kb" "$limit_kb"
+
+status=0
+if awk -v r="$ratio" 'BEGIN { exit !(r > 1.5) }'; then echo "FAIL: the conversion takes more than 1.5 times the floor"; status=1; fi
+if ((peak_kb > limit_kb)); then echo "FAIL: peak memory over the limit"; status=1; fi
+((status == 0)) && echo "PASS"
+exit $status

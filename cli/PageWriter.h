@@ -1,0 +1,51 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+class TBitmap;
+
+// Writes page files on a thread of its own, in order, while the next pages are laid out: the
+// file system's time and the layout's then overlap. Semantics stay those of saving at once:
+// when a page cannot be written, no later page is written, and the error comes back from the
+// next Save or from Finish.
+class PageWriter {
+public:
+    explicit PageWriter(std::size_t maxQueued = 64);
+    // Writes whatever is still queued, e.g. the pages before a stop, and ends the thread.
+    ~PageWriter();
+    PageWriter(const PageWriter&) = delete;
+    PageWriter& operator=(const PageWriter&) = delete;
+
+    // Encodes the page now and queues it. Throws the error of an earlier page.
+    void Save(const TBitmap& page, const std::string& path);
+    // Writes everything queued and waits for it. Throws the error of the page that failed.
+    void Finish();
+
+    std::int64_t Written() const;
+    // The page that could not be written, once one could not.
+    std::string FailedPath() const;
+
+private:
+    void Run();
+    void Close();
+    void RethrowLocked() const;
+
+    const std::size_t maxQueued_;
+    const std::size_t batch_;  // pages that wake the writer
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::pair<std::string, std::vector<std::uint8_t>>> queue_;
+    bool closing_ = false;
+    std::exception_ptr error_;
+    std::string failedPath_;
+    std::int64_t written_ = 0;
+    std::thread thread_;
+};
