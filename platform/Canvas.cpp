@@ -48,10 +48,14 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
         const long long lastRow = std::min<long long>(glyph.height, height - glyphTop);
         const long long firstColumn = std::max(0LL, -glyphLeft);
         const long long lastColumn = std::min<long long>(glyph.width, width - glyphLeft);
-        for (long long row = firstRow; row < lastRow; ++row) {
-            const std::uint8_t* __restrict mask = glyph.mask.data() + row * glyph.width;
-            std::uint8_t* __restrict line = bitmap_.ScanLine(static_cast<int>(glyphTop + row)) + glyphLeft;
-            for (long long column = firstColumn; column < lastColumn; ++column)
+        // Pointers start at the first visible column, so none points outside the image (or
+        // offsets the null data of an image with no pixels).
+        const long long columns = lastColumn - firstColumn;
+        for (long long row = firstRow; row < lastRow && columns > 0; ++row) {
+            const std::uint8_t* __restrict mask = glyph.mask.data() + row * glyph.width + firstColumn;
+            std::uint8_t* __restrict line =
+                bitmap_.ScanLine(static_cast<int>(glyphTop + row)) + (glyphLeft + firstColumn);
+            for (long long column = 0; column < columns; ++column)
                 line[column] = mask[column] ? ink : line[column];
         }
         penX += advance;

@@ -94,4 +94,25 @@ TEST_F(BitmapTest, TextIsDrawnInTheFontColourAndClippedAtTheEdges) {
               "......\n");
 }
 
+// Found by fuzzing: drawing onto an image with no columns, or from left of its edge, made
+// pointers outside the pixels.
+TEST_F(BitmapTest, TextLeftOfTheImageOrOnAnImageWithoutColumnsTouchesOnlyVisiblePixels) {
+    TCanvas& canvas = bmp.Canvas();
+    canvas.Font().SetName(TestFontPath());
+    canvas.Font().SetColor(clBlack);
+    canvas.Brush().Style = TBrushStyle::bsClear;
+    canvas.TextOut(-3, -5, "a");
+    EXPECT_EQ(PagePicture(bmp, clWhite),
+              "##....\n"
+              "##....\n"
+              "##....\n"
+              "......\n");
+
+    bmp.SetWidth(0);
+    canvas.TextOut(0, 0, "a");
+    canvas.TextOut(-3, 1, "a");
+    EXPECT_EQ(bmp.Width(), 0);
+    EXPECT_EQ(bmp.Height(), 4);
+}
+
 }  // namespace
