@@ -129,7 +129,8 @@ TRegistryFile TRegistryFile::Parse(std::string_view text) {
         const std::size_t lf = text.find('\n');
         std::string_view line = text.substr(0, lf);
         if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
+            // Every CR before the line end goes: one kept would read as the line end next time.
+            while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             if (lines.empty()) crlf = true;
         }
         lines.push_back(line);

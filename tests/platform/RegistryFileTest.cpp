@@ -205,4 +205,15 @@ TEST(RegistryFile, ValueOfAKeyListedOnlyBelowItGetsAKeyOfItsOwn) {
     }
 }
 
+// Found by fuzzing: a line ending in two CRs lost one each time the file was written back.
+TEST(RegistryFile, StrayCarriageReturnsAtLineEndsDoNotChangeTheFileOnEveryWrite) {
+    for (const std::string eol : {"\n", "\r\n"}) {
+        SCOPED_TRACE(eol == "\n" ? "LF" : "CR LF");
+        const std::string text = "REGEDIT4" + eol + "[" + kKey + "]\r\r" + eol + "\"a\"=hex:01\r\r";
+        const std::string written = TRegistryFile::Parse(text).Text();
+        EXPECT_EQ(TRegistryFile::Parse(written).Text(), written);
+        EXPECT_EQ(TRegistryFile::Parse(written).Value(kKey, "a"), (TRegValue{REG_BINARY, "\x01"}));
+    }
+}
+
 }  // namespace
