@@ -1,14 +1,26 @@
 #pragma once
 
+#include <filesystem>
+#include <memory>
+
 class QWidget;
+class TFormPlacement;
+class TSettingsStore;
+class TStoredProperties;
 class TTxt2Bmp;
 
 // Keeps the window's place and the user's last choices between runs of the program.
 // The window calls the three hooks; each may throw Exception with the text to show, and the
 // window goes on all the same (shows its handler, closes).
+//
+// The values live in the user's settings file (TSettingsStore::DefaultPath()), in the key
+// HKEY_CURRENT_USER\Software\Tarnwick\Velkaro, section: the window's class name. What is kept:
+// Cnv's page parameters and font, and the texts of the edits EdDir, EdFile and EdPref.
 class TFormStorage {
 public:
     TFormStorage(QWidget& form, TTxt2Bmp& cnv);
+    // The same with a settings file of its own.
+    TFormStorage(QWidget& form, TTxt2Bmp& cnv, const std::filesystem::path& settingsFile);
     ~TFormStorage();
     TFormStorage(const TFormStorage&) = delete;
     TFormStorage& operator=(const TFormStorage&) = delete;
@@ -20,7 +32,13 @@ public:
     // From the window's destructor: writes the values once more if no save has completed.
     void SaveOnDestroy();
 
+    const TFormPlacement& Placement() const { return *placement_; }
+
 private:
-    QWidget& form_;
-    TTxt2Bmp& cnv_;
+    class WidgetWindow;
+
+    std::unique_ptr<TSettingsStore> store_;
+    std::unique_ptr<WidgetWindow> window_;
+    std::unique_ptr<TStoredProperties> properties_;
+    std::unique_ptr<TFormPlacement> placement_;
 };
