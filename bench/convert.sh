@@ -2,7 +2,9 @@
 # Times folimar-convert on a 1 MB cp1251 text at 100 x 125 against the floor: a program that
 # only creates the same number of files of the same size in a fresh folder. The conversion
 # must take at most 1.5 times the floor, and its peak memory at most twice the text plus 40 MB.
-# Usage: bench/convert.sh [RUNS]   (each side runs RUNS times, the median counts; default 5)
+# Usage: bench/convert.sh [RUNS]   (each side runs RUNS times, alternating; default 5)
+# The machine may be shared, and other work only ever adds time, so the fastest run of each
+# side is what is compared; the medians are shown beside them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
@@ -31,6 +33,7 @@ head -c 1048576 "$work/book.full" >"$work/book.txt"
 size=$(stat -c %s "$work/book.txt")
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+fastest() { sort -n | head -1; }
 now() { echo "${EPOCHREALTIME/,/.}"; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.6f", b - a }'; }
 
@@ -53,15 +56,18 @@ for ((run = 0; run < runs; run++)); do
   floor_times+=("$(since "$start")")
 done
 
-convert=$(printf '%s\n' "${convert_times[@]}" | median)
-floor=$(printf '%s\n' "${floor_times[@]}" | median)
+convert=$(printf '%s\n' "${convert_times[@]}" | fastest)
+floor=$(printf '%s\n' "${floor_times[@]}" | fastest)
+convert_median=$(printf '%s\n' "${convert_times[@]}" | median)
+floor_median=$(printf '%s\n' "${floor_times[@]}" | median)
 ratio=$(awk -v c="$convert" -v f="$floor" 'BEGIN { printf "%.4f", c / f }')
+ratio_median=$(awk -v c="$convert_median" -v f="$floor_median" 'BEGIN { printf "%.4f", c / f }')
 limit_kb=$(((2 * size + 40 * 1024 * 1024) / 1024))
 
 printf 'text:        %d bytes cp1251, %d pages of %d bytes\n' "$size" "$pages" "$page_size"
-printf 'conversion:  %.3f s (median of %d)\n' "$convert" "$runs"
-printf 'floor:       %.3f s (median of %d)\n' "$floor" "$runs"
-printf 'ratio:       %.2f (limit 1.50)\n' "$ratio"
+printf 'conversion:  %.3f s fastest, %.3f s median of %d\n' "$convert" "$convert_median" "$runs"
+printf 'floor:       %.3f s fastest, %.3f s median of %d\n' "$floor" "$floor_median" "$runs"
+printf 'ratio:       %.2f fastest, %.2f median (limit 1.50)\n' "$ratio" "$ratio_median"
 printf 'peak memory: %d KB (limit %d KB)\n' "$peak_kb" "$limit_kb"
 
 status=0
