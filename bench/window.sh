@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Times a conversion started from the window against folimar-convert on the same 1 MB cp1251
+# text with the same settings (the window's design values, which are the command line's
+# defaults), in one run; the window may take at most 1.5 times as long. Also prints the time
+# of one preview render of the sample text at 160 x 160.
+# Usage: bench/window.sh [RUNS]   (each side runs RUNS times, the median counts; default 5)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-5}
+build=build-bench-window
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOLIMAR_GUI=ON -DFOLIMAR_TESTS=OFF \
+  -DFOLIMAR_BENCH=ON >/dev/null
+cmake --build "$build" --target folimar-convert window_bench >/dev/null
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/folimar-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# The same reproducible Russian text as bench/convert.sh, cut to exactly 1 MB in cp1251.
+awk 'BEGIN {
+  srand(7)
+  n = split("книга страница текст экран читатель строка слово буква глава утро вечер дорога " \
+            "город река лес поле дом окно свет тень ветер море берег песок камень небо звезда " \
+            "время память письмо голос тишина история начало конец путь друг", w, " ")
+  for (line = 0; line < 30000; line++) {
+    s = ""
+    for (k = 0; k < 8 + int(rand() * 8); k++) s = s (k ? " " : "") w[1 + int(rand() * n)]
+    print s ", — и ещё " line "."
+  }
+}' | iconv -f UTF-8 -t CP1251 >"$work/book.full"
+head -c 1048576 "$work/book.full" >"$work/book.txt"
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+now() { echo "${EPOCHREALTIME/,/.}"; }
+since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.6f", b - a }'; }
+
+window_times=()
+cli_times=()
+previews=()
+for ((run = 0; run < runs; run++)); do
+  rm -rf "$work/window" "$work/cli"
+  mkdir "$work/window" "$work/cli"
+  "$build/bench/window_bench" "$work/book.txt" "$work/window" >"$work/times"
+  read -r _ seconds window_pages < <(grep '^convert' "$work/times")
+  window_times+=("$seconds")
+  previews+=("$(awk '/^preview/ { print $2 }' "$work/times")")
+
+  start=$(now)
+  "$build/cli/folimar-convert" --quiet "$work/book.txt" "$work/cli"
+  cli_times+=("$(since "$start")")
+done
+
+if ! diff -rq "$work/window" "$work/cli" >/dev/null; then
+  echo "FAIL: the window and folimar-convert wrote different page files"
+  exit 1
+fi
+window=$(printf '%s\n' "${window_times[@]}" | median)
+cli=$(printf '%s\n' "${cli_times[@]}" | median)
+preview=$(printf '%s\n' "${previews[@]}" | median)
+ratio=$(awk -v w="$window" -v c="$cli" 'BEGIN { printf "%.4f", w / c }')
+
+printf 'text:            1048576 bytes cp1251, %d pages\n' "$window_pages"
+printf 'window:          %.3f s (median of %d, from the button press to idle)\n' "$window" "$runs"
+printf 'folimar-convert: %.3f s (median of %d, the whole process)\n' "$cli" "$runs"
+printf 'ratio:           %.2f (limit 1.50)\n' "$ratio"
+printf 'preview render:  %.1f us at 160 x 160 (median of %d runs of 2000 renders)\n' "$preview" "$runs"
+if awk -v r="$ratio" 'BEGIN { exit !(r > 1.5) }'; then
+  echo "FAIL: the window takes more than 1.5 times as long as folimar-convert"
+  exit 1
+fi
+echo "PASS"
