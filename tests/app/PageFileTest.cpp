@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "BmpReader.h"
@@ -138,11 +139,18 @@ TEST(PageFile, SaveWritesTheWholeFileAndReplacesAnOlderOne) {
 TEST(PageFile, CannotCreate) {
     ScratchDir dir;
     std::ofstream(dir / "plain") << "a file, not a folder";
+    // Even root cannot create files in /proc; a folder without write permission stops others.
+    std::vector<std::string> paths = {(dir / "missing" / "Txt00000.bmp").string(),
+                                      (dir / "plain" / "Txt00000.bmp").string(),
+                                      (dir / std::string(300, 'n')).string(), "/proc/Txt00000.bmp"};
+    if (geteuid() != 0) {
+        fs::create_directory(dir / "locked");
+        fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        paths.push_back((dir / "locked" / "Txt00000.bmp").string());
+    }
     TBitmap page;
     MakePage(page, 30, 30, clWhite, clBlack);
-    for (const std::string& path :
-         {(dir / "missing" / "Txt00000.bmp").string(), (dir / "plain" / "Txt00000.bmp").string(),
-          (dir / std::string(300, 'n')).string()}) {
+    for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         try {
             SavePageFile(page, path);
@@ -150,8 +158,9 @@ TEST(PageFile, CannotCreate) {
         } catch (const EFCreateError& e) {
             EXPECT_EQ(e.Message(), "Cannot create file " + path);
         }
+        std::error_code tooLong;
+        EXPECT_FALSE(fs::exists(path, tooLong));
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
 }
 
 TEST(PageFile, AWriteThatFailsLeavesNoFile) {
