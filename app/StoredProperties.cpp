@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 
+#include "app/FormPlacement.h"
 #include "app/StoredComponents.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -100,7 +101,54 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
+// The edits of a window that is not there: texts by name.
+class TextMap : public TStoredComponents {
+public:
+    explicit TextMap(std::map<std::string, std::string>& texts) : texts_(texts) {}
+    std::optional<std::string> FindComponent(const std::string& name) const override {
+        for (const auto& [known, text] : texts_)
+            if (EqualNoCase(known, name)) return known;
+        return std::nullopt;
+    }
+    std::optional<std::string> ComponentText(const std::string& component) const override {
+        const auto found = texts_.find(component);
+        if (found == texts_.end()) return std::nullopt;
+        return found->second;
+    }
+    void SetComponentText(const std::string& component, const std::string& text) override {
+        texts_[component] = text;
+    }
+
+private:
+    std::map<std::string, std::string>& texts_;
+};
+
 }  // namespace
+
+bool TStoredProperties::ReadMainWindowSettings(TSettingsStore& store, TTxt2Bmp& cnv,
+                                               std::map<std::string, std::string>& texts) {
+    for (const char* edit : {"EdDir", "EdFile", "EdPref"}) texts.try_emplace(edit);
+    TextMap components(texts);
+    TStoredProperties properties(MainWindowList(), cnv, components);
+    const std::string section = "TForm1";
+    const bool found = store.OpenKey(TFormPlacement::kKey, false);
+    if (auto notice = store.TakeNotice()) {
+        store.AbandonKey();
+        throw Exception(*notice);
+    }
+    try {
+        if (!found || ParseInteger(store.ReadString(section, "FormVersion", "")).value_or(0) < 0) {
+            store.AbandonKey();
+            return false;
+        }
+        properties.Restore(store, section);
+    } catch (...) {
+        store.AbandonKey();
+        throw;
+    }
+    store.AbandonKey();
+    return true;
+}
 
 const std::vector<std::string>& TStoredProperties::MainWindowList() {
     static const std::vector<std::string> list = {

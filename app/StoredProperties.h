@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,13 @@ public:
     // Writes the values in list order. Throws the store's Exception when a value cannot be
     // written.
     void Save(TSettingsStore& store, const std::string& section) const;
+
+    // Reads what the main window stored into cnv and texts ("EdDir", "EdFile", "EdPref"; what
+    // they hold counts as the current text), the way the window's restore reads it, without
+    // writing anything. False when the window stored nothing that counts. Throws Exception for
+    // a settings file that cannot be read or a "FormVersion" that is not text.
+    static bool ReadMainWindowSettings(TSettingsStore& store, TTxt2Bmp& cnv,
+                                       std::map<std::string, std::string>& texts);
 
     // The prepared items as "Component.Property", for a look at what was kept.
     std::vector<std::string> Items() const;

@@ -40,6 +40,8 @@ void ConvertOptions::Declare(CLI::App& app) {
         ->excludes(heightOption);
     app.add_flag("--bold", bold, "Bold font");
     app.add_flag("--italic", italic, "Italic font");
+    app.add_flag("--underline", underline, "Underlined font");
+    app.add_flag("--strike-out", strikeOut, "Struck-out font");
     app.add_option("--charset", charset, "Font character set: 204 Cyrillic, 0 Western, 1 system default, ...")
         ->check(CLI::Range(0, 255))
         ->capture_default_str();
@@ -51,4 +53,7 @@ void ConvertOptions::Declare(CLI::App& app) {
             "ENCODING"))
         ->capture_default_str();
     app.add_flag("-q,--quiet", quiet, "Print nothing but errors");
+    app.add_flag("--settings", useSettings,
+                 "Take the page size, spacing, orientation, font and prefix last set in the window; "
+                 "options given here win");
 }

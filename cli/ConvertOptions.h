@@ -23,9 +23,13 @@ struct ConvertOptions {
     int fontSize = 0;      // points; 0: use fontHeight
     bool bold = false;
     bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
     int charset = 1;  // DEFAULT_CHARSET: the system code page
     std::string encoding = "auto";
     bool quiet = false;
+    // Take what the window stored for every option not given.
+    bool useSettings = false;
 
     // Declares the command line on app, each option storing into this object.
     void Declare(CLI::App& app);

@@ -33,7 +33,9 @@ TFont MakeFont(const ConvertOptions& options) {
         font.SetSize(options.fontSize);
     else
         font.SetHeight(options.fontHeight);
-    font.SetStyle(static_cast<TFontStyles>((options.bold ? fsBold : 0) | (options.italic ? fsItalic : 0)));
+    font.SetStyle(static_cast<TFontStyles>((options.bold ? fsBold : 0) | (options.italic ? fsItalic : 0) |
+                                           (options.underline ? fsUnderline : 0) |
+                                           (options.strikeOut ? fsStrikeOut : 0)));
     font.SetCharset(static_cast<TFontCharset>(options.charset));
     font.SetColor(clBlack);
     return font;

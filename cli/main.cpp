@@ -8,9 +8,11 @@
 
 #include "cli/ConvertOptions.h"
 #include "cli/Converter.h"
+#include "cli/StoredSettingsOptions.h"
 #include "cli/TerminalProgress.h"
 #include "cli/UsageError.h"
 #include "platform/Exceptions.h"
+#include "platform/SettingsStore.h"
 
 namespace {
 
@@ -50,6 +52,15 @@ int main(int argc, char** argv) {
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
         PrintError(std::string(e.what()) + " (see --help)");
         return kBadUsage;
+    }
+    if (options.useSettings) {
+        try {
+            TSettingsStore store;
+            TakeStoredSettings(options, app, store);
+        } catch (const Exception& e) {
+            PrintError(e.Message());
+            return kFailed;
+        }
     }
 
     CatchInterrupts();

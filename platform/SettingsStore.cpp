@@ -173,17 +173,21 @@ void TSettingsStore::ReadFile(bool setAsideIfDamaged) {
         }
     }
 
-    std::string message = "The settings file " + file_.string() + " could not be read (" + problem + ")";
-    if (setAsideIfDamaged) {
-        const auto aside = AsideName(file_);
-        std::filesystem::rename(file_, aside, ec);
-        if (!ec) {
-            notice_ = message + "; it was kept as " + aside.string() + " and the default settings are used";
-            return;
-        }
-    }
-    notice_ = message + "; it is left as it is and the default settings are used";
+    const std::string message =
+        "The settings file " + file_.string() + " could not be read (" + problem + ")";
     untouchable_ = true;
+    if (!setAsideIfDamaged) {
+        notice_ = message;
+        return;
+    }
+    const auto aside = AsideName(file_);
+    std::filesystem::rename(file_, aside, ec);
+    if (ec) {
+        notice_ = message + "; it is left as it is and the default settings are used";
+        return;
+    }
+    untouchable_ = false;
+    notice_ = message + "; it was kept as " + aside.string() + " and the default settings are used";
 }
 
 void TSettingsStore::WriteFile() const {

@@ -1,0 +1,47 @@
+#include "cli/StoredSettingsOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "app/StoredProperties.h"
+#include "platform/SettingsStore.h"
+#include "render/Txt2Bmp.h"
+
+void TakeStoredSettings(ConvertOptions& options, const CLI::App& app, TSettingsStore& store) {
+    const auto given = [&app](const char* name) { return app.get_option(name)->count() > 0; };
+
+    TTxt2Bmp cnv;
+    cnv.SetWidth(options.width);
+    cnv.SetHeight(options.height);
+    cnv.SetLetterSpace(options.letterSpace);
+    cnv.SetLineSpace(options.lineSpace);
+    cnv.SetOrientation(options.landscape ? TTextOrientation::toLandscape : TTextOrientation::toPortrait);
+    cnv.SetWhollyWords(!options.noWholeWords);
+    TFont& font = cnv.Font();
+    if (!options.font.empty()) font.SetName(options.font);
+    font.SetHeight(options.fontHeight);
+    font.SetCharset(static_cast<TFontCharset>(options.charset));
+    std::map<std::string, std::string> texts = {{"EdPref", options.prefix}};
+    if (!TStoredProperties::ReadMainWindowSettings(store, cnv, texts)) return;
+
+    if (!given("--width")) options.width = std::clamp(cnv.Width(), 30, 160);
+    if (!given("--height")) options.height = std::clamp(cnv.Height(), 30, 160);
+    if (!given("--letter-space")) options.letterSpace = std::clamp(cnv.LetterSpace(), -10, 100);
+    if (!given("--line-space")) options.lineSpace = std::clamp(cnv.LineSpace(), -10, 100);
+    if (!given("--landscape")) options.landscape = cnv.Orientation() == TTextOrientation::toLandscape;
+    if (!given("--no-whole-words")) options.noWholeWords = !cnv.WhollyWords();
+    if (!given("--font")) options.font = font.Name();
+    if (!given("--font-height") && !given("--font-size")) {
+        options.fontHeight = std::clamp(font.Height(), -1000, 1000);
+        if (options.fontHeight == 0) options.fontHeight = -11;
+        options.fontSize = 0;
+    }
+    if (!given("--bold")) options.bold = (font.Style() & fsBold) != 0;
+    if (!given("--italic")) options.italic = (font.Style() & fsItalic) != 0;
+    if (!given("--underline")) options.underline = (font.Style() & fsUnderline) != 0;
+    if (!given("--strike-out")) options.strikeOut = (font.Style() & fsStrikeOut) != 0;
+    if (!given("--charset")) options.charset = font.Charset();
+    if (!given("--prefix")) options.prefix = texts["EdPref"];
+}

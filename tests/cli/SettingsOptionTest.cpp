@@ -1,0 +1,133 @@
+// folimar-convert --settings: the look stored by the window, with the command line winning.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/ScratchDir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteAll(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class SettingsOption : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_ = old;
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        std::string text;
+        for (int i = 0; i < 20; ++i) text += "Съешь же ещё этих мягких французских булок, да выпей чаю.\n";
+        WriteAll(book, text);
+    }
+    void TearDown() override {
+        if (old_.empty())
+            unsetenv("XDG_CONFIG_HOME");
+        else
+            setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
+    }
+
+    // Runs folimar-convert on the book into a fresh folder; the page files by name, and the
+    // exit status and error output.
+    std::map<std::string, std::string> Convert(std::vector<std::string> args, int* status = nullptr,
+                                               std::string* errors = nullptr) {
+        const fs::path out = dir / ("out" + std::to_string(runs_++));
+        fs::create_directory(out);
+        args.insert(args.begin(), {FOLIMAR_CONVERT, "-q", book.string(), out.string()});
+        std::vector<char*> argv;
+        for (auto& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const std::string err = (dir / "stderr").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        int waited = -1;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+            waitpid(pid, &waited, 0);
+        posix_spawn_file_actions_destroy(&actions);
+        if (status) *status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
+        if (errors) *errors = ReadAll(err);
+        std::map<std::string, std::string> pages;
+        for (const auto& entry : fs::directory_iterator(out))
+            pages[entry.path().filename().string()] = ReadAll(entry.path());
+        return pages;
+    }
+
+    void Store(const std::vector<std::string>& lines) {
+        std::string text = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro\\TForm1]\r\n";
+        for (const auto& line : lines) text += line + "\r\n";
+        WriteAll(settings, text + "\r\n");
+    }
+
+    ScratchDir dir;
+    const fs::path book = dir / "book.txt";
+    const fs::path settings = dir / "config" / "Tarnwick" / "Velkaro.reg";
+
+private:
+    std::string old_;
+    int runs_ = 0;
+};
+
+TEST_F(SettingsOption, StoredLookGivesThePagesItsOptionsWould) {
+    Store({R"("Cnv_Orientation"="toLandscape")", R"("Cnv_FontSize"="10")",
+           R"("Cnv_FontStyle"="[fsBold,fsUnderline]")", R"("Cnv_Height"="60")", R"("Cnv_LetterSpace"="0")",
+           R"("Cnv_LineSpace"="250")", R"("Cnv_WhollyWords"="false")", R"("Cnv_Width"="20")",
+           R"("EdPref_Text"=" Pg ")", R"("EdDir_Text"="/nowhere")"});
+    const auto stored = Convert({"--settings"});
+    const auto explicitly = Convert({"--landscape", "--font-size", "10", "--bold", "--underline", "--height",
+                                     "60", "--letter-space", "0", "--line-space", "100", "--no-whole-words",
+                                     "--width", "30", "--prefix", "Pg"});
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(stored.begin()->first, "Pg00000.bmp");
+    EXPECT_EQ(stored, explicitly);
+    EXPECT_NE(stored, Convert({}));
+
+    // Options given on the command line win over the stored ones.
+    EXPECT_EQ(Convert({"--settings", "--width", "90", "--prefix", "X", "--font-height", "-12"}),
+              Convert({"--landscape", "--font-height", "-12", "--bold", "--underline", "--height", "60",
+                       "--letter-space", "0", "--line-space", "100", "--no-whole-words", "--width", "90",
+                       "--prefix", "X"}));
+}
+
+TEST_F(SettingsOption, WithoutStoredSettingsTheDefaultsHold) {
+    EXPECT_EQ(Convert({"--settings"}), Convert({}));
+    EXPECT_FALSE(fs::exists(settings));
+    Store({R"("FormVersion"="-1")", R"("Cnv_Width"="40")"});
+    EXPECT_EQ(Convert({"--settings"}), Convert({}));
+}
+
+TEST_F(SettingsOption, ADamagedFileStopsTheRunAndIsLeftAlone) {
+    WriteAll(settings, "not a settings file");
+    int status = 0;
+    std::string errors;
+    EXPECT_TRUE(Convert({"--settings"}, &status, &errors).empty());
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(errors, "folimar-convert: The settings file " + settings.string() +
+                          " could not be read (line 1: the file does not start with REGEDIT4)\n");
+    EXPECT_EQ(ReadAll(settings), "not a settings file");
+}
+
+}  // namespace
