@@ -1,5 +1,6 @@
 #include "app/StoredProperties.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -234,7 +235,11 @@ std::vector<TStoredProperties::Property> TStoredProperties::FontProperties() con
                  font.SetPitch(static_cast<TFontPitch>(*index));
          }},
         {"Size", [&font] { return std::to_string(font.Size()); },
-         [&font](const std::string& text) { font.SetSize(IntegerOrZero(text)); }},
+         [&font](const std::string& text) {
+             // Beyond this the height it gives no longer fits an int.
+             constexpr int kLargest = 1'000'000'000;
+             font.SetSize(std::clamp(IntegerOrZero(text), -kLargest, kLargest));
+         }},
         {"Style", [&font] { return StyleText(font.Style()); },
          [&font](const std::string& text) { font.SetStyle(ParseStyle(text)); }},
     };

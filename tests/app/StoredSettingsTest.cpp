@@ -307,6 +307,7 @@ TEST_F(StoredSettings, StoredTextsAreReadByTheirOwnRules) {
         {R"("Cnv_Width"=dword:0000005a)", width, "100"},
         {"\"Cnv_FontHeight\"=\"-11\"\r\n\"Cnv_FontSize\"=\"12\"", height, "-16"},
         {R"("Cnv_FontHeight"="-20")", height, "-20"},
+        {R"("Cnv_FontSize"="-1610612736")", height, "1333333333"},
         {"\"Cnv_FontName\"=dword:00000001\r\n\"Cnv_FontSize\"=\"12\"", height, "-16"},
         {R"("Cnv_FontColor"="-2147483640")", [](Session& r) { return std::to_string(r.cnv.Font().Color()); },
          std::to_string(clWindowText)},
