@@ -112,6 +112,19 @@ TEST_F(FormStorageWindow, SettingsSurviveARestartOfTheWindow) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(FormStorageWindow, MinimizedAtCloseComesBackMinimizedAfterTheShow) {
+    Open();
+    Show();
+    form->showMinimized();
+    Close();
+    EXPECT_NE(ReadAll(File()).find(R"("ShowCmd"="2")"), std::string::npos);
+
+    // Shown first (Show waits until it is on the screen), minimized right after.
+    Open();
+    Show();
+    QTRY_VERIFY(form->isMinimized());
+}
+
 TEST_F(FormStorageWindow, ProblemsReachTheErrorBox) {
     fs::create_directories(File().parent_path());
     std::ofstream(File(), std::ios::binary) << "garbage";
