@@ -29,8 +29,9 @@ constexpr std::size_t kMaxRunText = 2048;
 }
 
 int PickSize(FuzzedDataProvider& in) {
-    if (in.ConsumeIntegralInRange(0, 15) == 0)
-        return in.PickValueInArray({INT_MIN, -100000, -1, 0, 1, 2, 1000, 5000, 100000, INT_MAX});
+    // Every setter renders a page, so a huge page costs megabytes eight times over: rarely.
+    if (in.ConsumeIntegralInRange(0, 63) == 0)
+        return in.PickValueInArray({INT_MIN, -100000, -1, 0, 1, 2, 1000, 100000, INT_MAX});
     return in.ConsumeIntegralInRange(-3, 170);
 }
 
@@ -45,8 +46,12 @@ TFont PickFont(FuzzedDataProvider& in) {
     font.SetName(in.PickValueInArray<std::string>({FOLIMAR_TEST_FONT, "MS Sans Serif", "DejaVu Sans",
                                                    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                                    "No Such Family", "/no/such/font.ttf"}));
-    font.SetHeight(in.PickValueInArray(
-        {-11, -13, -8, 10, 16, 0, 1, -1, -2, 2, 40, -60, 300, -1024, 100000, -100000, INT_MAX, INT_MIN}));
+    // Huge sizes are clamped by the engine but still render glyphs of a megapixel: rarely, so
+    // the fuzzer keeps its pace.
+    if (in.ConsumeIntegralInRange(0, 15) == 0)
+        font.SetHeight(in.PickValueInArray({300, -1024, 100000, -100000, INT_MAX, INT_MIN}));
+    else
+        font.SetHeight(in.PickValueInArray({-11, -13, -8, 10, 16, 0, 1, -1, -2, 2, 40, -60}));
     font.SetStyle(in.ConsumeIntegral<std::uint8_t>() & 0x0F);
     font.SetCharset(in.PickValueInArray<TFontCharset>({DEFAULT_CHARSET, ANSI_CHARSET, RUSSIAN_CHARSET,
                                                        EASTEUROPE_CHARSET, OEM_CHARSET, GREEK_CHARSET, 77}));

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -12,6 +13,35 @@
 namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
+
+// What the lines of a text come to: the size of their joined form and their count.
+struct JoinedShape {
+    std::size_t size = 0;
+    std::size_t lines = 0;
+};
+
+JoinedShape ShapeOf(std::string_view text) {
+    JoinedShape shape;
+    const std::size_t end = std::min(text.find('\0'), text.size());
+    bool open = false;
+    for (std::size_t i = 0; i < end; ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            shape.size += kLineBreak.size();
+            ++shape.lines;
+            open = false;
+            if (c == '\r' && i + 1 < end && text[i + 1] == '\n') ++i;
+        } else {
+            ++shape.size;
+            open = true;
+        }
+    }
+    if (open) {
+        shape.size += kLineBreak.size();
+        ++shape.lines;
+    }
+    return shape;
+}
 
 // Closes the descriptor on every way out.
 class FileDescriptor {
@@ -63,12 +93,46 @@ void TStrings::Assign(const TStrings& source) {
 void TStrings::SetText(std::string_view text) {
     joined_.clear();
     count_ = 0;
-    joined_.reserve(text.size() + kLineBreak.size());
+    // The exact size: growing by doubling would hold a book up to three times over.
+    joined_.reserve(ShapeOf(text).size);
     lineOpen_ = false;
     bool pendingCR = false;
     bool ended = false;
     AppendLines(text, pendingCR, ended);
     FinishLines();
+    Changed();
+}
+
+void TStrings::TakeText(std::string&& text) {
+    const JoinedShape shape = ShapeOf(text);
+    if (shape.size > text.capacity()) {
+        SetText(text);
+        text.clear();
+        return;
+    }
+    // Every piece of the text becomes at least as long as it was (a character stays one byte,
+    // a break becomes CR LF), so filling from the back never overwrites what is still unread.
+    std::size_t in = std::min(text.find('\0'), text.size());
+    text.resize(shape.size);
+    std::size_t out = shape.size;
+    const auto putBreak = [&] {
+        text[--out] = '\n';
+        text[--out] = '\r';
+    };
+    if (in > 0 && text[in - 1] != '\r' && text[in - 1] != '\n') putBreak();
+    while (in > 0) {
+        const char c = text[--in];
+        if (c == '\r' || c == '\n') {
+            if (c == '\n' && in > 0 && text[in - 1] == '\r') --in;
+            putBreak();
+        } else {
+            text[--out] = c;
+        }
+    }
+    joined_.swap(text);
+    text.clear();
+    count_ = shape.lines;
+    lineOpen_ = false;
     Changed();
 }
 

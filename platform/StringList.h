@@ -27,6 +27,9 @@ public:
     // Replaces the lines: CR, LF or CR LF end a line, a NUL ends the text, and a break at the
     // very end makes no empty last line.
     void SetText(std::string_view text);
+    // The same, taking the text over: the joined form is built inside its buffer when the
+    // buffer's capacity holds it, so a book is never held twice. The text is left empty.
+    void TakeText(std::string&& text);
     // Reads the whole file as 8-bit text by the rules of SetText.
     // Throws EFOpenError "Cannot open file <path>" when it cannot be opened or read.
     void LoadFromFile(const std::string& path);

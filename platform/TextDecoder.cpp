@@ -186,7 +186,8 @@ std::string SingleByteToCodePage(std::string bytes, const std::vector<char32_t>&
 std::string MultiByteToCodePage(std::string bytes, Iconv& converter, int codePage) {
     const ReverseTable toByte(codePage);
     std::string text;
-    text.reserve(bytes.size());
+    // Room for the joined lines too (see ReadWholeFile); untouched room costs no memory.
+    text.reserve(2 * bytes.size() + 2);
     std::vector<unsigned char> chunk(64 * 1024 * 4);
     char* in = bytes.data();
     std::size_t inLeft = bytes.size();
@@ -250,6 +251,9 @@ std::string ReadWholeFile(const std::string& path) {
     std::string bytes;
     struct stat info {};
     if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        // Room for the joined lines as well (every break may become CR LF), so the lines can be
+        // built in this same buffer: reserved pages that are never touched cost no memory.
+        bytes.reserve(2 * static_cast<std::size_t>(info.st_size) + 2);
         bytes.resize(static_cast<std::size_t>(info.st_size));
         bytes.resize(ReadFully(file.Get(), bytes.data(), bytes.size(), path));
     }
@@ -284,6 +288,5 @@ std::string DecodeText(std::string bytes, const std::string& encoding, int codeP
 }
 
 void LoadTextFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage) {
-    std::string text = DecodeText(ReadWholeFile(path), encoding, codePage);
-    into.SetText(text);
+    into.TakeText(DecodeText(ReadWholeFile(path), encoding, codePage));
 }

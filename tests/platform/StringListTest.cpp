@@ -93,4 +93,34 @@ TEST(StringListTest, AssignCopiesAndEveryChangeIsCounted) {
     EXPECT_THROW(copy.Strings(2), Exception);
 }
 
+// A book is taken over and its lines are built in its own buffer, so it is not held twice in
+// memory; the lines must be exactly those SetText gives, with room to spare or without.
+TEST(StringListTest, TakeTextGivesTheLinesOfSetTextInTheSameBuffer) {
+    std::vector<std::string> texts;
+    for (const auto& c : kLineCases) texts.push_back(c.text);
+    for (const char* more : {"\n\n\n", "\r\r\r", "a\n\r\nb\r", "\r\nab\n\r\rc"}) texts.push_back(more);
+    texts.push_back(std::string("a\nb\0c\nd", 7));
+    texts.push_back(std::string("\r\n\0\n\n\n", 6));
+    for (const auto& text : texts) {
+        for (const bool room : {false, true}) {
+            SCOPED_TRACE(::testing::PrintToString(text) + (room ? " with room" : " without room"));
+            TStringList expected;
+            expected.SetText(text);
+            std::string taken = text;
+            if (room) taken.reserve(2 * text.size() + 2);
+            const char* buffer = taken.data();
+            // Short texts live inside the string itself, and swapping moves them.
+            const bool ownBuffer = taken.capacity() > std::string().capacity();
+            TStringList list;
+            list.Add("old");
+            list.TakeText(std::move(taken));
+            EXPECT_EQ(Lines(list), Lines(expected));
+            EXPECT_EQ(list.Text(), expected.Text());
+            if (room && ownBuffer) {
+                EXPECT_EQ(list.Text().data(), buffer);
+            }
+        }
+    }
+}
+
 }  // namespace
