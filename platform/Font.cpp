@@ -1,5 +1,6 @@
 #include "platform/Font.h"
 
+#include <climits>
 #include <cstdint>
 
 #include "platform/FontFace.h"
@@ -10,8 +11,17 @@ int MulDiv(int a, int b, int c) {
     const std::int64_t half = (c > 0 ? c : -c) / 2;
     const bool negative = (product < 0) != (c < 0);
     const std::int64_t magnitude = ((product < 0 ? -product : product) + half) / (c > 0 ? c : -c);
+    // Like the Windows function, a result that does not fit gives -1.
+    if (magnitude > (negative ? -static_cast<std::int64_t>(INT_MIN) : INT_MAX)) return -1;
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
+
+namespace {
+
+// Negates without overflow: -INT_MIN does not exist, INT_MAX stands in for it.
+int Negated(int value) { return value == INT_MIN ? INT_MAX : -value; }
+
+}  // namespace
 
 TFont::TFont() = default;
 
@@ -25,9 +35,9 @@ void TFont::SetHeight(int height) {
     Changed();
 }
 
-int TFont::Size() const { return -MulDiv(height_, 72, kPixelsPerInch); }
+int TFont::Size() const { return Negated(MulDiv(height_, 72, kPixelsPerInch)); }
 
-void TFont::SetSize(int points) { SetHeight(-MulDiv(points, kPixelsPerInch, 72)); }
+void TFont::SetSize(int points) { SetHeight(Negated(MulDiv(points, kPixelsPerInch, 72))); }
 
 void TFont::SetStyle(TFontStyles style) {
     style_ = style;
