@@ -18,3 +18,8 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+echo "test: whole-program faults, large inputs, and a short run of every fuzz target"
+status=0
+for script in faults large-inputs fuzz; do bash "scripts/$script.sh" || status=1; done
+exit $status

@@ -29,9 +29,10 @@ constexpr std::size_t kMaxRunText = 2048;
 }
 
 int PickSize(FuzzedDataProvider& in) {
-    // Every setter renders a page, so a huge page costs megabytes eight times over: rarely.
+    // Every setter renders a page, so a huge page costs megabytes eight times over: rarely, and
+    // no larger than some millions of pixels (a landscape page is turned pixel by pixel).
     if (in.ConsumeIntegralInRange(0, 63) == 0)
-        return in.PickValueInArray({INT_MIN, -100000, -1, 0, 1, 2, 1000, 100000, INT_MAX});
+        return in.PickValueInArray({INT_MIN, -100000, -1, 0, 1, 2, 1000, 5000, INT_MAX});
     return in.ConsumeIntegralInRange(-3, 170);
 }
 

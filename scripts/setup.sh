@@ -8,6 +8,7 @@ folimar_packages=(
   qt6-base-dev libcli11-dev libfreetype-dev libfontconfig-dev
   fonts-wine fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   time
 )
 if [ "${FOLIMAR_EXTRA_PACKAGES:-}" != "" ]; then
