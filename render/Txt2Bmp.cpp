@@ -197,7 +197,8 @@ std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBi
         turned.SetPixelFormat(bmp.PixelFormat());
         turned.SetWidth(bmp.Height());
         turned.SetHeight(bmp.Width());
-        for (int r = 0; r < bmp.Height(); ++r) {
+        // A page with no columns has nothing to turn, however many rows it claims.
+        for (int r = 0; r < bmp.Height() && !bmp.Empty(); ++r) {
             const std::uint8_t* row = bmp.ScanLine(r);
             for (int k = 0; k < bmp.Width(); ++k) turned.ScanLine(width_ - 1 - k)[r] = row[k];
         }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -421,6 +422,15 @@ TEST_F(LayoutTest, StartBeforeTheFirstPositionReadsNothingOutsideTheText) {
         EXPECT_EQ(cnv.GeneratePage(c.text, c.start, page), c.result);
         EXPECT_EQ(RunStarts(page, 0), c.text.empty() ? std::vector<int>{} : (std::vector<int>{0, 7}));
     }
+}
+
+// Found by fuzzing: turning a page with no columns still walked its two billion rows.
+TEST_F(LayoutTest, LandscapePageWithoutPixelsIsTurnedAtOnce) {
+    cnv.SetOrientation(TTextOrientation::toLandscape);
+    SetPage(0, INT_MAX);
+    EXPECT_EQ(cnv.GeneratePage("ab", 1, page), 2);
+    EXPECT_EQ(page.Width(), INT_MAX);
+    EXPECT_EQ(page.Height(), 0);
 }
 
 }  // namespace
