@@ -9,6 +9,7 @@
 # The runs go through folimar-convert; the window's own return to idle after such a run is
 # covered by its tests (tests/app). Uses the optimised build in build-hard (RelWithDebInfo).
 #   FAULT_KILLS=300   how many saves to kill
+#   FAULT_NO_MOUNT=1  fill the disk through /dev/full even where a tmpfs could be mounted
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -130,10 +131,12 @@ if [ "$(id -u)" -eq 0 ]; then
   if command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
     as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups env HOME="$work"
       XDG_CACHE_HOME="$work/cache")
+    # The build must be reachable for nobody too (it may sit below a private home folder).
+    "${as_user[@]}" test -x "$convert" || as_user=()
   fi
 fi
 if [ "$(id -u)" -eq 0 ] && [ ${#as_user[@]} -eq 0 ]; then
-  skip "read-only folder: running as root and setpriv or the user nobody is missing"
+  skip "read-only folder: running as root, and the user nobody cannot run the build"
 else
   mkdir "$work/out-readonly" "$work/cache"
   chmod 777 "$work/out-readonly" "$work/cache"
@@ -148,7 +151,7 @@ fi
 
 echo "faults: the output folder's file system full during a run"
 mkdir "$work/out-full"
-if mount -t tmpfs -o size=256k tmpfs "$work/out-full" 2>/dev/null; then
+if [ -z "${FAULT_NO_MOUNT:-}" ] && mount -t tmpfs -o size=256k tmpfs "$work/out-full" 2>/dev/null; then
   mounted+=("$work/out-full")
   "$convert" -q "$work/text.txt" "$work/out-full" >"$work/full.log" 2>&1
   status=$?
