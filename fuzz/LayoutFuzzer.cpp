@@ -22,6 +22,9 @@ namespace {
 // run over thousands of pages of megapixels would only measure the machine.
 constexpr int kMaxRunPixels = 400 * 400;
 constexpr std::size_t kMaxRunText = 2048;
+// A run may give a page for every character, each laid out twice and compared: the text of a
+// run is cut so that characters x pixels stays within this.
+constexpr long long kMaxRunWork = 8'000'000;
 
 [[noreturn]] void Fail(const char* what, long long a, long long b) {
     std::fprintf(stderr, "layout fault: %s (%lld, %lld)\n", what, a, b);
@@ -143,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const long long pixels = static_cast<long long>(std::max(cnv.Width(), 0)) * std::max(cnv.Height(), 0);
     if (run && pixels <= kMaxRunPixels) {
         TStringList lines;
-        lines.SetText(std::string_view(text).substr(0, kMaxRunText));
+        const auto runText = std::min<long long>(kMaxRunText, kMaxRunWork / std::max(pixels, 1LL));
+        lines.SetText(std::string_view(text).substr(0, static_cast<std::size_t>(runText)));
         cnv.GetText().Assign(lines);
         CheckRun(cnv);
     }
