@@ -74,6 +74,7 @@ void CheckSize(const TTxt2Bmp& cnv, const TBitmap& bmp) {
 bool SamePixels(const TBitmap& a, const TBitmap& b) {
     if (a.Width() != b.Width() || a.Height() != b.Height() || a.PixelFormat() != b.PixelFormat())
         return false;
+    if (a.Empty()) return true;  // rows of nothing, maybe two billion of them
     for (int y = 0; y < a.Height(); ++y)
         if (!std::equal(a.ScanLine(y), a.ScanLine(y) + a.Width(), b.ScanLine(y))) return false;
     return true;
