@@ -17,10 +17,11 @@ build=build-hard
 kills="${FAULT_KILLS:-300}"
 
 echo "faults: building folimar-convert and settings_saver in $build"
+mkdir -p "$build"
 if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLIMAR_WERROR=OFF \
-    -DFOLIMAR_BENCH=OFF >"$build.log" 2>&1 ||
-  ! cmake --build "$build" -j 2 --target folimar-convert settings_saver >>"$build.log" 2>&1; then
-  tail -n 40 "$build.log"
+    -DFOLIMAR_BENCH=OFF >"$build/build.log" 2>&1 ||
+  ! cmake --build "$build" -j 2 --target folimar-convert settings_saver >>"$build/build.log" 2>&1; then
+  tail -n 40 "$build/build.log"
   echo "0 passed, 1 failed"
   exit 1
 fi

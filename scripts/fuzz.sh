@@ -15,11 +15,12 @@ build=build-fuzz
 
 echo "fuzz: configuring $build (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)"
 # Warnings are held to -Werror by the GCC builds; clang's own extra ones must not stop fuzzing.
+mkdir -p "$build"
 if ! CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DFOLIMAR_ASAN=ON -DFOLIMAR_UBSAN=ON -DFOLIMAR_WERROR=OFF -DFOLIMAR_GUI=OFF -DFOLIMAR_TESTS=OFF \
-    -DFOLIMAR_BENCH=OFF -DFOLIMAR_FUZZ=ON >"$build.log" 2>&1 ||
-  ! cmake --build "$build" -j 2 --target "${targets[@]}" >>"$build.log" 2>&1; then
-  tail -n 40 "$build.log"
+    -DFOLIMAR_BENCH=OFF -DFOLIMAR_FUZZ=ON >"$build/build.log" 2>&1 ||
+  ! cmake --build "$build" -j 2 --target "${targets[@]}" >>"$build/build.log" 2>&1; then
+  tail -n 40 "$build/build.log"
   echo "0 passed, ${#targets[@]} failed"
   exit 1
 fi

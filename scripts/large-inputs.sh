@@ -14,10 +14,11 @@ root=$PWD
 build=build-hard
 
 echo "large-inputs: building folimar-convert in $build"
+mkdir -p "$build"
 if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLIMAR_WERROR=OFF \
-    -DFOLIMAR_BENCH=OFF >"$build.log" 2>&1 ||
-  ! cmake --build "$build" -j 2 --target folimar-convert >>"$build.log" 2>&1; then
-  tail -n 40 "$build.log"
+    -DFOLIMAR_BENCH=OFF >"$build/build.log" 2>&1 ||
+  ! cmake --build "$build" -j 2 --target folimar-convert >>"$build/build.log" 2>&1; then
+  tail -n 40 "$build/build.log"
   echo "0 passed, 1 failed"
   exit 1
 fi
