@@ -14,6 +14,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
+#include "platform/FileDescriptor.h"
 #include "platform/StringList.h"
 
 namespace {
@@ -215,20 +216,6 @@ std::string MultiByteToCodePage(std::string bytes, Iconv& converter, int codePag
     }
     return text;
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Fills buffer from fd; returns the count read, which is short only at the end of the file.
 std::size_t ReadFully(int fd, char* buffer, std::size_t size, const std::string& path) {

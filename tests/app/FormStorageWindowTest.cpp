@@ -21,17 +21,11 @@
 #include "app/RadioGroup.h"
 #include "app/RxSpinEdit.h"
 #include "platform/SettingsStore.h"
+#include "support/FileText.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 class FormStorageWindow : public ::testing::Test {
 protected:

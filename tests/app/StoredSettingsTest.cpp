@@ -15,6 +15,7 @@
 #include "app/StoredProperties.h"
 #include "platform/SettingsStore.h"
 #include "render/Txt2Bmp.h"
+#include "support/FileText.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -22,18 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kSectionKey = "[HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro\\TForm1]";
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // A settings file whose section holds the given value lines.
 std::string SectionFile(const std::vector<std::string>& lines) {

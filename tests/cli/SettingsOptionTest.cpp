@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FileText.h"
 #include "support/ScratchDir.h"
 
 extern char** environ;
@@ -20,18 +21,6 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 class SettingsOption : public ::testing::Test {
 protected:

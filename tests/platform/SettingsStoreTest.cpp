@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/FileText.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -21,18 +22,6 @@ namespace fs = std::filesystem;
 
 const std::string kKey = "Software\\Tarnwick\\Velkaro";
 const std::string kSection = "TForm1";
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 std::vector<std::string> FolderNames(const fs::path& folder) {
     std::vector<std::string> names;

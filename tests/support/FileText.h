@@ -1,0 +1,10 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// The whole content of a file as bytes ("" when it cannot be read).
+std::string ReadAll(const std::filesystem::path& path);
+
+// Writes the bytes as the file's whole content, making its folders first.
+void WriteAll(const std::filesystem::path& path, const std::string& text);
