@@ -112,10 +112,9 @@ mkdir "$work/out-removed"
 "$convert" -q "$work/text.txt" "$work/out-removed" >"$work/removed.log" 2>&1 &
 pid=$!
 wait_pages "$work/out-removed" 50 $pid
-# The converter keeps adding pages while rm empties the folder: remove until it is gone.
-for ((i = 0; i < 100 && ${#work} > 0; i++)); do
-  rm -rf "$work/out-removed" 2>/dev/null && [ ! -e "$work/out-removed" ] && break
-done
+# The converter adds pages faster than rm can empty the folder, so a plain rm -rf races it
+# and may lose. Take the folder's name away at once, then delete what was under it.
+mv "$work/out-removed" "$work/out-removed.deleting" && rm -rf "$work/out-removed.deleting"
 wait $pid
 status=$?
 if [ "$status" -eq 1 ] && grep -q "Cannot create file $work/out-removed/Txt" "$work/removed.log" &&
