@@ -16,19 +16,7 @@ cmake --build "$build" --target folimar-convert window_bench >/dev/null
 work=$(mktemp -d "${TMPDIR:-/tmp}/folimar-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# The same reproducible Russian text as bench/convert.sh, cut to exactly 1 MB in cp1251.
-awk 'BEGIN {
-  srand(7)
-  n = split("книга страница текст экран читатель строка слово буква глава утро вечер дорога " \
-            "город река лес поле дом окно свет тень ветер море берег песок камень небо звезда " \
-            "время память письмо голос тишина история начало конец путь друг", w, " ")
-  for (line = 0; line < 30000; line++) {
-    s = ""
-    for (k = 0; k < 8 + int(rand() * 8); k++) s = s (k ? " " : "") w[1 + int(rand() * n)]
-    print s ", — и ещё " line "."
-  }
-}' | iconv -f UTF-8 -t CP1251 >"$work/book.full"
-head -c 1048576 "$work/book.full" >"$work/book.txt"
+bash bench/make-book.sh "$work/book.txt"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 now() { echo "${EPOCHREALTIME/,/.}"; }
