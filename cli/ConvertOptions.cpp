@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "platform/TextDecoder.h"
+#include "render/Txt2Bmp.h"
 
 void ConvertOptions::Declare(CLI::App& app) {
     app.add_option("TEXT_FILE", textFile, "The text to convert")->required();
@@ -56,4 +57,13 @@ void ConvertOptions::Declare(CLI::App& app) {
     app.add_flag("--settings", useSettings,
                  "Take the page size, spacing, orientation, font and prefix last set in the window; "
                  "options given here win");
+}
+
+void ApplyPageOptions(const ConvertOptions& options, TTxt2Bmp& cnv) {
+    cnv.SetWidth(options.width);
+    cnv.SetHeight(options.height);
+    cnv.SetLetterSpace(options.letterSpace);
+    cnv.SetLineSpace(options.lineSpace);
+    cnv.SetOrientation(options.landscape ? TTextOrientation::toLandscape : TTextOrientation::toPortrait);
+    cnv.SetWhollyWords(!options.noWholeWords);
 }

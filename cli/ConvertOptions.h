@@ -2,6 +2,8 @@
 
 #include <string>
 
+class TTxt2Bmp;
+
 namespace CLI {
 class App;
 }
@@ -34,3 +36,6 @@ struct ConvertOptions {
     // Declares the command line on app, each option storing into this object.
     void Declare(CLI::App& app);
 };
+
+// Sets the page parameters of the options on the component: size, spacing, orientation, words.
+void ApplyPageOptions(const ConvertOptions& options, TTxt2Bmp& cnv);

@@ -50,12 +50,7 @@ std::int64_t Converter::Run(const Sinks& sinks) {
         throw UsageError("Выходной каталог указан неверно: " + options_.outputDir);
 
     TTxt2Bmp cnv;
-    cnv.SetWidth(options_.width);
-    cnv.SetHeight(options_.height);
-    cnv.SetLetterSpace(options_.letterSpace);
-    cnv.SetLineSpace(options_.lineSpace);
-    cnv.SetOrientation(options_.landscape ? TTextOrientation::toLandscape : TTextOrientation::toPortrait);
-    cnv.SetWhollyWords(!options_.noWholeWords);
+    ApplyPageOptions(options_, cnv);
     cnv.SetColor(clWhite);
     cnv.SetFont(MakeFont(options_));
 

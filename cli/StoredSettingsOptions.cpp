@@ -13,12 +13,7 @@ void TakeStoredSettings(ConvertOptions& options, const CLI::App& app, TSettingsS
     const auto given = [&app](const char* name) { return app.get_option(name)->count() > 0; };
 
     TTxt2Bmp cnv;
-    cnv.SetWidth(options.width);
-    cnv.SetHeight(options.height);
-    cnv.SetLetterSpace(options.letterSpace);
-    cnv.SetLineSpace(options.lineSpace);
-    cnv.SetOrientation(options.landscape ? TTextOrientation::toLandscape : TTextOrientation::toPortrait);
-    cnv.SetWhollyWords(!options.noWholeWords);
+    ApplyPageOptions(options, cnv);
     TFont& font = cnv.Font();
     if (!options.font.empty()) font.SetName(options.font);
     font.SetHeight(options.fontHeight);
