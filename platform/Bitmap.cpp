@@ -29,9 +29,13 @@ TBitmap::TBitmap() : palette_(StandardPaletteVector()), canvas_(std::make_unique
 
 TBitmap::~TBitmap() = default;
 
-void TBitmap::SetWidth(int width) { Resize(std::max(width, 0), height_); }
+void TBitmap::SetWidth(int width) {
+    Resize(std::max(width, 0), height_);
+}
 
-void TBitmap::SetHeight(int height) { Resize(width_, std::max(height, 0)); }
+void TBitmap::SetHeight(int height) {
+    Resize(width_, std::max(height, 0));
+}
 
 void TBitmap::Resize(int width, int height) {
     if (width == width_ && height == height_) return;
@@ -74,9 +78,13 @@ void TBitmap::Assign(const TBitmap& source) {
     pixels_ = source.pixels_;
 }
 
-TCanvas& TBitmap::Canvas() { return *canvas_; }
+TCanvas& TBitmap::Canvas() {
+    return *canvas_;
+}
 
-const TCanvas& TBitmap::Canvas() const { return *canvas_; }
+const TCanvas& TBitmap::Canvas() const {
+    return *canvas_;
+}
 
 TColor TBitmap::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return -1;

@@ -14,7 +14,8 @@ void TCanvas::FillRect(const TRect& rect) {
     const int bottom = std::min(rect.Bottom, bitmap_.Height());
     if (left >= right || top >= bottom) return;
     const std::uint8_t index = bitmap_.IndexOf(brush_.Color);
-    for (int y = top; y < bottom; ++y) std::fill(bitmap_.ScanLine(y) + left, bitmap_.ScanLine(y) + right, index);
+    for (int y = top; y < bottom; ++y)
+        std::fill(bitmap_.ScanLine(y) + left, bitmap_.ScanLine(y) + right, index);
 }
 
 int TCanvas::TextWidth(std::string_view text) const {
@@ -24,7 +25,9 @@ int TCanvas::TextWidth(std::string_view text) const {
     return static_cast<int>(std::clamp<long long>(width, INT32_MIN, INT32_MAX));
 }
 
-int TCanvas::TextHeight(std::string_view) const { return font_.Face().CellHeight(); }
+int TCanvas::TextHeight(std::string_view) const {
+    return font_.Face().CellHeight();
+}
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
     const FontFace& face = font_.Face();
@@ -62,6 +65,10 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
     }
 }
 
-TColor TCanvas::Pixel(int x, int y) const { return bitmap_.Pixel(x, y); }
+TColor TCanvas::Pixel(int x, int y) const {
+    return bitmap_.Pixel(x, y);
+}
 
-void TCanvas::SetPixel(int x, int y, TColor color) { bitmap_.SetPixel(x, y, color); }
+void TCanvas::SetPixel(int x, int y, TColor color) {
+    bitmap_.SetPixel(x, y, color);
+}

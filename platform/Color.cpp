@@ -2,9 +2,15 @@
 
 namespace {
 
-int Red(TColor c) { return c & 0xFF; }
-int Green(TColor c) { return (c >> 8) & 0xFF; }
-int Blue(TColor c) { return (c >> 16) & 0xFF; }
+int Red(TColor c) {
+    return c & 0xFF;
+}
+int Green(TColor c) {
+    return (c >> 8) & 0xFF;
+}
+int Blue(TColor c) {
+    return (c >> 16) & 0xFF;
+}
 
 }  // namespace
 

@@ -19,7 +19,9 @@ int MulDiv(int a, int b, int c) {
 namespace {
 
 // Negates without overflow: -INT_MIN does not exist, INT_MAX stands in for it.
-int Negated(int value) { return value == INT_MIN ? INT_MAX : -value; }
+int Negated(int value) {
+    return value == INT_MIN ? INT_MAX : -value;
+}
 
 }  // namespace
 
@@ -35,9 +37,13 @@ void TFont::SetHeight(int height) {
     Changed();
 }
 
-int TFont::Size() const { return Negated(MulDiv(height_, 72, kPixelsPerInch)); }
+int TFont::Size() const {
+    return Negated(MulDiv(height_, 72, kPixelsPerInch));
+}
 
-void TFont::SetSize(int points) { SetHeight(Negated(MulDiv(points, kPixelsPerInch, 72))); }
+void TFont::SetSize(int points) {
+    SetHeight(Negated(MulDiv(points, kPixelsPerInch, 72)));
+}
 
 void TFont::SetStyle(TFontStyles style) {
     style_ = style;

@@ -46,7 +46,9 @@ JoinedShape ShapeOf(std::string_view text) {
 
 }  // namespace
 
-std::size_t TStrings::Count() const { return count_; }
+std::size_t TStrings::Count() const {
+    return count_;
+}
 
 std::string TStrings::Strings(std::size_t index) const {
     if (index >= count_) throw Exception("List index out of bounds (" + std::to_string(index) + ")");

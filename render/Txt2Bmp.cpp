@@ -14,7 +14,9 @@ std::int32_t Wrap32(std::int64_t value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
 }
 
-bool IsClosingMark(std::uint8_t c) { return c == '.' || c == '!' || c == '?'; }
+bool IsClosingMark(std::uint8_t c) {
+    return c == '.' || c == '!' || c == '?';
+}
 
 constexpr std::uint8_t kBlank = 0x20;
 
@@ -92,7 +94,8 @@ std::int64_t TTxt2Bmp::GeneratePage(std::string_view text, std::int64_t start, T
     return LayoutPage(text, start, bmp, nullptr);
 }
 
-std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBitmap& bmp, WordMemo* memo) const {
+std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBitmap& bmp,
+                                  WordMemo* memo) const {
     bmp.SetPixelFormat(TPixelFormat::pf4bit);
     bmp.SetHeight(height_);
     bmp.SetWidth(width_);

@@ -34,8 +34,8 @@ TEST_F(BitmapTest, PaletteColoursAreKeptAndOthersTakeTheNearestEntry) {
         TColor given;
         TColor shown;
     };
-    for (const Case c : {Case{clAqua, clAqua}, Case{clRed, clRed}, Case{0x0000F0, clRed}, Case{clWindowText, clBlack},
-                         Case{0xC8C8C8, 0xC0C0C0}}) {
+    for (const Case c : {Case{clAqua, clAqua}, Case{clRed, clRed}, Case{0x0000F0, clRed},
+                         Case{clWindowText, clBlack}, Case{0xC8C8C8, 0xC0C0C0}}) {
         bmp.SetPixel(0, 0, c.given);
         EXPECT_EQ(bmp.Pixel(0, 0), c.shown) << std::hex << c.given;
     }

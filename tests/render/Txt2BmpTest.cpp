@@ -118,13 +118,37 @@ TEST_F(LayoutTest, EdgeCases) {
         {"a line may break right after a full stop", "a.b", 16, 25, 1, 2, 1, 3, {0}, {0}},
         {"a comma belongs to its word and keeps the blank", "ab, cd", 40, 25, 1, 2, 1, 6, {0, 7, 14}, {0, 7}},
         {"a word longer than a line starts where x stands",
-         "b aaaaaaaaaa", 40, 25, 1, 2, 1, 10, {0, 14, 21, 28}, {0, 7, 14, 21, 28}},
-        {"one empty line stays above a word that fits only without spacing", "aaaaa", 35, 25, 1, 2, 1, 5,
-         {}, {0, 7, 14, 21, 28}},
+         "b aaaaaaaaaa",
+         40,
+         25,
+         1,
+         2,
+         1,
+         10,
+         {0, 14, 21, 28},
+         {0, 7, 14, 21, 28}},
+        {"one empty line stays above a word that fits only without spacing",
+         "aaaaa",
+         35,
+         25,
+         1,
+         2,
+         1,
+         5,
+         {},
+         {0, 7, 14, 21, 28}},
         {"a character wider than the page breaks the line and is clipped", "a", 5, 25, 1, 2, 1, 1, {}, {0}},
         {"only the ending blank overflows", "aaaa bb", 28, 25, 1, 2, 1, 7, {0, 7, 14, 21}, {0, 7}},
         {"a negative letter space skips a blank only at x = 0", "a b", 100, 25, -6, 2, 1, 3, {0}, {}},
-        {"lines that do not move down all land on one page", "a b c d e f g h", 10, 10, 1, -10, 1, 15, {0},
+        {"lines that do not move down all land on one page",
+         "a b c d e f g h",
+         10,
+         10,
+         1,
+         -10,
+         1,
+         15,
+         {0},
          {}},
     };
     for (const auto& c : cases) {
@@ -396,7 +420,9 @@ TEST_F(ComponentTest, ChangingTheOwnedTextRendersNothingUntilTheNextSetter) {
     Count();
     cnv.GetText().Add("a");
     EXPECT_EQ(changes, 0);
-    auto inked = [this] { return PagePicture(cnv.GetPreview().Bitmap(), clWhite).find('#') != std::string::npos; };
+    auto inked = [this] {
+        return PagePicture(cnv.GetPreview().Bitmap(), clWhite).find('#') != std::string::npos;
+    };
     EXPECT_FALSE(inked());
     cnv.SetWidth(cnv.Width());
     EXPECT_TRUE(inked());

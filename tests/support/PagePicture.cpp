@@ -17,4 +17,6 @@ std::string PagePicture(const TBitmap& bmp, TColor background, int left, int top
     return picture;
 }
 
-std::string TestFontPath() { return FOLIMAR_TEST_FIXTURES "/fixed6x10.bdf"; }
+std::string TestFontPath() {
+    return FOLIMAR_TEST_FIXTURES "/fixed6x10.bdf";
+}
