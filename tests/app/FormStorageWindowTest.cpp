@@ -138,13 +138,3 @@ TEST_F(FormStorageWindow, ProblemsReachTheErrorBox) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    Application.Initialize();
-    Application.SetTitle(QStringLiteral("Folimar for Mobile"));
-    return RUN_ALL_TESTS();
-}

@@ -23,14 +23,7 @@ namespace fs = std::filesystem;
 class PageFileHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TFont font;
-        font.SetName(TestFontPath());
-        font.SetHeight(-10);
-        font.SetColor(clBlack);
-        cnv.SetFont(font);
-        cnv.SetColor(clWhite);
-        cnv.SetLetterSpace(1);
-        cnv.SetLineSpace(2);
+        UseTestFont(cnv);
         cnv.SetWidth(70);
         cnv.SetHeight(36);
         std::string text;

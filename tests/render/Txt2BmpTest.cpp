@@ -18,14 +18,7 @@ namespace {
 class LayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TFont font;
-        font.SetName(TestFontPath());
-        font.SetHeight(-10);
-        font.SetColor(clBlack);
-        cnv.SetFont(font);
-        cnv.SetColor(clWhite);
-        cnv.SetLetterSpace(1);
-        cnv.SetLineSpace(2);
+        UseTestFont(cnv);
         cnv.SetWhollyWords(true);
     }
 

@@ -1,5 +1,7 @@
 #include "support/PagePicture.h"
 
+#include "render/Txt2Bmp.h"
+
 std::string PagePicture(const TBitmap& bmp, TColor background) {
     return PagePicture(bmp, background, 0, 0, bmp.Width(), bmp.Height());
 }
@@ -19,4 +21,15 @@ std::string PagePicture(const TBitmap& bmp, TColor background, int left, int top
 
 std::string TestFontPath() {
     return FOLIMAR_TEST_FIXTURES "/fixed6x10.bdf";
+}
+
+void UseTestFont(TTxt2Bmp& cnv) {
+    TFont font;
+    font.SetName(TestFontPath());
+    font.SetHeight(-10);
+    font.SetColor(clBlack);
+    cnv.SetFont(font);
+    cnv.SetColor(clWhite);
+    cnv.SetLetterSpace(1);
+    cnv.SetLineSpace(2);
 }

@@ -5,6 +5,8 @@
 #include "platform/Bitmap.h"
 #include "platform/Color.h"
 
+class TTxt2Bmp;
+
 // A page as rows of '#' (ink) and '.' (background), one row a line, so that a failing
 // comparison shows what went wrong. Background is whatever shows the given colour.
 std::string PagePicture(const TBitmap& bmp, TColor background);
@@ -14,3 +16,7 @@ std::string PagePicture(const TBitmap& bmp, TColor background, int left, int top
 
 // The path of the test font: every character 6 pixels wide in a 10-pixel cell (ascent 8).
 std::string TestFontPath();
+
+// Sets up a component as the layout's worked examples assume: the test font in black on white,
+// letter space 1, line space 2.
+void UseTestFont(TTxt2Bmp& cnv);
