@@ -8,9 +8,9 @@ echo "run: configuring build-release"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOLIMAR_TESTS=OFF -DFOLIMAR_BENCH=OFF >/dev/null
 echo "run: building"
 cmake --build build-release
-if [ -x build-release/app/folimar ]; then
+if [ -x build-release/window/folimar ]; then
   echo "run: starting folimar"
-  exec build-release/app/folimar "$@"
+  exec build-release/window/folimar "$@"
 fi
 echo "run: the window is not built yet; here is the command-line converter"
 exec build-release/cli/folimar-convert --help

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "render/Txt2Bmp.h"
+#include "core/render/Txt2Bmp.h"
 
 namespace {
 

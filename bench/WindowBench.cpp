@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/Application.h"
-#include "app/DirectoryEdit.h"
-#include "app/FilenameEdit.h"
-#include "app/MainForm.h"
-#include "platform/StringList.h"
+#include "core/text/StringList.h"
+#include "window/Application.h"
+#include "window/DirectoryEdit.h"
+#include "window/FilenameEdit.h"
+#include "window/MainForm.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

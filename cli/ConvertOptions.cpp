@@ -2,8 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "platform/TextDecoder.h"
-#include "render/Txt2Bmp.h"
+#include "core/render/Txt2Bmp.h"
+#include "core/text/TextDecoder.h"
 
 void ConvertOptions::Declare(CLI::App& app) {
     app.add_option("TEXT_FILE", textFile, "The text to convert")->required();

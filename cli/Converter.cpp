@@ -5,14 +5,14 @@
 #include <exception>
 #include <utility>
 
-#include "app/PageFileHandler.h"
 #include "cli/PageWriter.h"
 #include "cli/UsageError.h"
-#include "platform/CodePage.h"
-#include "platform/Exceptions.h"
-#include "platform/Font.h"
-#include "platform/TextDecoder.h"
-#include "render/Txt2Bmp.h"
+#include "core/base/Exceptions.h"
+#include "core/gfx/Font.h"
+#include "core/pages/PageFileHandler.h"
+#include "core/render/Txt2Bmp.h"
+#include "core/text/CodePage.h"
+#include "core/text/TextDecoder.h"
 
 namespace {
 

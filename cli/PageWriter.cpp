@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/PageFile.h"
+#include "core/pages/PageFile.h"
 
 PageWriter::PageWriter(std::size_t maxQueued)
     : maxQueued_(std::max<std::size_t>(maxQueued, 1)),

@@ -5,9 +5,9 @@
 #include <map>
 #include <string>
 
-#include "app/StoredProperties.h"
-#include "platform/SettingsStore.h"
-#include "render/Txt2Bmp.h"
+#include "core/render/Txt2Bmp.h"
+#include "core/settings/SettingsStore.h"
+#include "core/settings/StoredProperties.h"
 
 void TakeStoredSettings(ConvertOptions& options, const CLI::App& app, TSettingsStore& store) {
     const auto given = [&app](const char* name) { return app.get_option(name)->count() > 0; };

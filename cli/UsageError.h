@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Exceptions.h"
+#include "core/base/Exceptions.h"
 
 // The command line named something unusable; the program ends with exit status 2.
 class UsageError : public Exception {

@@ -11,8 +11,8 @@
 #include "cli/StoredSettingsOptions.h"
 #include "cli/TerminalProgress.h"
 #include "cli/UsageError.h"
-#include "platform/Exceptions.h"
-#include "platform/SettingsStore.h"
+#include "core/base/Exceptions.h"
+#include "core/settings/SettingsStore.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bitmap.h"
-#include "platform/Exceptions.h"
-#include "platform/Font.h"
-#include "render/Txt2Bmp.h"
+#include "core/base/Exceptions.h"
+#include "core/gfx/Bitmap.h"
+#include "core/gfx/Font.h"
+#include "core/render/Txt2Bmp.h"
 
 namespace {
 

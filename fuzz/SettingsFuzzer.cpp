@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/RegistryFile.h"
+#include "core/settings/RegistryFile.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Exceptions.h"
-#include "platform/StringList.h"
-#include "platform/TextDecoder.h"
+#include "core/base/Exceptions.h"
+#include "core/text/StringList.h"
+#include "core/text/TextDecoder.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/VersionInfo.h"
+#include "core/version/VersionInfo.h"
 
 namespace {
 

@@ -8,8 +8,15 @@ folimar_packages=(
   qt6-base-dev libcli11-dev libfreetype-dev libfontconfig-dev
   fonts-wine fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   time
+  # Typography, page encoders, book readers and Unicode layout.
+  libhyphen-dev hyphen-ru hyphen-en-us libpng-dev libzip-dev libxml2-dev libicu-dev
+  fonts-unifont xfonts-wqy
+  # Whole-program window tests on a real X server, Qt's own translations, packaging.
+  xvfb openbox xdotool x11-utils qt6-translations-l10n help2man lintian dpkg-dev file
+  # Real readers that tests check written files with.
+  netpbm zip unzip
 )
 if [ "${FOLIMAR_EXTRA_PACKAGES:-}" != "" ]; then
   read -r -a extra <<<"$FOLIMAR_EXTRA_PACKAGES"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "BmpReader.h"
-#include "app/PageFileHandler.h"
-#include "platform/Font.h"
-#include "render/Txt2Bmp.h"
+#include "core/gfx/Font.h"
+#include "core/pages/PageFileHandler.h"
+#include "core/render/Txt2Bmp.h"
+#include "support/BmpReader.h"
 #include "support/PagePicture.h"
 #include "support/ScratchDir.h"
 

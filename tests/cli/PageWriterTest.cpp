@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "app/PageFile.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Exceptions.h"
+#include "core/base/Exceptions.h"
+#include "core/gfx/Bitmap.h"
+#include "core/gfx/Canvas.h"
+#include "core/pages/PageFile.h"
 #include "support/ScratchDir.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bitmap.h"
-#include "platform/Font.h"
-#include "render/Txt2Bmp.h"
+#include "core/gfx/Bitmap.h"
+#include "core/gfx/Font.h"
+#include "core/render/Txt2Bmp.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/RegistryFile.h"
-#include "platform/SettingsStore.h"
+#include "core/settings/RegistryFile.h"
+#include "core/settings/SettingsStore.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "support/PagePicture.h"
 
-#include "render/Txt2Bmp.h"
+#include "core/render/Txt2Bmp.h"
 
 std::string PagePicture(const TBitmap& bmp, TColor background) {
     return PagePicture(bmp, background, 0, 0, bmp.Width(), bmp.Height());

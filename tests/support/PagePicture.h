@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/Bitmap.h"
-#include "platform/Color.h"
+#include "core/gfx/Bitmap.h"
+#include "core/gfx/Color.h"
 
 class TTxt2Bmp;
 

@@ -1,8 +1,0 @@
-#include "about/MainIcon.h"
-
-QIcon LoadMainIcon() {
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/MAINICON-32.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/MAINICON-16.png"), QSize(16, 16));
-    return icon;
-}

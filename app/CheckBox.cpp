@@ -1,7 +1,0 @@
-#include "app/CheckBox.h"
-
-TCheckBox::TCheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {
-    connect(this, &QCheckBox::toggled, this, [this] {
-        if (OnClick) OnClick(*this);
-    });
-}

@@ -1,0 +1,103 @@
+#include "core/gfx/FontFace.h"
+
+#include <algorithm>
+#include <cctype>
+#include <deque>
+#include <utility>
+
+#include "core/base/Exceptions.h"
+#include "core/gfx/FontResolver.h"
+#include "core/gfx/FreeTypeFace.h"
+#include "core/text/CodePage.h"
+
+namespace {
+
+constexpr const char* kFallbackFamily = "DejaVu Sans";
+constexpr const char* kFallbackFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The classic dialog font ships with Wine's fonts, in a folder fontconfig does not list.
+constexpr const char* kSansSerifName = "MS Sans Serif";
+constexpr const char* kSansSerifFile = "/usr/share/wine/fonts/ms_sans_serif.ttf";
+// Faces used lately stay loaded even when no font holds them, so that a page run that copies
+// its font for every page does not load the face again each time.
+constexpr std::size_t kKeptFaces = 16;
+
+bool SameName(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+int PixelSizeFor(int height) {
+    const long long pixels = height == 0 ? 11 : height < 0 ? -static_cast<long long>(height) : height;
+    return static_cast<int>(std::clamp(pixels, 1LL, 1024LL));
+}
+
+std::shared_ptr<const FontFace> LoadFamily(const std::string& family, const FontRequest& request) {
+    const std::optional<FontFile> file =
+        FontResolver::Match(family, (request.style & fsBold) != 0, (request.style & fsItalic) != 0,
+                            PixelSizeFor(request.height), request.pitch == TFontPitch::fpFixed);
+    if (!file) return nullptr;
+    return FreeTypeFace::Load(file->path, file->index, request);
+}
+
+std::shared_ptr<const FontFace> Resolve(const FontRequest& request) {
+    std::shared_ptr<const FontFace> face;
+    if (request.name.find('/') != std::string::npos) {
+        face = FreeTypeFace::Load(request.name, 0, request);
+    } else if (SameName(request.name, kSansSerifName)) {
+        face = FreeTypeFace::Load(kSansSerifFile, 0, request);
+    } else {
+        face = LoadFamily(request.name, request);
+    }
+    if (!face) face = LoadFamily(kFallbackFamily, request);
+    if (!face) face = FreeTypeFace::Load(kFallbackFile, 0, request);
+    if (!face)
+        throw Exception("Cannot load the font \"" + request.name + "\" or any font to stand in for it");
+    return face;
+}
+
+// The code page is part of the key: for the default charset it follows the system code page,
+// which may change while faces are cached.
+struct FaceKey {
+    FontRequest request;
+    int codePage = 0;
+
+    bool operator==(const FaceKey&) const = default;
+};
+
+struct FaceCache {
+    // Every face still in use by someone, so that equal requests share one face.
+    std::vector<std::pair<FaceKey, std::weak_ptr<const FontFace>>> live;
+    // The most recently asked for faces, newest first.
+    std::deque<std::shared_ptr<const FontFace>> kept;
+};
+
+FaceCache& Cache() {
+    static FaceCache cache;
+    return cache;
+}
+
+void Keep(FaceCache& cache, const std::shared_ptr<const FontFace>& face) {
+    const auto found = std::find(cache.kept.begin(), cache.kept.end(), face);
+    if (found != cache.kept.end()) cache.kept.erase(found);
+    cache.kept.push_front(face);
+    if (cache.kept.size() > kKeptFaces) cache.kept.pop_back();
+}
+
+}  // namespace
+
+std::shared_ptr<const FontFace> FontFace::Find(const FontRequest& request) {
+    FaceCache& cache = Cache();
+    const FaceKey wanted{request, CodePageForCharset(request.charset)};
+    std::erase_if(cache.live, [](const auto& entry) { return entry.second.expired(); });
+    for (const auto& [key, weak] : cache.live) {
+        if (key == wanted) {
+            std::shared_ptr<const FontFace> face = weak.lock();
+            Keep(cache, face);
+            return face;
+        }
+    }
+    std::shared_ptr<const FontFace> face = Resolve(request);
+    cache.live.emplace_back(wanted, face);
+    Keep(cache, face);
+    return face;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/gfx/Font.h"
+
+// What decides a face: the settings of a TFont that change glyphs or metrics (not its colour).
+struct FontRequest {
+    std::string name;
+    int height = -11;
+    TFontStyles style = 0;
+    TFontCharset charset = DEFAULT_CHARSET;
+    TFontPitch pitch = TFontPitch::fpDefault;
+
+    bool operator==(const FontRequest&) const = default;
+};
+
+// One glyph as a mask of one byte a pixel (1 = ink), placed relative to the top-left corner
+// of its character cell. Underline and strike-out are part of the mask.
+struct GlyphImage {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> mask;
+};
+
+// A loaded font at one size, with the 256 characters of its code page measured up front and
+// rendered once, on first use. Faces are cached: equal requests share one face.
+class FontFace {
+public:
+    // Resolves the request with fontconfig (a family name, or a path to a font file) and loads
+    // it with FreeType. Throws Exception when no usable font can be found at all.
+    static std::shared_ptr<const FontFace> Find(const FontRequest& request);
+
+    virtual ~FontFace() = default;
+
+    int Ascent() const { return ascent_; }
+    int Descent() const { return descent_; }
+    int CellHeight() const { return ascent_ + descent_; }
+    int Advance(std::uint8_t ch) const { return advances_[ch]; }
+    virtual const GlyphImage& Glyph(std::uint8_t ch) const = 0;
+    // The file the face was loaded from, for messages and tests.
+    virtual const std::string& FilePath() const = 0;
+
+protected:
+    int ascent_ = 0;
+    int descent_ = 0;
+    std::array<int, 256> advances_{};
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/gfx/FontFace.h"
+
+class FreeTypeLibrary;
+
+// A face loaded with FreeType: an outline font at one pixel size, or the nearest strike of a
+// bitmap font.
+class FreeTypeFace final : public FontFace {
+public:
+    // Loads face `index` of the file and sets it up for the request. Returns null when the file
+    // cannot be used; throws Exception only for a charset whose code page cannot be converted.
+    static std::shared_ptr<const FreeTypeFace> Load(const std::string& path, int index,
+                                                    const FontRequest& request);
+
+    ~FreeTypeFace() override;
+    FreeTypeFace(const FreeTypeFace&) = delete;
+    FreeTypeFace& operator=(const FreeTypeFace&) = delete;
+
+    const GlyphImage& Glyph(std::uint8_t ch) const override;
+    const std::string& FilePath() const override { return path_; }
+
+private:
+    // A horizontal line baked into every glyph: rows top to top + height - 1 of the cell.
+    struct Line {
+        int top = 0;
+        int height = 0;
+    };
+    struct Advance {
+        int plain = 0;   // before synthetic bold
+        int styled = 0;  // as drawn
+    };
+
+    FreeTypeFace(std::shared_ptr<FreeTypeLibrary> library, std::string path);
+
+    bool SetSize(int height);
+    bool SelectStrike(long long height);
+    bool SetPixelSize(long long height);
+    void SetStyle(TFontStyles style);
+    void SetLines(TFontStyles style);
+    void MapBytes(TFontCharset charset);
+    void MeasureBytes();
+    std::optional<Advance> MeasureGlyph(FT_UInt index) const;
+    GlyphImage Render(std::uint8_t ch) const;
+    GlyphImage SlotImage() const;
+
+    std::shared_ptr<FreeTypeLibrary> library_;
+    FT_Face face_ = nullptr;
+    std::string path_;
+    bool bitmapFont_ = false;
+    bool syntheticBold_ = false;
+    bool syntheticItalic_ = false;
+    FT_Int32 loadFlags_ = FT_LOAD_DEFAULT;
+    int emPixels_ = 0;
+    Line underline_;
+    Line strikeOut_;
+    // Glyph index of every byte; 0 for bytes that draw nothing.
+    std::array<FT_UInt, 256> glyphIndex_{};
+    mutable std::array<std::unique_ptr<GlyphImage>, 256> glyphs_;
+};

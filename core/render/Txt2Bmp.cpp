@@ -1,0 +1,233 @@
+#include "core/render/Txt2Bmp.h"
+
+#include <algorithm>
+
+#include "core/gfx/Canvas.h"
+#include "core/gfx/FontFace.h"
+
+namespace {
+
+// Page arithmetic is 32-bit signed with wrap-around, as the layout was designed for; the sums
+// are formed in 64 bits (they cannot overflow there) and wrapped once, which gives the same
+// result as wrapping after every step.
+std::int32_t Wrap32(std::int64_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
+}
+
+bool IsClosingMark(std::uint8_t c) {
+    return c == '.' || c == '!' || c == '?';
+}
+
+constexpr std::uint8_t kBlank = 0x20;
+
+}  // namespace
+
+// What a page learnt about the word it stopped in. A word can be as long as the whole text (a
+// book with no blanks); without this, every page of it would scan to its end again, and a run
+// would take time quadratic in the text.
+struct TTxt2Bmp::WordMemo {
+    const FontFace* face = nullptr;
+    std::int64_t first = 0;  // position of the word's first character
+    std::int64_t last = 0;   // position of its last character
+    std::int64_t end = 0;    // the position that ended it: last, or the blank or control after it
+    std::int64_t width = 0;  // advance widths of first..last, when known
+    bool widthKnown = false;
+};
+
+TTxt2Bmp::TTxt2Bmp() = default;
+
+void TTxt2Bmp::SetWidth(int value) {
+    width_ = value;
+    ChangePreview();
+}
+
+void TTxt2Bmp::SetHeight(int value) {
+    height_ = value;
+    ChangePreview();
+}
+
+void TTxt2Bmp::SetLetterSpace(int value) {
+    letterSpace_ = value;
+    ChangePreview();
+}
+
+void TTxt2Bmp::SetOrientation(TTextOrientation value) {
+    orientation_ = value;
+    ChangePreview();
+}
+
+void TTxt2Bmp::SetFont(const TFont& value) {
+    font_.Assign(value);
+    ChangePreview();
+}
+
+void TTxt2Bmp::SetLineSpace(int value) {
+    lineSpace_ = value;
+    ChangePreview();
+}
+
+void TTxt2Bmp::SetWhollyWords(bool value) {
+    whollyWords_ = value;
+    ChangePreview();
+}
+
+void TTxt2Bmp::SetPreview(const TPicture&) {}
+
+void TTxt2Bmp::SetText(const TStrings& value) {
+    text_.Assign(value);
+    ChangePreview();
+}
+
+void TTxt2Bmp::SetColor(TColor value) {
+    color_ = value;
+    ChangePreview();
+}
+
+void TTxt2Bmp::ChangePreview() {
+    TBitmap page;
+    GeneratePage(text_.Text(), 1, page);
+    preview_.Bitmap().Assign(page);
+    if (OnParamsChanged) OnParamsChanged(*this);
+}
+
+std::int64_t TTxt2Bmp::GeneratePage(std::string_view text, std::int64_t start, TBitmap& bmp) const {
+    return LayoutPage(text, start, bmp, nullptr);
+}
+
+std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBitmap& bmp,
+                                  WordMemo* memo) const {
+    bmp.SetPixelFormat(TPixelFormat::pf4bit);
+    bmp.SetHeight(height_);
+    bmp.SetWidth(width_);
+    TCanvas& canvas = bmp.Canvas();
+    canvas.Brush().Color = color_;
+    canvas.Brush().Style = TBrushStyle::bsSolid;
+    canvas.FillRect({0, 0, width_, height_});
+    canvas.Brush().Style = TBrushStyle::bsClear;
+    canvas.Font().Assign(font_);
+    const FontFace& face = canvas.Font().Face();
+    const std::int32_t h = face.CellHeight();
+
+    const auto at = [&text](std::int64_t position) { return static_cast<std::uint8_t>(text[position - 1]); };
+    const auto charsWidth = [&](std::int64_t first, std::int64_t last) {
+        std::int64_t width = 0;
+        for (std::int64_t p = first; p <= last; ++p) width += face.Advance(at(p));
+        return width;
+    };
+
+    const std::int64_t n = static_cast<std::int64_t>(text.size());
+    std::int64_t result = start;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    bool drawn = false;  // whether anything was drawn on this page yet
+    bool full = false;
+    std::int64_t wordFirst = 0;
+    std::int64_t wordChars = 0;  // the word's characters: positions wordFirst .. wordFirst + wordChars - 1
+    std::int64_t knownWidth = -1;
+
+    // Positions before 1 hold nothing; a caller that passes one still never reads outside.
+    std::int64_t a = std::max<std::int64_t>(start, 1);
+    if (memo && memo->face == &face && start >= memo->first && start <= memo->last && memo->end <= n) {
+        // The page starts inside the word the last page stopped in: its end is known.
+        wordFirst = start;
+        wordChars = memo->end - start;  // the character at memo->end is counted by the loop if it is one
+        if (memo->end > memo->last) wordChars = memo->last - start + 1;
+        if (memo->widthKnown) knownWidth = memo->width - charsWidth(memo->first, start - 1);
+        a = memo->end;
+    }
+
+    for (; a <= n; ++a) {
+        result = a;
+        const std::uint8_t c = at(a);
+        if (c > kBlank) {
+            if (wordChars == 0) wordFirst = a;
+            ++wordChars;
+        }
+        if (!(c <= kBlank || IsClosingMark(c) || a == n)) continue;
+        if (wordChars == 0) continue;
+
+        const bool endsWithBlank = c <= kBlank;
+        const std::int64_t len = wordChars + (endsWithBlank ? 1 : 0);
+        const std::int64_t wordLast = wordFirst + wordChars - 1;
+        std::int64_t wordWidth = -1;
+        if (whollyWords_) {
+            wordWidth = knownWidth >= 0 ? knownWidth : charsWidth(wordFirst, wordLast);
+            const std::int32_t tw = Wrap32(wordWidth + (endsWithBlank ? face.Advance(kBlank) : 0));
+            const std::int32_t len32 = Wrap32(len);
+            if (Wrap32(std::int64_t{x} + tw + (std::int64_t{len32} + 1) * letterSpace_) > width_ &&
+                Wrap32(std::int64_t{tw} + (std::int64_t{len32} - 1) * letterSpace_) < width_)
+                x = width_;
+        }
+        knownWidth = -1;
+
+        for (std::int64_t i = 1; i <= len; ++i) {
+            const bool isBlank = endsWithBlank && i == len;
+            const std::uint8_t ch = isBlank ? kBlank : at(wordFirst + i - 1);
+            const char glyph = static_cast<char>(ch);
+            const std::int32_t w = face.Advance(ch);
+            if (Wrap32(std::int64_t{x} + w) > width_) {
+                x = 0;
+                y = Wrap32(std::int64_t{y} + h + lineSpace_);
+            }
+            if (Wrap32(std::int64_t{y} + h) > height_) {
+                if (!drawn) {
+                    // Not even the first character fits this page. Place it at the top-left,
+                    // clipped, so the run moves on instead of starting this page again forever.
+                    canvas.TextOut(0, 0, std::string_view(&glyph, 1));
+                    x = Wrap32(std::int64_t{w} + letterSpace_);
+                    y = 0;
+                    drawn = true;
+                    continue;
+                }
+                result = a + i - len - 1;
+                full = true;
+                if (memo && !isBlank) {
+                    *memo = WordMemo{&face, wordFirst, wordLast, a, wordWidth, wordWidth >= 0};
+                }
+                break;
+            }
+            if (isBlank && x == 0) continue;
+            canvas.TextOut(x, y, std::string_view(&glyph, 1));
+            x = Wrap32(std::int64_t{x} + w + letterSpace_);
+            drawn = true;
+        }
+        wordChars = 0;
+        if (full) break;
+    }
+
+    if (orientation_ == TTextOrientation::toLandscape) {
+        TBitmap turned;
+        turned.SetPixelFormat(bmp.PixelFormat());
+        turned.SetWidth(bmp.Height());
+        turned.SetHeight(bmp.Width());
+        // A page with no columns has nothing to turn, however many rows it claims.
+        for (int r = 0; r < bmp.Height() && !bmp.Empty(); ++r) {
+            const std::uint8_t* row = bmp.ScanLine(r);
+            for (int k = 0; k < bmp.Width(); ++k) turned.ScanLine(width_ - 1 - k)[r] = row[k];
+        }
+        bmp.Assign(turned);
+    }
+    return result;
+}
+
+void TTxt2Bmp::Execute() {
+    if (!OnNewPage) return;
+    // The lines are kept joined, so the text is joined once for the whole run; the loop bound
+    // and the share done stay with the length taken here.
+    const std::int64_t length = static_cast<std::int64_t>(text_.Text().size());
+    std::uint64_t textVersion = text_.ChangeCount();
+    WordMemo memo;
+    std::int64_t numPage = 0;
+    for (std::int64_t j = 1; j <= length;) {
+        TBitmap bmp;
+        if (text_.ChangeCount() != textVersion) {
+            memo = WordMemo{};
+            textVersion = text_.ChangeCount();
+        }
+        const std::int64_t stop = std::max(LayoutPage(text_.Text(), j, bmp, &memo), j);
+        const int percentText = static_cast<int>(std::clamp<std::int64_t>(stop * 100 / length, 0, 100));
+        OnNewPage(*this, numPage, percentText, bmp);
+        ++numPage;
+        j = stop + 1;
+    }
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "core/gfx/Bitmap.h"
+#include "core/gfx/Color.h"
+#include "core/gfx/Font.h"
+#include "core/gfx/Picture.h"
+#include "core/text/StringList.h"
+
+enum class TTextOrientation : std::uint8_t { toPortrait = 0, toLandscape = 1 };
+
+class TTxt2Bmp;
+
+// One finished page of a run: its number from 0, the share of the text done (0 to 100) and
+// the page bitmap, which the run owns and frees once the handler returns.
+using TNewPageEvent =
+    std::function<void(TTxt2Bmp& sender, std::int64_t numPage, int percentText, TBitmap& bmp)>;
+using TNotifyEvent = std::function<void(TTxt2Bmp& sender)>;
+
+// Lays a text out into fixed-size page bitmaps. Every parameter setter renders the first page
+// of the current text into Preview at once and then raises OnParamsChanged, so a window can
+// follow every change live.
+class TTxt2Bmp {
+public:
+    TTxt2Bmp();
+    ~TTxt2Bmp() = default;
+    TTxt2Bmp(const TTxt2Bmp&) = delete;
+    TTxt2Bmp& operator=(const TTxt2Bmp&) = delete;
+
+    int Width() const { return width_; }
+    void SetWidth(int value);
+    int Height() const { return height_; }
+    void SetHeight(int value);
+    int LetterSpace() const { return letterSpace_; }
+    void SetLetterSpace(int value);
+    TTextOrientation Orientation() const { return orientation_; }
+    void SetOrientation(TTextOrientation value);
+    // The owned font; changing it in place renders nothing.
+    TFont& Font() { return font_; }
+    const TFont& Font() const { return font_; }
+    void SetFont(const TFont& value);
+    int LineSpace() const { return lineSpace_; }
+    void SetLineSpace(int value);
+    bool WhollyWords() const { return whollyWords_; }
+    void SetWhollyWords(bool value);
+    TPicture& GetPreview() { return preview_; }
+    const TPicture& GetPreview() const { return preview_; }
+    // The preview changes only by rendering; a picture handed in is ignored.
+    void SetPreview(const TPicture& value);
+    // The owned lines; loading into them renders nothing.
+    TStrings& GetText() { return text_; }
+    const TStrings& GetText() const { return text_; }
+    void SetText(const TStrings& value);
+    TColor Color() const { return color_; }
+    void SetColor(TColor value);
+
+    TNewPageEvent OnNewPage;
+    TNotifyEvent OnParamsChanged;
+
+    // Lays out one page of text from position start (counted from 1) into bmp and returns the
+    // position where the page stopped: the last position looked at, or the position just
+    // before the first character that did not fit. A page always takes at least the
+    // character at start when there is one, so a run never stalls.
+    std::int64_t GeneratePage(std::string_view text, std::int64_t start, TBitmap& bmp) const;
+
+    // Lays out the whole text page after page, raising OnNewPage for each page.
+    void Execute();
+
+private:
+    struct WordMemo;
+    std::int64_t LayoutPage(std::string_view text, std::int64_t start, TBitmap& bmp, WordMemo* memo) const;
+    void ChangePreview();
+
+    int width_ = 100;
+    int height_ = 125;
+    int letterSpace_ = 1;
+    TTextOrientation orientation_ = TTextOrientation::toPortrait;
+    TFont font_;
+    int lineSpace_ = 1;
+    bool whollyWords_ = true;
+    TPicture preview_;
+    TStringList text_;
+    TColor color_ = clAqua;
+};

@@ -1,0 +1,376 @@
+#include "core/settings/RegistryFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+constexpr std::size_t kLineLimit = 80;
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+bool StartsNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+// True when key is ancestor itself or lies below it.
+bool IsAncestorOrSelf(std::string_view ancestor, std::string_view key) {
+    if (EqualNoCase(ancestor, key)) return true;
+    return key.size() > ancestor.size() && key[ancestor.size()] == '\\' &&
+           EqualNoCase(key.substr(0, ancestor.size()), ancestor);
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view TrimLeft(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    return s;
+}
+
+std::string_view TrimRight(std::string_view s) {
+    while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = LowerAscii(c);
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::string Escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    for (char c : text) {
+        if (c == '\\' || c == '"') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string HexByte(unsigned char byte) {
+    char buffer[4];
+    std::snprintf(buffer, sizeof buffer, "%02x", byte);
+    return buffer;
+}
+
+class Reader {
+public:
+    explicit Reader(std::size_t lineNo) : lineNo_(lineNo) {}
+
+    [[noreturn]] void Fail(const std::string& why) const {
+        throw ERegistryFileError("line " + std::to_string(lineNo_) + ": " + why);
+    }
+
+    // A quoted text from just after its opening quote; \\ and \" are the escapes, any other
+    // backslash stands for itself.
+    std::string Quoted(std::string_view& s) const {
+        std::string out;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '"') {
+                s.remove_prefix(i + 1);
+                return out;
+            }
+            if (s[i] == '\\' && i + 1 < s.size() && (s[i + 1] == '\\' || s[i + 1] == '"')) ++i;
+            out += s[i];
+        }
+        Fail("a quote is not closed");
+    }
+
+    std::string HexList(std::string_view s) const {
+        std::string bytes;
+        s = TrimRight(TrimLeft(s));
+        while (!s.empty()) {
+            const std::size_t comma = s.find(',');
+            const std::string_view token = TrimRight(TrimLeft(s.substr(0, comma)));
+            if (token.empty() || token.size() > 2) Fail("a byte is not two hex digits");
+            int byte = 0;
+            for (char c : token) {
+                const int digit = HexDigit(c);
+                if (digit < 0) Fail("a byte is not two hex digits");
+                byte = byte * 16 + digit;
+            }
+            bytes += static_cast<char>(byte);
+            if (comma == std::string_view::npos) break;
+            s = TrimLeft(s.substr(comma + 1));
+        }
+        return bytes;
+    }
+
+private:
+    std::size_t lineNo_;
+};
+
+}  // namespace
+
+TRegValue TRegValue::String(std::string_view text) {
+    TRegValue value{REG_SZ, std::string(text)};
+    value.data += '\0';
+    return value;
+}
+
+TRegistryFile::TRegistryFile() : header_(kHeader), preamble_{""} {}
+
+TRegistryFile TRegistryFile::Parse(std::string_view text) {
+    std::vector<std::string_view> lines;
+    bool crlf = false;
+    while (!text.empty()) {
+        const std::size_t lf = text.find('\n');
+        std::string_view line = text.substr(0, lf);
+        if (!line.empty() && line.back() == '\r') {
+            // Every CR before the line end goes: one kept would read as the line end next time.
+            while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            if (lines.empty()) crlf = true;
+        }
+        lines.push_back(line);
+        if (lf == std::string_view::npos) break;
+        text.remove_prefix(lf + 1);
+    }
+
+    TRegistryFile file;
+    file.preamble_.clear();
+    file.eol_ = crlf ? "\r\n" : "\n";
+    if (lines.empty() || TrimRight(lines[0]) != kHeader)
+        Reader(1).Fail("the file does not start with REGEDIT4");
+    file.header_ = lines[0];
+
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const Reader reader(i + 1);
+        const std::string_view line = TrimLeft(lines[i]);
+        const std::string_view trimmed = TrimRight(line);
+        if (trimmed.empty() || trimmed.front() == ';') {
+            if (file.sections_.empty())
+                file.preamble_.emplace_back(lines[i]);
+            else
+                file.sections_.back().entries.push_back({EntryKind::kOther, {}, {}, {std::string(lines[i])}});
+            continue;
+        }
+        if (trimmed.front() == '[') {
+            if (trimmed.back() != ']') reader.Fail("a key line does not end with ]");
+            Section section;
+            std::string_view key = trimmed.substr(1, trimmed.size() - 2);
+            if (!key.empty() && key.front() == '-') {
+                section.deletes = true;
+                key.remove_prefix(1);
+            }
+            if (key.empty()) reader.Fail("a key has no name");
+            section.key = key;
+            section.line = lines[i];
+            file.sections_.push_back(std::move(section));
+            continue;
+        }
+        if (trimmed.front() != '"' && trimmed.front() != '@')
+            reader.Fail("a line is neither a key nor a value");
+        if (file.sections_.empty()) reader.Fail("a value comes before the first key");
+
+        Entry entry;
+        entry.lines.emplace_back(lines[i]);
+        std::string_view rest = trimmed.substr(1);
+        if (trimmed.front() == '"') entry.name = reader.Quoted(rest);
+        rest = TrimLeft(rest);
+        if (rest.empty() || rest.front() != '=') reader.Fail("a value name is not followed by =");
+        rest = TrimLeft(rest.substr(1));
+
+        std::string data(rest);
+        if (rest.empty() || rest.front() != '"') {
+            // Hex lists may go on over several lines, each but the last ending in a backslash.
+            while (!data.empty() && data.back() == '\\') {
+                data.pop_back();
+                if (i + 1 >= lines.size()) reader.Fail("a continued line is the last line");
+                ++i;
+                entry.lines.emplace_back(lines[i]);
+                data += TrimRight(TrimLeft(lines[i]));
+            }
+        }
+
+        std::string_view form = data;
+        entry.kind = EntryKind::kValue;
+        if (form == "-") {
+            entry.kind = EntryKind::kDelete;
+        } else if (!form.empty() && form.front() == '"') {
+            form.remove_prefix(1);
+            entry.value = TRegValue::String(reader.Quoted(form));
+            if (!TrimRight(form).empty()) reader.Fail("text follows a quoted value");
+        } else if (StartsNoCase(form, "dword:")) {
+            const std::string_view digits = TrimRight(form.substr(6));
+            if (digits.empty() || digits.size() > 8) reader.Fail("a dword is not 1 to 8 hex digits");
+            std::uint32_t number = 0;
+            for (char c : digits) {
+                const int digit = HexDigit(c);
+                if (digit < 0) reader.Fail("a dword is not 1 to 8 hex digits");
+                number = number * 16 + static_cast<std::uint32_t>(digit);
+            }
+            entry.value.type = REG_DWORD;
+            for (int b = 0; b < 4; ++b) entry.value.data += static_cast<char>((number >> (8 * b)) & 0xFF);
+        } else if (StartsNoCase(form, "hex:")) {
+            entry.value = {REG_BINARY, reader.HexList(form.substr(4))};
+        } else if (StartsNoCase(form, "hex(")) {
+            const std::size_t close = form.find("):");
+            if (close == std::string_view::npos || close == 4 || close > 12)
+                reader.Fail("a hex type is not closed");
+            std::uint32_t type = 0;
+            for (char c : form.substr(4, close - 4)) {
+                const int digit = HexDigit(c);
+                if (digit < 0) reader.Fail("a hex type is not a hex number");
+                type = type * 16 + static_cast<std::uint32_t>(digit);
+            }
+            entry.value = {type, reader.HexList(form.substr(close + 2))};
+        } else {
+            reader.Fail("a value has a form that is not known");
+        }
+        file.sections_.back().entries.push_back(std::move(entry));
+    }
+    return file;
+}
+
+std::string TRegistryFile::Text() const {
+    std::string out = header_ + eol_;
+    for (const auto& line : preamble_) out += line + eol_;
+    for (const auto& section : sections_) {
+        out += section.line + eol_;
+        for (const auto& entry : section.entries) {
+            if (!entry.lines.empty()) {
+                for (const auto& line : entry.lines) out += line + eol_;
+                continue;
+            }
+            std::string line = entry.name.empty() ? std::string("@") : "\"" + Escape(entry.name) + "\"";
+            line += '=';
+            const TRegValue& value = entry.value;
+            const std::string& data = value.data;
+            const bool plainText = value.type == REG_SZ && !data.empty() &&
+                                   data.find('\0') == data.size() - 1 &&
+                                   data.find_first_of("\r\n") == std::string::npos;
+            if (entry.kind == EntryKind::kDelete) {
+                out += line + "-" + eol_;
+            } else if (plainText) {
+                out += line + "\"" + Escape(std::string_view(data).substr(0, data.size() - 1)) + "\"" + eol_;
+            } else if (value.type == REG_DWORD && data.size() == 4) {
+                std::uint32_t number = 0;
+                for (int b = 3; b >= 0; --b) number = number * 256 + static_cast<unsigned char>(data[b]);
+                char buffer[16];
+                std::snprintf(buffer, sizeof buffer, "dword:%08x", number);
+                out += line + buffer + eol_;
+            } else {
+                if (value.type == REG_BINARY) {
+                    line += "hex:";
+                } else {
+                    char buffer[16];
+                    std::snprintf(buffer, sizeof buffer, "hex(%x):", value.type);
+                    line += buffer;
+                }
+                std::size_t inLine = 0;
+                for (std::size_t b = 0; b < data.size(); ++b) {
+                    const std::string piece =
+                        HexByte(static_cast<unsigned char>(data[b])) + (b + 1 < data.size() ? "," : "");
+                    if (inLine > 0 && line.size() + piece.size() + 1 > kLineLimit) {
+                        out += line + "\\" + eol_;
+                        line = "  ";
+                        inLine = 0;
+                    }
+                    line += piece;
+                    ++inLine;
+                }
+                out += line + eol_;
+            }
+        }
+    }
+    return out;
+}
+
+std::size_t TRegistryFile::LiveFrom(std::string_view key) const {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < sections_.size(); ++i)
+        if (sections_[i].deletes && IsAncestorOrSelf(sections_[i].key, key)) from = i + 1;
+    return from;
+}
+
+bool TRegistryFile::KeyExists(std::string_view key) const {
+    for (std::size_t i = LiveFrom(key); i < sections_.size(); ++i)
+        if (!sections_[i].deletes && IsAncestorOrSelf(key, sections_[i].key)) return true;
+    return false;
+}
+
+void TRegistryFile::CreateKey(std::string_view key) {
+    if (KeyExists(key)) return;
+    AddSection(key);
+}
+
+void TRegistryFile::AddSection(std::string_view key) {
+    // Keys are set apart by a blank line, as an export writes them.
+    std::vector<std::string>* lastLines = &preamble_;
+    if (!sections_.empty()) {
+        auto& entries = sections_.back().entries;
+        lastLines = entries.empty() ? nullptr : &entries.back().lines;
+        if (!lastLines || lastLines->empty() || !TrimRight(lastLines->back()).empty())
+            entries.push_back({EntryKind::kOther, {}, {}, {""}});
+    } else if (preamble_.empty() || !TrimRight(preamble_.back()).empty()) {
+        preamble_.emplace_back();
+    }
+    Section section;
+    section.key = key;
+    section.line = "[" + std::string(key) + "]";
+    section.entries.push_back({EntryKind::kOther, {}, {}, {""}});
+    sections_.push_back(std::move(section));
+}
+
+std::optional<TRegValue> TRegistryFile::Value(std::string_view key, std::string_view name) const {
+    std::optional<TRegValue> found;
+    for (std::size_t i = LiveFrom(key); i < sections_.size(); ++i) {
+        const Section& section = sections_[i];
+        if (section.deletes || !EqualNoCase(section.key, key)) continue;
+        for (const auto& entry : section.entries) {
+            if (entry.kind == EntryKind::kOther || !EqualNoCase(entry.name, name)) continue;
+            if (entry.kind == EntryKind::kValue)
+                found = entry.value;
+            else
+                found.reset();
+        }
+    }
+    return found;
+}
+
+void TRegistryFile::SetValue(std::string_view key, std::string_view name, const TRegValue& value) {
+    const std::size_t from = LiveFrom(key);
+    Entry* last = nullptr;
+    Section* lastSection = nullptr;
+    for (std::size_t i = from; i < sections_.size(); ++i) {
+        Section& section = sections_[i];
+        if (section.deletes || !EqualNoCase(section.key, key)) continue;
+        lastSection = &section;
+        for (auto& entry : section.entries)
+            if (entry.kind != EntryKind::kOther && EqualNoCase(entry.name, name)) last = &entry;
+    }
+    if (last) {
+        last->kind = EntryKind::kValue;
+        last->value = value;
+        last->lines.clear();
+        return;
+    }
+    if (!lastSection) {
+        // Also when the key exists only through keys below it: the value needs a [key] of its own.
+        AddSection(key);
+        lastSection = &sections_.back();
+    }
+    // New values go after the key's other values, before the blank lines that end it.
+    auto& entries = lastSection->entries;
+    auto at = entries.end();
+    while (at != entries.begin()) {
+        const Entry& before = *(at - 1);
+        if (before.kind != EntryKind::kOther || before.lines.size() != 1 ||
+            !TrimRight(before.lines[0]).empty())
+            break;
+        --at;
+    }
+    entries.insert(at, Entry{EntryKind::kValue, std::string(name), value, {}});
+}

@@ -1,0 +1,376 @@
+#include "core/settings/StoredProperties.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "core/base/Exceptions.h"
+#include "core/render/Txt2Bmp.h"
+#include "core/settings/FormPlacement.h"
+#include "core/settings/SettingsStore.h"
+#include "core/settings/StoredComponents.h"
+#include "core/text/CodePage.h"
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr char32_t kReplacement = 0xFFFD;
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+// The index of the identifier the text names, letter case aside.
+template <std::size_t N>
+std::optional<std::size_t> FindIdentifier(const std::array<const char*, N>& identifiers,
+                                          std::string_view text) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (EqualNoCase(identifiers[i], text)) return i;
+    return std::nullopt;
+}
+
+constexpr std::array<const char*, 2> kOrientations = {"toPortrait", "toLandscape"};
+constexpr std::array<const char*, 2> kBooleans = {"false", "true"};
+constexpr std::array<const char*, 3> kPitches = {"fpDefault", "fpVariable", "fpFixed"};
+constexpr std::array<const char*, 4> kStyles = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
+
+int IntegerOrZero(const std::string& text) {
+    return TStoredProperties::ParseInteger(text).value_or(0);
+}
+
+// Decodes one UTF-8 sequence at text[i]; nothing for a byte that starts no valid sequence.
+std::optional<char32_t> NextUtf8(std::string_view text, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    int extra = 0;
+    char32_t ch = 0;
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        extra = 1;
+        ch = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2;
+        ch = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3;
+        ch = lead & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    if (i + extra >= text.size()) return std::nullopt;
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char next = byte(i + k);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        ch = (ch << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (ch < kSmallest[extra] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
+    i += static_cast<std::size_t>(extra) + 1;
+    return ch;
+}
+
+void AppendUtf8(std::string& out, char32_t ch) {
+    if (ch < 0x80) {
+        out += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+        out += static_cast<char>(0xC0 | (ch >> 6));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else if (ch < 0x10000) {
+        out += static_cast<char>(0xE0 | (ch >> 12));
+        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (ch >> 18));
+        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+}
+
+bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();)
+        if (!NextUtf8(text, i)) return false;
+    return true;
+}
+
+// The edits of a window that is not there: texts by name.
+class TextMap : public TStoredComponents {
+public:
+    explicit TextMap(std::map<std::string, std::string>& texts) : texts_(texts) {}
+    std::optional<std::string> FindComponent(const std::string& name) const override {
+        for (const auto& [known, text] : texts_)
+            if (EqualNoCase(known, name)) return known;
+        return std::nullopt;
+    }
+    std::optional<std::string> ComponentText(const std::string& component) const override {
+        const auto found = texts_.find(component);
+        if (found == texts_.end()) return std::nullopt;
+        return found->second;
+    }
+    void SetComponentText(const std::string& component, const std::string& text) override {
+        texts_[component] = text;
+    }
+
+private:
+    std::map<std::string, std::string>& texts_;
+};
+
+}  // namespace
+
+bool TStoredProperties::ReadMainWindowSettings(TSettingsStore& store, TTxt2Bmp& cnv,
+                                               std::map<std::string, std::string>& texts) {
+    for (const char* edit : {"EdDir", "EdFile", "EdPref"}) texts.try_emplace(edit);
+    TextMap components(texts);
+    TStoredProperties properties(MainWindowList(), cnv, components);
+    const std::string section = "TForm1";
+    const bool found = store.OpenKey(TFormPlacement::kKey, false);
+    if (auto notice = store.TakeNotice()) {
+        store.AbandonKey();
+        throw Exception(*notice);
+    }
+    try {
+        if (!found || ParseInteger(store.ReadString(section, "FormVersion", "")).value_or(0) < 0) {
+            store.AbandonKey();
+            return false;
+        }
+        properties.Restore(store, section);
+    } catch (...) {
+        store.AbandonKey();
+        throw;
+    }
+    store.AbandonKey();
+    return true;
+}
+
+const std::vector<std::string>& TStoredProperties::MainWindowList() {
+    static const std::vector<std::string> list = {
+        "Cnv.Orientation", "Cnv.Font",   "Cnv.Height",  "Cnv.LetterSpace", "Cnv.LineSpace", "Cnv.WhollyWords",
+        "Cnv.Width",       "EdDir.Text", "EdFile.Text", "EdPref.Text",     "Cnv.BW",
+    };
+    return list;
+}
+
+TStoredProperties::TStoredProperties(const std::vector<std::string>& items, TTxt2Bmp& cnv,
+                                     TStoredComponents& components)
+    : cnv_(cnv), components_(components) {
+    for (const auto& item : items) {
+        const std::size_t dot = item.find('.');
+        if (dot == std::string::npos) continue;
+        const std::string component = Trim(std::string_view(item).substr(0, dot));
+        const std::string property = Trim(std::string_view(item).substr(dot + 1));
+        if (component.empty() || property.empty()) continue;
+        const auto found = EqualNoCase(component, "Cnv") ? std::optional<std::string>("Cnv")
+                                                         : components_.FindComponent(component);
+        if (!found) continue;
+        items_.push_back({*found, property});
+    }
+}
+
+std::vector<std::string> TStoredProperties::Items() const {
+    std::vector<std::string> out;
+    for (const auto& item : items_) out.push_back(item.component + "." + item.property);
+    return out;
+}
+
+std::vector<TStoredProperties::Property> TStoredProperties::PropertiesOf(const std::string& component) const {
+    TTxt2Bmp& cnv = cnv_;
+    if (component == "Cnv") {
+        return {
+            {"Width", [&cnv] { return std::to_string(cnv.Width()); },
+             [&cnv](const std::string& text) { cnv.SetWidth(IntegerOrZero(text)); }},
+            {"Height", [&cnv] { return std::to_string(cnv.Height()); },
+             [&cnv](const std::string& text) { cnv.SetHeight(IntegerOrZero(text)); }},
+            {"LetterSpace", [&cnv] { return std::to_string(cnv.LetterSpace()); },
+             [&cnv](const std::string& text) { cnv.SetLetterSpace(IntegerOrZero(text)); }},
+            {"Orientation",
+             [&cnv] { return std::string(kOrientations[static_cast<std::size_t>(cnv.Orientation())]); },
+             [&cnv](const std::string& text) {
+                 if (const auto index = FindIdentifier(kOrientations, text))
+                     cnv.SetOrientation(static_cast<TTextOrientation>(*index));
+             }},
+            {"Font", nullptr, nullptr},
+            {"LineSpace", [&cnv] { return std::to_string(cnv.LineSpace()); },
+             [&cnv](const std::string& text) { cnv.SetLineSpace(IntegerOrZero(text)); }},
+            {"WhollyWords", [&cnv] { return std::string(kBooleans[cnv.WhollyWords() ? 1 : 0]); },
+             [&cnv](const std::string& text) {
+                 if (const auto index = FindIdentifier(kBooleans, text)) cnv.SetWhollyWords(*index == 1);
+             }},
+            {"Color", [&cnv] { return std::to_string(cnv.Color()); },
+             [&cnv](const std::string& text) { cnv.SetColor(IntegerOrZero(text)); }},
+        };
+    }
+    TStoredComponents& components = components_;
+    if (!components.ComponentText(component)) return {};
+    return {{"Text", [&components, component] { return components.ComponentText(component).value_or(""); },
+             [&components, component](const std::string& text) {
+                 components.SetComponentText(component, text);
+             }}};
+}
+
+std::vector<TStoredProperties::Property> TStoredProperties::FontProperties() const {
+    TFont& font = cnv_.Font();
+    // Alphabetical, as they are restored: the size comes after the height and decides it.
+    return {
+        {"Charset", [&font] { return std::to_string(font.Charset()); },
+         [&font](const std::string& text) {
+             font.SetCharset(static_cast<TFontCharset>(IntegerOrZero(text) & 0xFF));
+         }},
+        {"Color", [&font] { return std::to_string(font.Color()); },
+         [&font](const std::string& text) { font.SetColor(IntegerOrZero(text)); }},
+        {"Height", [&font] { return std::to_string(font.Height()); },
+         [&font](const std::string& text) { font.SetHeight(IntegerOrZero(text)); }},
+        {"Name", [&font] { return font.Name(); }, [&font](const std::string& text) { font.SetName(text); }},
+        {"Pitch", [&font] { return std::string(kPitches[static_cast<std::size_t>(font.Pitch())]); },
+         [&font](const std::string& text) {
+             if (const auto index = FindIdentifier(kPitches, text))
+                 font.SetPitch(static_cast<TFontPitch>(*index));
+         }},
+        {"Size", [&font] { return std::to_string(font.Size()); },
+         [&font](const std::string& text) {
+             // Beyond this the height it gives no longer fits an int.
+             constexpr int kLargest = 1'000'000'000;
+             font.SetSize(std::clamp(IntegerOrZero(text), -kLargest, kLargest));
+         }},
+        {"Style", [&font] { return StyleText(font.Style()); },
+         [&font](const std::string& text) { font.SetStyle(ParseStyle(text)); }},
+    };
+}
+
+void TStoredProperties::RestoreOne(const TSettingsStore& store, const std::string& section,
+                                   const std::string& name, const Property& property) {
+    std::string text = property.get();
+    if (store.ReadValue(section, name)) text = FromStoredText(store.ReadString(section, name, ""));
+    property.set(Trim(text));
+}
+
+void TStoredProperties::Restore(const TSettingsStore& store, const std::string& section) {
+    for (const auto& item : items_) {
+        try {
+            for (const auto& property : PropertiesOf(item.component)) {
+                if (!EqualNoCase(property.name, item.property)) continue;
+                const std::string name = item.component + "_" + property.name;
+                if (property.get) {
+                    RestoreOne(store, section, name, property);
+                    break;
+                }
+                // The font object has no value of its own; asking for one still checks its type.
+                store.ReadString(section, name, "");
+                for (const auto& fontProperty : FontProperties()) {
+                    try {
+                        RestoreOne(store, section, name + fontProperty.name, fontProperty);
+                    } catch (const Exception&) {
+                    }
+                }
+                break;
+            }
+        } catch (const Exception&) {
+            // This property keeps its value; the next one follows.
+        }
+    }
+}
+
+void TStoredProperties::Save(TSettingsStore& store, const std::string& section) const {
+    for (const auto& item : items_) {
+        for (const auto& property : PropertiesOf(item.component)) {
+            if (!EqualNoCase(property.name, item.property)) continue;
+            const std::string name = item.component + "_" + property.name;
+            if (property.get) {
+                store.WriteString(section, name, ToStoredText(Trim(property.get())));
+            } else {
+                for (const auto& fontProperty : FontProperties())
+                    store.WriteString(section, name + fontProperty.name,
+                                      ToStoredText(Trim(fontProperty.get())));
+            }
+            break;
+        }
+    }
+}
+
+std::string TStoredProperties::Trim(std::string_view text) {
+    const auto isSpace = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    return std::string(text);
+}
+
+std::optional<std::int32_t> TStoredProperties::ParseInteger(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > 2147483648LL) return std::nullopt;
+    }
+    if (negative) value = -value;
+    if (value > 2147483647LL) return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+std::string TStoredProperties::StyleText(TFontStyles style) {
+    std::string text = "[";
+    for (std::size_t bit = 0; bit < kStyles.size(); ++bit) {
+        if (!(style & (1u << bit))) continue;
+        if (text.size() > 1) text += ',';
+        text += kStyles[bit];
+    }
+    return text + "]";
+}
+
+TFontStyles TStoredProperties::ParseStyle(std::string_view text) {
+    TFontStyles style = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of(" ,[]", start);
+        const std::string_view word = text.substr(start, end == std::string_view::npos ? end : end - start);
+        if (const auto index = FindIdentifier(kStyles, word)) style |= static_cast<TFontStyles>(1u << *index);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return style;
+}
+
+std::string TStoredProperties::ToStoredText(std::string_view utf8) {
+    const auto& table = CodePageTable(SystemCodePage());
+    static std::map<int, std::map<char32_t, char>> reverses;
+    auto& reverse = reverses[SystemCodePage()];
+    if (reverse.empty())
+        for (int b = 255; b >= 0; --b)
+            if (table[b] != kUndefinedChar) reverse[table[b]] = static_cast<char>(b);
+
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto ch = NextUtf8(utf8, i);
+        // Not UTF-8 at all: the bytes are taken to be in the code page already.
+        if (!ch) return std::string(utf8);
+        const auto found = reverse.find(*ch);
+        if (found == reverse.end()) return std::string(kByteOrderMark) + std::string(utf8);
+        out += found->second;
+    }
+    return out;
+}
+
+std::string TStoredProperties::FromStoredText(std::string_view stored) {
+    if (stored.starts_with(kByteOrderMark) && IsUtf8(stored.substr(kByteOrderMark.size())))
+        return std::string(stored.substr(kByteOrderMark.size()));
+    const auto& table = CodePageTable(SystemCodePage());
+    std::string out;
+    for (char c : stored) {
+        const char32_t ch = table[static_cast<unsigned char>(c)];
+        AppendUtf8(out, ch == kUndefinedChar ? kReplacement : ch);
+    }
+    return out;
+}

@@ -1,0 +1,81 @@
+#include "core/text/CodePage.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <map>
+
+#include "core/base/Exceptions.h"
+
+namespace {
+
+int systemCodePage = 1251;
+
+std::array<char32_t, 256> BuildTable(int codePage) {
+    const std::string name = "CP" + std::to_string(codePage);
+    iconv_t cd = iconv_open("UTF-32LE", name.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw Exception("Unsupported code page " + std::to_string(codePage));
+
+    std::array<char32_t, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        char in = static_cast<char>(byte);
+        unsigned char out[8] = {};
+        char* inPtr = &in;
+        char* outPtr = reinterpret_cast<char*>(out);
+        std::size_t inLeft = 1;
+        std::size_t outLeft = sizeof out;
+        // Each byte on its own: a lead byte of a double-byte code page (EINVAL) counts as
+        // undefined like an invalid one (EILSEQ). Reset the state so one failure cannot leak
+        // into the next byte.
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        const std::size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        if (done == static_cast<std::size_t>(-1) || sizeof out - outLeft != 4) {
+            table[byte] = kUndefinedChar;
+            continue;
+        }
+        table[byte] = static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) |
+                                            (static_cast<std::uint32_t>(out[3]) << 24));
+    }
+    iconv_close(cd);
+    return table;
+}
+
+}  // namespace
+
+int CodePageForCharset(std::uint8_t charset) {
+    switch (charset) {
+        case 204:
+            return 1251;
+        case 0:
+            return 1252;
+        case 238:
+            return 1250;
+        case 161:
+            return 1253;
+        case 162:
+            return 1254;
+        case 186:
+            return 1257;
+        case 255:
+            return 866;
+        default:
+            return SystemCodePage();
+    }
+}
+
+int SystemCodePage() {
+    return systemCodePage;
+}
+
+void SetSystemCodePage(int codePage) {
+    systemCodePage = codePage;
+}
+
+const std::array<char32_t, 256>& CodePageTable(int codePage) {
+    // Node-based, so references handed out stay valid as further tables are added.
+    static std::map<int, std::array<char32_t, 256>> tables;
+    auto found = tables.find(codePage);
+    if (found == tables.end()) found = tables.emplace(codePage, BuildTable(codePage)).first;
+    return found->second;
+}

@@ -1,0 +1,279 @@
+#include "core/text/TextDecoder.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "core/base/Exceptions.h"
+#include "core/base/FileDescriptor.h"
+#include "core/text/CodePage.h"
+#include "core/text/StringList.h"
+
+namespace {
+
+constexpr char32_t kInvalid = 0xFFFFFFFF;
+constexpr char32_t kByteOrderMark = 0xFEFF;
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    return text;
+}
+
+bool IsUtf8Name(const std::string& encoding) {
+    const std::string name = Lower(encoding);
+    return name == "utf-8" || name == "utf8";
+}
+
+// One UTF-8 character from p, strictly: no overlong forms, no surrogates, nothing past
+// U+10FFFF. On an invalid sequence p moves one byte and kInvalid comes back.
+char32_t NextUtf8(const unsigned char*& p, const unsigned char* end) {
+    const unsigned char lead = *p++;
+    if (lead < 0x80) return lead;
+    int more;
+    char32_t c;
+    char32_t min;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        more = 1, c = lead & 0x1F, min = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        more = 2, c = lead & 0x0F, min = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        more = 3, c = lead & 0x07, min = 0x10000;
+    } else {
+        return kInvalid;
+    }
+    if (end - p < more) return kInvalid;
+    for (int i = 0; i < more; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return kInvalid;
+        c = (c << 6) | (p[i] & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kInvalid;
+    p += more;
+    return c;
+}
+
+bool HasUtf8Bom(const std::string& bytes) {
+    return bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+}
+
+// Valid UTF-8 with at least one non-ASCII character, up to the NUL that ends the text.
+bool LooksLikeUtf8(const std::string& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    if (const void* nul = std::memchr(p, 0, bytes.size())) end = static_cast<const unsigned char*>(nul);
+    bool nonAscii = false;
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        nonAscii = true;
+        if (NextUtf8(p, end) == kInvalid) return false;
+    }
+    return nonAscii;
+}
+
+// Unicode to a byte of the code page; the first byte wins where two show the same character.
+class ReverseTable {
+public:
+    explicit ReverseTable(int codePage) : bytes_(0x10000, -1) {
+        const auto& table = CodePageTable(codePage);
+        for (int b = 255; b >= 0; --b)
+            if (table[b] < 0x10000 && table[b] != kUndefinedChar)
+                bytes_[table[b]] = static_cast<std::int16_t>(b);
+    }
+    char operator()(char32_t c) const {
+        if (c >= 0x10000 || bytes_[c] < 0) return '?';
+        return static_cast<char>(bytes_[c]);
+    }
+
+private:
+    std::vector<std::int16_t> bytes_;
+};
+
+// Every UTF-8 character takes at least one byte and gives one, so the text shrinks in place.
+std::string Utf8ToCodePage(std::string bytes, int codePage) {
+    const ReverseTable toByte(codePage);
+    auto* const begin = reinterpret_cast<unsigned char*>(bytes.data());
+    const unsigned char* p = begin;
+    const unsigned char* end = begin + bytes.size();
+    if (HasUtf8Bom(bytes)) p += 3;
+    unsigned char* out = begin;
+    while (p < end) {
+        if (*p < 0x80) {
+            *out++ = *p++;
+            continue;
+        }
+        const char32_t c = NextUtf8(p, end);
+        *out++ = static_cast<unsigned char>(c == kInvalid ? '?' : toByte(c));
+    }
+    bytes.resize(static_cast<std::size_t>(out - begin));
+    return bytes;
+}
+
+class Iconv {
+public:
+    explicit Iconv(const std::string& from) : cd_(iconv_open("UTF-32LE", from.c_str())) {}
+    ~Iconv() {
+        if (Valid()) iconv_close(cd_);
+    }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+
+    bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    void Reset() { iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
+    std::size_t Convert(char** in, std::size_t* inLeft, char** out, std::size_t* outLeft) {
+        return iconv(cd_, in, inLeft, out, outLeft);
+    }
+
+private:
+    iconv_t cd_;
+};
+
+char32_t ReadUtf32(const unsigned char* at) {
+    return static_cast<char32_t>(at[0] | (at[1] << 8) | (at[2] << 16) |
+                                 (static_cast<std::uint32_t>(at[3]) << 24));
+}
+
+// The character of every byte when the encoding is one byte a character; empty otherwise.
+std::vector<char32_t> SingleByteTable(Iconv& converter) {
+    std::vector<char32_t> table(256);
+    for (int byte = 0; byte < 256; ++byte) {
+        char in = static_cast<char>(byte);
+        unsigned char out[16];
+        char* inPtr = &in;
+        char* outPtr = reinterpret_cast<char*>(out);
+        std::size_t inLeft = 1;
+        std::size_t outLeft = sizeof out;
+        converter.Reset();
+        const std::size_t done = converter.Convert(&inPtr, &inLeft, &outPtr, &outLeft);
+        if (done == static_cast<std::size_t>(-1)) {
+            if (errno != EILSEQ) return {};
+            table[byte] = kInvalid;
+        } else if (sizeof out - outLeft == 4) {
+            table[byte] = ReadUtf32(out);
+        } else {
+            return {};
+        }
+    }
+    converter.Reset();
+    return table;
+}
+
+std::string SingleByteToCodePage(std::string bytes, const std::vector<char32_t>& source, int codePage) {
+    const auto& target = CodePageTable(codePage);
+    bool same = true;
+    for (int b = 0; b < 256 && same; ++b)
+        same = source[b] == target[b] || (source[b] == kInvalid && target[b] == kUndefinedChar);
+    if (same) return bytes;
+
+    const ReverseTable toByte(codePage);
+    std::array<char, 256> map;
+    for (int b = 0; b < 256; ++b) map[b] = source[b] == kInvalid ? '?' : toByte(source[b]);
+    for (char& c : bytes) c = map[static_cast<unsigned char>(c)];
+    return bytes;
+}
+
+// Encodings of several bytes a character: converted in chunks into a new string, which is
+// never longer than the input.
+std::string MultiByteToCodePage(std::string bytes, Iconv& converter, int codePage) {
+    const ReverseTable toByte(codePage);
+    std::string text;
+    // Room for the joined lines too (see ReadWholeFile); untouched room costs no memory.
+    text.reserve(2 * bytes.size() + 2);
+    std::vector<unsigned char> chunk(64 * 1024 * 4);
+    char* in = bytes.data();
+    std::size_t inLeft = bytes.size();
+    bool first = true;
+    while (inLeft > 0) {
+        char* out = reinterpret_cast<char*>(chunk.data());
+        std::size_t outLeft = chunk.size();
+        const std::size_t done = converter.Convert(&in, &inLeft, &out, &outLeft);
+        const int error = done == static_cast<std::size_t>(-1) ? errno : 0;
+        const std::size_t produced = (chunk.size() - outLeft) / 4;
+        for (std::size_t i = 0; i < produced; ++i) {
+            const char32_t c = ReadUtf32(chunk.data() + i * 4);
+            if (!(first && c == kByteOrderMark)) text += toByte(c);
+            first = false;
+        }
+        if (error == EILSEQ || error == EINVAL) {
+            // A broken or cut-off sequence shows as one "?", and the reading goes on after it.
+            text += '?';
+            ++in;
+            --inLeft;
+            converter.Reset();
+        } else if (error != 0 && error != E2BIG) {
+            throw Exception("Cannot convert the text from its encoding");
+        }
+    }
+    return text;
+}
+
+// Fills buffer from fd; returns the count read, which is short only at the end of the file.
+std::size_t ReadFully(int fd, char* buffer, std::size_t size, const std::string& path) {
+    std::size_t used = 0;
+    while (used < size) {
+        const ssize_t n = ::read(fd, buffer + used, size - used);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw EFOpenError(path);
+        if (n == 0) break;
+        used += static_cast<std::size_t>(n);
+    }
+    return used;
+}
+
+// The file in one buffer of its own size: regular files are read straight into it, so a big
+// book is never copied on the way in.
+std::string ReadWholeFile(const std::string& path) {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) throw EFOpenError(path);
+    std::string bytes;
+    struct stat info {};
+    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        // Room for the joined lines as well (every break may become CR LF), so the lines can be
+        // built in this same buffer: reserved pages that are never touched cost no memory.
+        bytes.reserve(2 * static_cast<std::size_t>(info.st_size) + 2);
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        bytes.resize(ReadFully(file.Get(), bytes.data(), bytes.size(), path));
+    }
+    // Whatever the size did not tell: a growing file, a pipe, a file of /proc.
+    std::vector<char> more(64 * 1024);
+    while (const std::size_t n = ReadFully(file.Get(), more.data(), more.size(), path)) {
+        bytes.append(more.data(), n);
+        if (n < more.size()) break;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+bool IsKnownEncoding(const std::string& encoding) {
+    if (Lower(encoding) == "auto" || IsUtf8Name(encoding)) return true;
+    return Iconv(encoding).Valid();
+}
+
+std::string DecodeText(std::string bytes, const std::string& encoding, int codePage) {
+    if (Lower(encoding) == "auto") {
+        if (HasUtf8Bom(bytes) || LooksLikeUtf8(bytes)) return Utf8ToCodePage(std::move(bytes), codePage);
+        return bytes;
+    }
+    if (IsUtf8Name(encoding)) return Utf8ToCodePage(std::move(bytes), codePage);
+
+    Iconv converter(encoding);
+    if (!converter.Valid()) throw Exception("Unknown text encoding " + encoding);
+    const std::vector<char32_t> table = SingleByteTable(converter);
+    if (!table.empty()) return SingleByteToCodePage(std::move(bytes), table, codePage);
+    return MultiByteToCodePage(std::move(bytes), converter, codePage);
+}
+
+void LoadTextFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage) {
+    into.TakeText(DecodeText(ReadWholeFile(path), encoding, codePage));
+}

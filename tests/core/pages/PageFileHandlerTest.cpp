@@ -1,0 +1,145 @@
+#include "core/pages/PageFileHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/base/Exceptions.h"
+#include "core/gfx/Canvas.h"
+#include "core/pages/PageFile.h"
+#include "core/render/Txt2Bmp.h"
+#include "support/BmpReader.h"
+#include "support/PagePicture.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Ten letters of the test font fill a 70-pixel line; with three lines a page, every three
+// words of the text below make one page.
+class PageFileHandlerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseTestFont(cnv);
+        cnv.SetWidth(70);
+        cnv.SetHeight(36);
+        std::string text;
+        for (int word = 0; word < 15; ++word) text += "abcdefghi" + std::to_string(word % 10) + " ";
+        cnv.GetText().SetText(text);
+    }
+
+    // Runs the text through the handler; every page is also kept as a picture of the
+    // four-bit page as the layout made it.
+    void Run(PageFileHandler& handler) {
+        cnv.OnNewPage = [&](TTxt2Bmp& sender, std::int64_t numPage, int percent, TBitmap& bmp) {
+            laidOut.push_back(PagePicture(bmp, cnv.Color()));
+            percents.push_back(percent);
+            handler.HandlePage(sender, numPage, percent, bmp);
+        };
+        cnv.Execute();
+    }
+
+    std::string PagePath(int page) const { return (dir / PageFileName("Txt", page)).string(); }
+
+    TTxt2Bmp cnv;
+    ScratchDir dir;
+    std::vector<std::string> laidOut;
+    std::vector<int> percents;
+};
+
+TEST_F(PageFileHandlerTest, StepsRunInOrderAndEveryPageIsWritten) {
+    std::vector<std::string> events;
+    PageSinks sinks;
+    sinks.progress = [&](int percent) { events.push_back("progress " + std::to_string(percent)); };
+    sinks.processPendingInput = [&] { events.push_back("input"); };
+    sinks.stopRequested = [&] {
+        events.push_back("stop?");
+        return false;
+    };
+    sinks.preview = [&](const TBitmap& page) {
+        // The preview gets the reduced page before it is saved.
+        EXPECT_EQ(page.PixelFormat(), TPixelFormat::pf1bit);
+        EXPECT_TRUE(page.Transparent());
+        EXPECT_EQ(page.Palette(), (std::vector<TColor>{clBlack, clWhite}));
+        events.push_back(std::string("preview") +
+                         (fs::exists(PagePath(static_cast<int>(laidOut.size()) - 1)) ? " after save" : ""));
+    };
+    PageFileHandler handler("Txt", dir.Path().string(), sinks);
+    Run(handler);
+
+    ASSERT_GE(laidOut.size(), 5u);
+    EXPECT_EQ(handler.PagesWritten(), static_cast<std::int64_t>(laidOut.size()));
+    EXPECT_EQ(handler.LastPath(), PagePath(static_cast<int>(laidOut.size()) - 1));
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_EQ(
+        std::vector<std::string>(events.begin(), events.begin() + 4),
+        (std::vector<std::string>{"progress " + std::to_string(percents[0]), "input", "stop?", "preview"}));
+    EXPECT_EQ(events.back(), "preview");
+    for (std::size_t page = 0; page < laidOut.size(); ++page) {
+        SCOPED_TRACE(page);
+        const BmpFile bmp = ReadBmp(ReadFileBytes(PagePath(static_cast<int>(page))));
+        EXPECT_EQ(bmp.fileSize, 62u + 12 * 36);
+        EXPECT_EQ(bmp.picture, laidOut[page]);
+    }
+}
+
+TEST_F(PageFileHandlerTest, BackgroundOfAnyColourBecomesWhiteAndLandscapeIsTurned) {
+    cnv.SetColor(clAqua);
+    cnv.SetOrientation(TTextOrientation::toLandscape);
+    PageFileHandler handler("Txt", dir.Path().string(), {});
+    Run(handler);
+    ASSERT_FALSE(laidOut.empty());
+    const BmpFile bmp = ReadBmp(ReadFileBytes(PagePath(0)));
+    EXPECT_EQ(bmp.width, 36);
+    EXPECT_EQ(bmp.height, 70);
+    EXPECT_EQ(bmp.picture, laidOut[0]);
+    EXPECT_NE(bmp.picture.find('#'), std::string::npos);
+}
+
+TEST_F(PageFileHandlerTest, AStopBeforePageNKeepsTheEarlierPages) {
+    PageSinks sinks;
+    int pagesSeen = 0;
+    sinks.stopRequested = [&] { return ++pagesSeen == 3; };
+    std::vector<int> previews;
+    sinks.preview = [&](const TBitmap&) { previews.push_back(pagesSeen); };
+    PageFileHandler handler("Txt", dir.Path().string(), sinks);
+    EXPECT_THROW(Run(handler), EAbort);
+    EXPECT_EQ(handler.PagesWritten(), 2);
+    EXPECT_EQ(previews, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(fs::exists(PagePath(0)));
+    EXPECT_TRUE(fs::exists(PagePath(1)));
+    EXPECT_FALSE(fs::exists(PagePath(2)));
+    EXPECT_FALSE(fs::exists(PagePath(3)));
+}
+
+TEST_F(PageFileHandlerTest, PrefixWithASubfolder) {
+    fs::create_directory(dir / "sub");
+    PageFileHandler into("sub/Txt", dir.Path().string(), {});
+    Run(into);
+    EXPECT_TRUE(fs::exists(dir / "sub" / "Txt00004.bmp"));
+
+    PageFileHandler missing("nosub/Txt", dir.Path().string(), {});
+    try {
+        Run(missing);
+        ADD_FAILURE() << "ran";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file " + (dir.Path() / "nosub" / "Txt00000.bmp").string());
+    }
+    EXPECT_EQ(missing.PagesWritten(), 0);
+}
+
+TEST_F(PageFileHandlerTest, AFailedPageEndsTheRunAndKeepsTheEarlierOnes) {
+    fs::create_symlink("/dev/full", PagePath(2));
+    PageFileHandler handler("Txt", dir.Path().string(), {});
+    EXPECT_THROW(Run(handler), EWriteError);
+    EXPECT_EQ(laidOut.size(), 3u);
+    EXPECT_EQ(handler.PagesWritten(), 2);
+    EXPECT_EQ(handler.LastPath(), PagePath(2));
+    EXPECT_EQ(ReadBmp(ReadFileBytes(PagePath(1))).picture, laidOut[1]);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(PagePath(2))));
+}
+
+}  // namespace

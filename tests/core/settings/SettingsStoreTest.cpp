@@ -1,0 +1,321 @@
+#include "core/settings/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/FileText.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kKey = "Software\\Tarnwick\\Velkaro";
+const std::string kSection = "TForm1";
+
+std::vector<std::string> FolderNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void Save(TSettingsStore& store, const std::vector<std::pair<std::string, std::string>>& values) {
+    store.OpenKey(kKey, true);
+    for (const auto& [name, text] : values) store.WriteString(kSection, name, text);
+    store.CloseKey();
+}
+
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvVar() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(SettingsStore, FileLivesInTheUsersConfigFolder) {
+    EnvVar home("HOME", "/home/reader");
+    struct Case {
+        const char* xdg;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"/tmp/cfg", "/tmp/cfg/Tarnwick/Velkaro.reg"},
+        {nullptr, "/home/reader/.config/Tarnwick/Velkaro.reg"},
+        {"", "/home/reader/.config/Tarnwick/Velkaro.reg"},
+        {"relative/cfg", "/home/reader/.config/Tarnwick/Velkaro.reg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+        EnvVar xdg("XDG_CONFIG_HOME", c.xdg);
+        EXPECT_EQ(TSettingsStore::DefaultPath(), fs::path(c.expected));
+    }
+}
+
+TEST(SettingsStore, FirstOpenCreatesTheKeyAndValuesComeBack) {
+    ScratchDir dir;
+    const auto file = dir / "Tarnwick" / "Velkaro.reg";
+    TSettingsStore store(file);
+
+    EXPECT_FALSE(store.OpenKey(kKey, false));
+    store.CloseKey();
+    EXPECT_FALSE(fs::exists(file));
+
+    EXPECT_TRUE(store.OpenKey("\\" + kKey, true));
+    EXPECT_EQ(store.ReadString(kSection, "EdPref_Text", "Txt"), "Txt");
+    store.CloseKey();
+    EXPECT_EQ(ReadAll(file), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro]\r\n\r\n");
+
+    Save(store, {{"EdPref_Text", ""}, {"EdDir_Text", "/home/reader/Книги"}});
+    EXPECT_TRUE(store.OpenKey(kKey, false));
+    EXPECT_EQ(store.ReadString(kSection, "EdPref_Text", "Txt"), "");
+    EXPECT_EQ(store.ReadString(kSection, "eddir_text", ""), "/home/reader/Книги");
+    store.CloseKey();
+    EXPECT_EQ(store.TakeNotice(), std::nullopt);
+    EXPECT_EQ(FolderNames(file.parent_path()), (std::vector<std::string>{"Velkaro.reg", "Velkaro.reg.lock"}));
+}
+
+TEST(SettingsStore, ReadsTextTypesAndRefusesOthers) {
+    ScratchDir dir;
+    const auto file = dir / "Velkaro.reg";
+    WriteAll(file,
+             "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro\\TForm1]\n"
+             "\"Sz\"=\"plain\"\n"
+             "\"Expand\"=hex(2):25,48,4f,4d,45,25,00\n"
+             "\"NulInside\"=hex(1):61,00,62,00\n"
+             "\"NoNul\"=hex(1):61,62\n"
+             "\"Empty\"=hex(4):\n"
+             "\"Number\"=dword:00000001\n"
+             "\"Binary\"=hex:31,00\n");
+    TSettingsStore store(file);
+    ASSERT_TRUE(store.OpenKey(kKey, false));
+    struct Case {
+        std::string name;
+        std::string expected;  // empty with a message: the message
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"Sz", "plain", ""},
+        {"Expand", "%HOME%", ""},
+        {"NulInside", "a", ""},
+        {"NoNul", "ab", ""},
+        {"Empty", "", ""},
+        {"Missing", "fallback", ""},
+        {"Number", "", "Invalid data type for 'Number'"},
+        {"Binary", "", "Invalid data type for 'Binary'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.message.empty()) {
+            EXPECT_EQ(store.ReadString(kSection, c.name, "fallback"), c.expected);
+        } else {
+            try {
+                store.ReadString(kSection, c.name, "fallback");
+                ADD_FAILURE() << "read";
+            } catch (const Exception& error) {
+                EXPECT_EQ(error.Message(), c.message);
+            }
+        }
+    }
+    store.CloseKey();
+}
+
+TEST(SettingsStore, KeepsWhatItDoesNotKnow) {
+    ScratchDir dir;
+    const auto file = dir / "Velkaro.reg";
+    const std::string before =
+        "REGEDIT4\r\n\r\n"
+        "; my notes\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro\\TForm1]\r\n"
+        "\"Future\"=hex(b):01,00,00,00,00,00,00,00\r\n"
+        "\"Cnv_Width\"=\"100\"\r\n"
+        "\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Tarnwick\\Other]\r\n"
+        "\"X\"=dword:00000005\r\n"
+        "\r\n";
+    WriteAll(file, before);
+    TSettingsStore store(file);
+    Save(store, {{"Cnv_Width", "90"}, {"Cnv_Height", "80"}});
+    std::string expected = before;
+    expected.replace(expected.find("\"100\""), 5, "\"90\"\r\n\"Cnv_Height\"=\"80\"");
+    EXPECT_EQ(ReadAll(file), expected);
+}
+
+TEST(SettingsStore, DamagedFileIsSetAsideAndReportedOnce) {
+    ScratchDir dir;
+    const auto file = dir / "Velkaro.reg";
+    const std::string damaged =
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro\\TForm1]\n\"Cnv_Wi";
+    WriteAll(file, damaged);
+    TSettingsStore store(file);
+
+    EXPECT_TRUE(store.OpenKey(kKey, true));
+    EXPECT_EQ(store.ReadString(kSection, "Cnv_Width", "100"), "100");
+    store.WriteString(kSection, "Cnv_Width", "60");
+    store.CloseKey();
+
+    const auto notice = store.TakeNotice();
+    ASSERT_TRUE(notice.has_value());
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        if (entry.path().filename().string().starts_with("Velkaro.reg.damaged-"))
+            aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadAll(aside[0]), damaged);
+    EXPECT_EQ(*notice, "The settings file " + file.string() +
+                           " could not be read (line 3: a quote is not closed); " + "it was kept as " +
+                           aside[0].string() + " and the default settings are used");
+    EXPECT_EQ(store.TakeNotice(), std::nullopt);
+
+    EXPECT_TRUE(store.OpenKey(kKey, false));
+    EXPECT_EQ(store.ReadString(kSection, "Cnv_Width", "100"), "60");
+    store.CloseKey();
+    EXPECT_EQ(store.TakeNotice(), std::nullopt);
+}
+
+TEST(SettingsStore, ReadingAloneNeverMovesADamagedFile) {
+    ScratchDir dir;
+    const auto file = dir / "Velkaro.reg";
+    WriteAll(file, "not a registry file");
+    TSettingsStore store(file);
+    EXPECT_FALSE(store.OpenKey(kKey, false));
+    EXPECT_EQ(store.ReadString(kSection, "Cnv_Width", "100"), "100");
+    store.CloseKey();
+    EXPECT_TRUE(store.TakeNotice().has_value());
+    EXPECT_EQ(ReadAll(file), "not a registry file");
+}
+
+TEST(SettingsStore, FailuresNameTheKeyOrTheValue) {
+    ScratchDir dir;
+    WriteAll(dir / "Tarnwick", "a file where the folder should be");
+    TSettingsStore blocked(dir / "Tarnwick" / "Velkaro.reg");
+    // Opening only adds the key: that cannot be kept either.
+    blocked.OpenKey(kKey, true);
+    try {
+        blocked.CloseKey();
+        ADD_FAILURE() << "closed";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), "Failed to create key HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro");
+    }
+    blocked.OpenKey(kKey, true);
+    try {
+        blocked.WriteString(kSection, "FormVersion", "0");
+        ADD_FAILURE() << "written";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), "Failed to create key TForm1");
+    }
+    blocked.AbandonKey();
+    EXPECT_EQ(blocked.TakeNotice(), std::nullopt);
+}
+
+// Runs body in a child process limited to writing files of at most limit bytes, and returns
+// the child's wait status.
+template <typename Body>
+int InChildWithFileLimit(rlim_t limit, bool survive, Body body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (survive) std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &small);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+TEST(SettingsStore, ASaveThatCannotFinishLeavesTheOldFileWhole) {
+    ScratchDir dir;
+    const auto file = dir / "Velkaro.reg";
+    TSettingsStore store(file);
+    Save(store, {{"EdDir_Text", "/old"}});
+    const std::string old = ReadAll(file);
+    const std::string longText(4096, 'x');
+    auto save = [&] {
+        TSettingsStore other(file);
+        other.OpenKey(kKey, true);
+        other.WriteString(kSection, "EdDir_Text", longText);
+        try {
+            other.CloseKey();
+        } catch (const Exception& error) {
+            return error.Message() == "Failed to set data for 'EdDir_Text'" ? 3 : 4;
+        }
+        return 0;
+    };
+
+    // A full disk: the write fails, the save says so.
+    const int failed = InChildWithFileLimit(1024, true, save);
+    ASSERT_TRUE(WIFEXITED(failed));
+    EXPECT_EQ(WEXITSTATUS(failed), 3);
+    EXPECT_EQ(ReadAll(file), old);
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"Velkaro.reg", "Velkaro.reg.lock"}));
+
+    // Killed in the middle of writing.
+    const int killed = InChildWithFileLimit(1024, false, save);
+    ASSERT_TRUE(WIFSIGNALED(killed));
+    EXPECT_EQ(ReadAll(file), old);
+
+    // The next save goes through and clears what the killed one left.
+    Save(store, {{"EdDir_Text", longText}});
+    store.OpenKey(kKey, false);
+    EXPECT_EQ(store.ReadString(kSection, "EdDir_Text", ""), longText);
+    store.CloseKey();
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"Velkaro.reg", "Velkaro.reg.lock"}));
+}
+
+TEST(SettingsStore, TwoInstancesSavingAtOnceKeepBothChanges) {
+    ScratchDir dir;
+    const auto file = dir / "Velkaro.reg";
+    TSettingsStore first(file);
+    TSettingsStore second(file);
+    first.OpenKey(kKey, true);
+    first.WriteString(kSection, "A", "first");
+    // The second waits for the first to finish and then reads what it wrote.
+    std::thread other([&] { Save(second, {{"B", "second"}}); });
+    first.CloseKey();
+    other.join();
+    first.OpenKey(kKey, false);
+    EXPECT_EQ(first.ReadString(kSection, "A", ""), "first");
+    EXPECT_EQ(first.ReadString(kSection, "B", ""), "second");
+    first.CloseKey();
+}
+
+TEST(SettingsStore, WritesThroughASymlink) {
+    ScratchDir dir;
+    const auto real = dir / "dotfiles" / "Velkaro.reg";
+    const auto link = dir / "Tarnwick" / "Velkaro.reg";
+    WriteAll(real, "REGEDIT4\n");
+    fs::create_directories(link.parent_path());
+    fs::create_symlink(real, link);
+    TSettingsStore store(link);
+    Save(store, {{"EdPref_Text", "Pg"}});
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_NE(ReadAll(real).find("\"EdPref_Text\"=\"Pg\""), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include "core/text/TextDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/base/Exceptions.h"
+#include "core/text/StringList.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+// "Привет" in the code pages the cases use.
+const std::string kPrivetUtf8 = "Привет";
+const std::string kPrivet1251 = "\xCF\xF0\xE8\xE2\xE5\xF2";
+const std::string kPrivetKoi8 = "\xF0\xD2\xC9\xD7\xC5\xD4";
+const std::string kPrivet866 = "\x8F\xE0\xA8\xA2\xA5\xE2";
+
+TEST(TextDecoder, Cases) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string encoding;
+        int codePage;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"ASCII stays", "plain text\r\n", "auto", 1251, "plain text\r\n"},
+        {"cp1251 stays byte for byte", kPrivet1251 + "\x98!", "auto", 1251, kPrivet1251 + "\x98!"},
+        {"UTF-8 to cp1251", kPrivetUtf8 + ", мир — €", "auto", 1251,
+         kPrivet1251 + ", \xEC\xE8\xF0 \x97 \x88"},
+        {"UTF-8 to cp866", kPrivetUtf8, "auto", 866, kPrivet866},
+        {"byte order mark dropped", "\xEF\xBB\xBFtext", "auto", 1251, "text"},
+        {"missing characters become ?", "日本 ok 😀", "auto", 1251, "?? ok ?"},
+        {"one bad byte: not UTF-8", kPrivetUtf8 + "\xFF", "auto", 1251, kPrivetUtf8 + "\xFF"},
+        {"overlong form: not UTF-8", "a\xC0\xAF", "auto", 1251, "a\xC0\xAF"},
+        {"surrogate: not UTF-8", "\xED\xA0\x80", "auto", 1251, "\xED\xA0\x80"},
+        {"cut-off character: not UTF-8", "\xD0", "auto", 1251, "\xD0"},
+        {"detected up to the NUL that ends the text", kPrivetUtf8 + '\0' + "\xFF", "auto", 1251,
+         kPrivet1251 + '\0' + "?"},
+        {"forced UTF-8 marks bad bytes", "a\xFF" + kPrivetUtf8, "utf-8", 1251, "a?" + kPrivet1251},
+        {"KOI8-R", kPrivetKoi8 + "\r\n", "koi8-r", 1251, kPrivet1251 + "\r\n"},
+        {"named code page of the font: untouched", kPrivet1251 + "\x98", "CP1251", 1251,
+         kPrivet1251 + "\x98"},
+        {"cp1251 into cp866", kPrivet1251, "windows-1251", 866, kPrivet866},
+        {"UTF-16 with its byte order mark", std::string("\xFF\xFE\x1F\x04\x40\x04!\0", 8), "utf-16", 1251,
+         "\xCF\xF0!"},
+        {"UTF-16 cut in a character", std::string("A\0B", 3), "utf-16le", 1251, "A?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DecodeText(c.bytes, c.encoding, c.codePage), c.text);
+    }
+}
+
+TEST(TextDecoder, EncodingNames) {
+    for (const char* name : {"auto", "AUTO", "utf-8", "UTF8", "cp1251", "koi8-r", "cp866", "utf-16"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(IsKnownEncoding(name));
+    }
+    EXPECT_FALSE(IsKnownEncoding("no-such-encoding"));
+    try {
+        DecodeText("x", "no-such-encoding", 1251);
+        ADD_FAILURE() << "decoded";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Unknown text encoding no-such-encoding");
+    }
+}
+
+TEST(TextDecoder, LoadTextFile) {
+    ScratchDir dir;
+    const std::string path = (dir / "book.txt").string();
+    std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF" << kPrivetUtf8 << "\nline two\r\n";
+    TStringList lines;
+    LoadTextFile(lines, path, "auto", 1251);
+    EXPECT_EQ(lines.Text(), kPrivet1251 + "\r\nline two\r\n");
+
+    const std::string missing = (dir / "missing.txt").string();
+    try {
+        LoadTextFile(lines, missing, "auto", 1251);
+        ADD_FAILURE() << "loaded";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), "Cannot open file " + missing);
+    }
+    EXPECT_EQ(lines.Count(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The stored settings through the real main window, on Qt's offscreen platform, with the
+// settings file in a scratch XDG_CONFIG_HOME of each test's own.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/settings/FormPlacement.h"
+#include "core/settings/SettingsStore.h"
+#include "support/FileText.h"
+#include "window/Application.h"
+#include "window/DirectoryEdit.h"
+#include "window/FilenameEdit.h"
+#include "window/FormStorage.h"
+#include "window/MainForm.h"
+#include "window/RadioGroup.h"
+#include "window/RxSpinEdit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FormStorageWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application.SetMessageBoxFunction(
+            [this](const QString& text, const QString&, unsigned) { boxes.push_back(text.toStdString()); });
+    }
+    void TearDown() override {
+        form.reset();
+        Application.SetMessageBoxFunction(nullptr);
+    }
+
+    void Open() {
+        form = std::make_unique<TForm1>();
+        Form1 = form.get();
+    }
+    void Show() {
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void Close() {
+        form->close();
+        form.reset();
+        Form1 = nullptr;
+    }
+
+    // Each test has a folder of its own (FreshSettingsFile.cpp).
+    fs::path File() const { return TSettingsStore::DefaultPath(); }
+
+    std::unique_ptr<TForm1> form;
+    std::vector<std::string> boxes;
+};
+
+TEST_F(FormStorageWindow, FirstShowRendersTheDesignValuesBeforeTheShowHandler) {
+    Open();
+    // Until the window's own show handler runs, the spin edits still read 0.
+    int beforeShowHandler = 0;
+    const auto handler = form->Cnv.OnParamsChanged;
+    form->Cnv.OnParamsChanged = [&](TTxt2Bmp& cnv) {
+        if (form->SEWidth->Value() == 0) ++beforeShowHandler;
+        handler(cnv);
+    };
+    Show();
+    EXPECT_EQ(beforeShowHandler, 6);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(ReadAll(File()), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro]\r\n\r\n");
+
+    Close();
+    const std::string saved = ReadAll(File());
+    for (const char* line : {R"("FormVersion"="0")", R"("Visible"="0")", R"("Cnv_Width"="100")",
+                             R"("EdPref_Text"="Txt")", R"("Cnv_FontName"="MS Sans Serif")"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line;
+    for (const char* name : {"\"Cnv_Font\"=", "\"Cnv_BW\"", "\"ActiveControl\""})
+        EXPECT_EQ(saved.find(name), std::string::npos) << name;
+}
+
+TEST_F(FormStorageWindow, SettingsSurviveARestartOfTheWindow) {
+    Open();
+    Show();
+    form->SEWidth->SetValue(64);
+    form->SEHeight->SetValue(48);
+    form->RGStyle->SetItemIndex(1);
+    form->EdPref->setText(QStringLiteral("  Стр "));
+    form->EdDir->SetText(QStringLiteral("/srv/книги"));
+    form->move(40, 50);
+    Close();
+
+    Open();
+    Show();
+    EXPECT_EQ(form->Cnv.Width(), 64);
+    EXPECT_EQ(form->SEHeight->Value(), 48);
+    EXPECT_EQ(form->Cnv.Orientation(), TTextOrientation::toLandscape);
+    EXPECT_EQ(form->RGStyle->ItemIndex(), 1);
+    EXPECT_EQ(form->EdPref->text(), QStringLiteral("Стр"));
+    EXPECT_EQ(form->EdDir->Text(), QStringLiteral("/srv/книги"));
+    EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(40, 50));
+    EXPECT_EQ(form->size(), QSize(496, 362));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(FormStorageWindow, MinimizedAtCloseComesBackMinimizedAfterTheShow) {
+    Open();
+    Show();
+    form->showMinimized();
+    Close();
+    EXPECT_NE(ReadAll(File()).find(R"("ShowCmd"="2")"), std::string::npos);
+
+    // Shown first (Show waits until it is on the screen), minimized right after.
+    Open();
+    Show();
+    QTRY_VERIFY(form->isMinimized());
+}
+
+TEST_F(FormStorageWindow, ProblemsReachTheErrorBox) {
+    fs::create_directories(File().parent_path());
+    std::ofstream(File(), std::ios::binary) << "garbage";
+    Open();
+    Show();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].starts_with("The settings file " + File().string() + " could not be read"))
+        << boxes[0];
+    EXPECT_EQ(form->SEWidth->Value(), 100);
+
+    // A save that cannot be written is reported, and tried once more when the window goes.
+    fs::remove_all(File().parent_path());
+    std::ofstream(File().parent_path()) << "in the way";
+    Close();
+    EXPECT_EQ(boxes, (std::vector<std::string>{boxes[0], "Failed to create key TForm1.",
+                                               "Failed to create key TForm1."}));
+}
+
+}  // namespace

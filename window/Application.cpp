@@ -1,0 +1,58 @@
+#include "window/Application.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QMessageBox>
+
+#include "core/base/Exceptions.h"
+
+TApplication Application;
+
+void TApplication::Initialize() {
+    // Wine's fonts ship the face the window's design was made for, in a folder fontconfig does
+    // not list; without it Qt stands in the default sans-serif face.
+    static const bool registered = [] {
+        const QString file = QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf");
+        return QFile::exists(file) && QFontDatabase::addApplicationFont(file) >= 0;
+    }();
+    (void)registered;
+}
+
+void TApplication::SetTitle(const QString& title) {
+    title_ = title;
+    // As the application's name rather than its display name: Qt appends a display name to
+    // every window caption, and the boxes' captions must stay as they are ("Ошибка").
+    // applicationDisplayName() still gives the title.
+    QCoreApplication::setApplicationName(title);
+}
+
+void TApplication::MessageBox(const QString& text, const QString& caption, unsigned flags) {
+    if (messageBox_) {
+        messageBox_(text, caption, flags);
+        return;
+    }
+    const QMessageBox::Icon icon = (flags & MB_ICONERROR) != 0 ? QMessageBox::Critical : QMessageBox::NoIcon;
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+QString ErrorBoxText(const QString& message) {
+    if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
+    return message;
+}
+
+void TApplication::ShowException(const std::exception& error) {
+    MessageBox(ErrorBoxText(QString::fromUtf8(error.what())), title_, MB_OK | MB_ICONERROR);
+}
+
+void TApplication::HandleException(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowException(e);
+    } catch (...) {
+        MessageBox(ErrorBoxText(QStringLiteral("Unknown error")), title_, MB_OK | MB_ICONERROR);
+    }
+}

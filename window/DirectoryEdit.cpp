@@ -1,0 +1,10 @@
+#include "window/DirectoryEdit.h"
+
+#include <QFileDialog>
+
+TDirectoryEdit::TDirectoryEdit(QWidget* parent) : TBrowseEdit(parent) {}
+
+void TDirectoryEdit::Browse() {
+    const QString chosen = QFileDialog::getExistingDirectory(this, QString(), Text());
+    if (!chosen.isEmpty()) SetText(chosen);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "window/BrowseEdit.h"
+
+// A folder edit whose browse button opens the system's folder dialog.
+class TDirectoryEdit : public TBrowseEdit {
+    Q_OBJECT
+
+public:
+    explicit TDirectoryEdit(QWidget* parent = nullptr);
+
+protected:
+    void Browse() override;
+};
