@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/settings/CnvDesign.h"
+
 class TTxt2Bmp;
 
 namespace CLI {
@@ -14,15 +16,15 @@ struct ConvertOptions {
     std::string textFile;
     std::string outputDir;
     std::string prefix = "Txt";
-    int width = 100;
-    int height = 125;
-    int letterSpace = 1;
-    int lineSpace = -4;
+    int width = kCnvDesign.width;
+    int height = kCnvDesign.height;
+    int letterSpace = kCnvDesign.letterSpace;
+    int lineSpace = kCnvDesign.lineSpace;
     bool landscape = false;
-    bool noWholeWords = false;
-    std::string font;      // a family name or a font file; empty: the default font
-    int fontHeight = -11;  // negative: character height, positive: cell height, in pixels
-    int fontSize = 0;      // points; 0: use fontHeight
+    bool noWholeWords = !kCnvDesign.whollyWords;
+    std::string font;                        // a family name or a font file; empty: the default font
+    int fontHeight = kCnvDesign.fontHeight;  // negative: character height, positive: cell height
+    int fontSize = 0;                        // points; 0: use fontHeight
     bool bold = false;
     bool italic = false;
     bool underline = false;

@@ -1,13 +1,12 @@
 #include "cli/Converter.h"
 
-#include <sys/stat.h>
-
 #include <exception>
 #include <utility>
 
 #include "cli/PageWriter.h"
 #include "cli/UsageError.h"
 #include "core/base/Exceptions.h"
+#include "core/base/TextFileCheck.h"
 #include "core/gfx/Font.h"
 #include "core/pages/PageFileHandler.h"
 #include "core/render/Txt2Bmp.h"
@@ -15,16 +14,6 @@
 #include "core/text/TextDecoder.h"
 
 namespace {
-
-bool FileExists(const std::string& name) {
-    struct stat info {};
-    return !name.empty() && ::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
-
-bool DirectoryExists(const std::string& name) {
-    struct stat info {};
-    return !name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 TFont MakeFont(const ConvertOptions& options) {
     TFont font;
@@ -37,21 +26,21 @@ TFont MakeFont(const ConvertOptions& options) {
                                            (options.underline ? fsUnderline : 0) |
                                            (options.strikeOut ? fsStrikeOut : 0)));
     font.SetCharset(static_cast<TFontCharset>(options.charset));
-    font.SetColor(clBlack);
+    font.SetColor(kCnvDesign.fontColor);
     return font;
 }
 
 }  // namespace
 
 std::int64_t Converter::Run(const Sinks& sinks) {
-    if (!FileExists(options_.textFile))
+    if (!IsTextFileToConvert(options_.textFile, StreamTexts::accepted))
         throw UsageError("Файл для конвертации указан неверно: " + options_.textFile);
-    if (!DirectoryExists(options_.outputDir))
+    if (!IsExistingFolder(options_.outputDir))
         throw UsageError("Выходной каталог указан неверно: " + options_.outputDir);
 
     TTxt2Bmp cnv;
     ApplyPageOptions(options_, cnv);
-    cnv.SetColor(clWhite);
+    cnv.SetColor(kCnvDesign.color);
     cnv.SetFont(MakeFont(options_));
 
     LoadTextFile(cnv.GetText(), options_.textFile, options_.encoding,

@@ -7,7 +7,7 @@
 #   - a text file that is gone or unreadable by the time it is loaded: the message, and no
 #     page written.
 # The runs go through folimar-convert; the window's own return to idle after such a run is
-# covered by its tests (tests/app). Uses the optimised build in build-hard (RelWithDebInfo).
+# covered by its tests (tests/window). Uses the optimised build in build-hard (RelWithDebInfo).
 #   FAULT_KILLS=300   how many saves to kill
 #   FAULT_NO_MOUNT=1  fill the disk through /dev/full even where a tmpfs could be mounted
 set -uo pipefail
@@ -16,15 +16,10 @@ root=$PWD
 build=build-hard
 kills="${FAULT_KILLS:-300}"
 
+source scripts/lib.sh
+
 echo "faults: building folimar-convert and settings_saver in $build"
-mkdir -p "$build"
-if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLIMAR_WERROR=OFF \
-    -DFOLIMAR_BENCH=OFF >"$build/build.log" 2>&1 ||
-  ! cmake --build "$build" -j 2 --target folimar-convert settings_saver >>"$build/build.log" 2>&1; then
-  tail -n 40 "$build/build.log"
-  echo "0 passed, 1 failed"
-  exit 1
-fi
+build_targets "$build" folimar-convert settings_saver
 convert=$root/$build/cli/folimar-convert
 saver=$root/$build/tests/faults/settings_saver
 
@@ -37,24 +32,8 @@ cleanup() {
 }
 trap cleanup EXIT
 chmod 755 "$work"
-passed=0
-failed=0
-skipped=0
 
-pass() {
-  echo "  ok: $*"
-  passed=$((passed + 1))
-}
-fail() {
-  echo "  FAILED: $*"
-  failed=$((failed + 1))
-}
-skip() {
-  echo "  skipped: $*"
-  skipped=$((skipped + 1))
-}
-
-page_size=$((62 + 16 * 125))  # the default page, 100 x 125 pixels
+page_size=$(bmp_page_size 100 125)  # the default page
 # A text of some 20000 default pages: long enough to break into.
 perl -e 'srand(3); my @w = qw(alpha beta gamma delta epsilon zeta eta theta iota kappa);
   for (1 .. 60000) { print join(" ", map { $w[int(rand(@w))] } 1 .. 9), "\n" }' >"$work/text.txt"
@@ -274,6 +253,4 @@ else
   head -n 5 "$work/saver.log"
 fi
 
-[ "$skipped" -gt 0 ] && echo "faults: $skipped skipped"
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish faults

@@ -13,35 +13,18 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=build-hard
 
+source scripts/lib.sh
+
 echo "large-inputs: building folimar-convert in $build"
-mkdir -p "$build"
-if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLIMAR_WERROR=OFF \
-    -DFOLIMAR_BENCH=OFF >"$build/build.log" 2>&1 ||
-  ! cmake --build "$build" -j 2 --target folimar-convert >>"$build/build.log" 2>&1; then
-  tail -n 40 "$build/build.log"
-  echo "0 passed, 1 failed"
-  exit 1
-fi
+build_targets "$build" folimar-convert
 convert=$root/$build/cli/folimar-convert
 
 work=$(mktemp -d /tmp/folimar-large.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-
-pass() {
-  echo "  ok: $*"
-  passed=$((passed + 1))
-}
-fail() {
-  echo "  FAILED: $*"
-  failed=$((failed + 1))
-}
 
 small_pages=(--font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf --font-height -2 --width 160
   --height 160 --letter-space 0 --line-space 0)
-# 160 x 160 pixels: rows of 20 bytes.
-small_page_size=$((62 + 20 * 160))
+small_page_size=$(bmp_page_size 160 160)
 
 # run NAME TEXT OUT [options]: converts, keeping the exit status, stdout+stderr and peak memory.
 run() {
@@ -150,13 +133,13 @@ if [ "$kinds" -eq 1 ]; then pass "line: all full pages alike"; else fail "line: 
 # The same line on the window's page: many small pages, each carrying the word on.
 perl -e 'print "y" x 300000' >"$work/line-small.txt"
 run line-small "$work/line-small.txt" "$work/line-small"
-check_pages line-small "$work/line-small" $((62 + 16 * 125))
+check_pages line-small "$work/line-small" "$(bmp_page_size 100 125)"
 rm -rf "$work/line" "$work/line-small"
 
 echo "large-inputs: binary files"
 perl -e 'srand(11); print pack("C*", map { int(rand(256)) } 1 .. 8 * 1024 * 1024)' >"$work/binary.bin"
 run binary "$work/binary.bin" "$work/binary"
-check_pages binary "$work/binary" $((62 + 16 * 125))
+check_pages binary "$work/binary" "$(bmp_page_size 100 125)"
 # A NUL byte ends the text: the pages are those of the bytes before the first NUL.
 perl -e 'local $/; my $b = <STDIN>; $b =~ s/\0.*//s; print $b' <"$work/binary.bin" >"$work/binary-head.bin"
 run binary-head "$work/binary-head.bin" "$work/binary-head"
@@ -176,7 +159,7 @@ echo "large-inputs: 60 MB of line breaks only"
 # the file.
 perl -e 'print "\n" x (56 * 1024 * 1024), "\r\n\r" x (1024 * 1024)' >"$work/breaks.txt"
 run breaks "$work/breaks.txt" "$work/breaks"
-check_pages breaks "$work/breaks" $((62 + 16 * 125))
+check_pages breaks "$work/breaks" "$(bmp_page_size 100 125)"
 check_memory breaks "$work/breaks.txt"
 printf '\n' >"$work/one-break.txt"
 run one-break "$work/one-break.txt" "$work/one-break"
@@ -202,5 +185,4 @@ else
 fi
 
 echo "large-inputs: $((SECONDS - start))s"
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish large-inputs

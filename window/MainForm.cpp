@@ -14,10 +14,11 @@
 #include <QShowEvent>
 #include <array>
 #include <exception>
-#include <filesystem>
 
 #include "core/base/Exceptions.h"
+#include "core/base/TextFileCheck.h"
 #include "core/pages/PageFileHandler.h"
+#include "core/settings/CnvDesign.h"
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
 #include "core/text/TextDecoder.h"
@@ -35,22 +36,6 @@ TForm1* Form1 = nullptr;
 bool StopRequested = false;
 
 namespace {
-
-std::string ToCodePage1251(const QString& text) {
-    const std::array<char32_t, 256>& table = CodePageTable(1251);
-    std::string bytes;
-    for (const char32_t ch : text.toStdU32String()) {
-        char byte = '?';
-        for (int b = 0; b < 256; ++b) {
-            if (table[b] == ch) {
-                byte = static_cast<char>(b);
-                break;
-            }
-        }
-        bytes += byte;
-    }
-    return bytes;
-}
 
 std::string LocalPath(const QString& text) {
     return QFile::encodeName(text).toStdString();
@@ -81,20 +66,9 @@ T* Named(T* widget, const char* name) {
 const std::string& SampleText() {
     static const std::string text = [] {
         const QString sentence = QStringLiteral(" Это тестовый пример, внимательно прочитайте до конца! ");
-        return ToCodePage1251(sentence.repeated(4));
+        return Utf8ToCodePage(sentence.repeated(4).toStdString(), 1251);
     }();
     return text;
-}
-
-bool FileExists(const std::string& name) {
-    std::error_code error;
-    // Only a plain file: reading a named pipe or a device whole could wait or read for ever.
-    return !name.empty() && std::filesystem::is_regular_file(name, error);
-}
-
-bool DirectoryExists(const std::string& name) {
-    std::error_code error;
-    return !name.empty() && std::filesystem::is_directory(name, error);
 }
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -107,16 +81,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     face.setPixelSize(11);
     setFont(face);
 
-    // The design values of Cnv, set through its setters as the window's design is read.
-    Cnv.SetWidth(100);
-    Cnv.SetHeight(125);
-    Cnv.SetLetterSpace(1);
-    Cnv.SetLineSpace(-4);
-    Cnv.SetWhollyWords(true);
-    Cnv.SetColor(clWhite);
-    Cnv.Font().SetName(TFont::kDefaultName);
-    Cnv.Font().SetHeight(-11);
-    Cnv.Font().SetColor(clWindowText);
+    ApplyCnvDesign(Cnv);
 
     CreateControls();
     SetTabOrder();
@@ -328,12 +293,12 @@ void TForm1::BtConvertClick() {
     }
     StopRequested = false;
     const std::string fileName = LocalPath(EdFile->FileName());
-    if (!FileExists(fileName)) {
+    if (!IsTextFileToConvert(fileName, StreamTexts::refused)) {
         Application.MessageBox(QStringLiteral("Файл для конвертации указан неверно"),
                                QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
         return;
     }
-    if (!DirectoryExists(LocalPath(EdDir->Text()))) {
+    if (!IsExistingFolder(LocalPath(EdDir->Text()))) {
         Application.MessageBox(QStringLiteral("Выходной каталог указан неверно"), QStringLiteral("Ошибка"),
                                MB_OK | MB_ICONERROR);
         return;

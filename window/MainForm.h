@@ -98,11 +98,6 @@ private:
 // The sample sentence four times in one line, 220 characters in code page 1251.
 const std::string& SampleText();
 
-// True when the name denotes an existing plain file (a link to one counts).
-bool FileExists(const std::string& name);
-// True when the name denotes an existing folder; an empty name gives false.
-bool DirectoryExists(const std::string& name);
-
 extern TForm1* Form1;
 // Set by a press of the conversion button during a run; read by the page handler.
 extern bool StopRequested;

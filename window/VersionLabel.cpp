@@ -7,20 +7,15 @@ namespace {
 
 // Version texts come in the system code page; the label shows Unicode.
 QString FromSystemCodePage(const std::string& text) {
-    QString result;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        char32_t unicode = byte < 0x80 ? byte : U'?';
-        if (byte >= 0x80) {
-            try {
-                const char32_t mapped = CodePageTable(SystemCodePage())[byte];
-                if (mapped != kUndefinedChar) unicode = mapped;
-            } catch (const Exception&) {
-            }
-        }
-        result += QString::fromUcs4(&unicode, 1);
+    try {
+        return QString::fromStdString(CodePageToUtf8(text, SystemCodePage(), U'?'));
+    } catch (const Exception&) {
+        // A code page the system cannot convert: the ASCII still reads.
+        QString result;
+        for (const char c : text)
+            result += static_cast<unsigned char>(c) < 0x80 ? QLatin1Char(c) : QLatin1Char('?');
+        return result;
     }
-    return result;
 }
 
 }  // namespace

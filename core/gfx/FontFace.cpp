@@ -8,6 +8,7 @@
 #include "core/base/Exceptions.h"
 #include "core/gfx/FontResolver.h"
 #include "core/gfx/FreeTypeFace.h"
+#include "core/text/AsciiCase.h"
 #include "core/text/CodePage.h"
 
 namespace {
@@ -20,11 +21,6 @@ constexpr const char* kSansSerifFile = "/usr/share/wine/fonts/ms_sans_serif.ttf"
 // Faces used lately stay loaded even when no font holds them, so that a page run that copies
 // its font for every page does not load the face again each time.
 constexpr std::size_t kKeptFaces = 16;
-
-bool SameName(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
 
 int PixelSizeFor(int height) {
     const long long pixels = height == 0 ? 11 : height < 0 ? -static_cast<long long>(height) : height;
@@ -43,7 +39,7 @@ std::shared_ptr<const FontFace> Resolve(const FontRequest& request) {
     std::shared_ptr<const FontFace> face;
     if (request.name.find('/') != std::string::npos) {
         face = FreeTypeFace::Load(request.name, 0, request);
-    } else if (SameName(request.name, kSansSerifName)) {
+    } else if (EqualIgnoringAsciiCase(request.name, kSansSerifName)) {
         face = FreeTypeFace::Load(kSansSerifFile, 0, request);
     } else {
         face = LoadFamily(request.name, request);

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/base/Exceptions.h"
+#include "core/base/FileDescriptor.h"
 #include "core/gfx/Bitmap.h"
 #include "core/gfx/Canvas.h"
 
@@ -115,17 +116,17 @@ void SavePageFile(const TBitmap& bmp, const std::string& path) {
 }
 
 void WritePageFile(const std::vector<std::uint8_t>& file, const std::string& path) {
-    int fd;
+    FileDescriptor fd;
     do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) throw EFCreateError(path);
+        fd = FileDescriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    } while (!fd.Valid() && errno == EINTR);
+    if (!fd.Valid()) throw EFCreateError(path);
 
     // One write call in the normal case; the loop only picks up after a signal or a short write.
     std::size_t done = 0;
     bool failed = false;
     while (done < file.size()) {
-        const ssize_t n = ::write(fd, file.data() + done, file.size() - done);
+        const ssize_t n = ::write(fd.Get(), file.data() + done, file.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             failed = true;
@@ -133,7 +134,7 @@ void WritePageFile(const std::vector<std::uint8_t>& file, const std::string& pat
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::close(fd) != 0 && errno != EINTR) failed = true;
+    if (!fd.Close()) failed = true;
     if (failed) {
         // A truncated page would pass for a good one; leave none behind.
         ::unlink(path.c_str());

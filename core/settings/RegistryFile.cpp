@@ -4,28 +4,21 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/text/AsciiCase.h"
+
 namespace {
 
 constexpr std::size_t kLineLimit = 80;
 
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
 bool StartsNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() && EqualIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 // True when key is ancestor itself or lies below it.
 bool IsAncestorOrSelf(std::string_view ancestor, std::string_view key) {
-    if (EqualNoCase(ancestor, key)) return true;
+    if (EqualIgnoringAsciiCase(ancestor, key)) return true;
     return key.size() > ancestor.size() && key[ancestor.size()] == '\\' &&
-           EqualNoCase(key.substr(0, ancestor.size()), ancestor);
+           EqualIgnoringAsciiCase(key.substr(0, ancestor.size()), ancestor);
 }
 
 bool IsBlank(char c) {
@@ -328,9 +321,9 @@ std::optional<TRegValue> TRegistryFile::Value(std::string_view key, std::string_
     std::optional<TRegValue> found;
     for (std::size_t i = LiveFrom(key); i < sections_.size(); ++i) {
         const Section& section = sections_[i];
-        if (section.deletes || !EqualNoCase(section.key, key)) continue;
+        if (section.deletes || !EqualIgnoringAsciiCase(section.key, key)) continue;
         for (const auto& entry : section.entries) {
-            if (entry.kind == EntryKind::kOther || !EqualNoCase(entry.name, name)) continue;
+            if (entry.kind == EntryKind::kOther || !EqualIgnoringAsciiCase(entry.name, name)) continue;
             if (entry.kind == EntryKind::kValue)
                 found = entry.value;
             else
@@ -346,10 +339,10 @@ void TRegistryFile::SetValue(std::string_view key, std::string_view name, const 
     Section* lastSection = nullptr;
     for (std::size_t i = from; i < sections_.size(); ++i) {
         Section& section = sections_[i];
-        if (section.deletes || !EqualNoCase(section.key, key)) continue;
+        if (section.deletes || !EqualIgnoringAsciiCase(section.key, key)) continue;
         lastSection = &section;
         for (auto& entry : section.entries)
-            if (entry.kind != EntryKind::kOther && EqualNoCase(entry.name, name)) last = &entry;
+            if (entry.kind != EntryKind::kOther && EqualIgnoringAsciiCase(entry.name, name)) last = &entry;
     }
     if (last) {
         last->kind = EntryKind::kValue;

@@ -9,30 +9,21 @@
 #include "core/settings/FormPlacement.h"
 #include "core/settings/SettingsStore.h"
 #include "core/settings/StoredComponents.h"
+#include "core/text/AsciiCase.h"
 #include "core/text/CodePage.h"
+#include "core/text/Utf8.h"
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr char32_t kReplacement = 0xFFFD;
 
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    return true;
-}
-
 // The index of the identifier the text names, letter case aside.
 template <std::size_t N>
 std::optional<std::size_t> FindIdentifier(const std::array<const char*, N>& identifiers,
                                           std::string_view text) {
     for (std::size_t i = 0; i < N; ++i)
-        if (EqualNoCase(identifiers[i], text)) return i;
+        if (EqualIgnoringAsciiCase(identifiers[i], text)) return i;
     return std::nullopt;
 }
 
@@ -45,70 +36,13 @@ int IntegerOrZero(const std::string& text) {
     return TStoredProperties::ParseInteger(text).value_or(0);
 }
 
-// Decodes one UTF-8 sequence at text[i]; nothing for a byte that starts no valid sequence.
-std::optional<char32_t> NextUtf8(std::string_view text, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    int extra = 0;
-    char32_t ch = 0;
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        extra = 1;
-        ch = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        extra = 2;
-        ch = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        extra = 3;
-        ch = lead & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    if (i + extra >= text.size()) return std::nullopt;
-    for (int k = 1; k <= extra; ++k) {
-        const unsigned char next = byte(i + k);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        ch = (ch << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-    if (ch < kSmallest[extra] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
-    i += static_cast<std::size_t>(extra) + 1;
-    return ch;
-}
-
-void AppendUtf8(std::string& out, char32_t ch) {
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (ch >> 18));
-        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-}
-
-bool IsUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();)
-        if (!NextUtf8(text, i)) return false;
-    return true;
-}
-
 // The edits of a window that is not there: texts by name.
 class TextMap : public TStoredComponents {
 public:
     explicit TextMap(std::map<std::string, std::string>& texts) : texts_(texts) {}
     std::optional<std::string> FindComponent(const std::string& name) const override {
         for (const auto& [known, text] : texts_)
-            if (EqualNoCase(known, name)) return known;
+            if (EqualIgnoringAsciiCase(known, name)) return known;
         return std::nullopt;
     }
     std::optional<std::string> ComponentText(const std::string& component) const override {
@@ -168,8 +102,8 @@ TStoredProperties::TStoredProperties(const std::vector<std::string>& items, TTxt
         const std::string component = Trim(std::string_view(item).substr(0, dot));
         const std::string property = Trim(std::string_view(item).substr(dot + 1));
         if (component.empty() || property.empty()) continue;
-        const auto found = EqualNoCase(component, "Cnv") ? std::optional<std::string>("Cnv")
-                                                         : components_.FindComponent(component);
+        const auto found = EqualIgnoringAsciiCase(component, "Cnv") ? std::optional<std::string>("Cnv")
+                                                                    : components_.FindComponent(component);
         if (!found) continue;
         items_.push_back({*found, property});
     }
@@ -256,7 +190,7 @@ void TStoredProperties::Restore(const TSettingsStore& store, const std::string& 
     for (const auto& item : items_) {
         try {
             for (const auto& property : PropertiesOf(item.component)) {
-                if (!EqualNoCase(property.name, item.property)) continue;
+                if (!EqualIgnoringAsciiCase(property.name, item.property)) continue;
                 const std::string name = item.component + "_" + property.name;
                 if (property.get) {
                     RestoreOne(store, section, name, property);
@@ -281,7 +215,7 @@ void TStoredProperties::Restore(const TSettingsStore& store, const std::string& 
 void TStoredProperties::Save(TSettingsStore& store, const std::string& section) const {
     for (const auto& item : items_) {
         for (const auto& property : PropertiesOf(item.component)) {
-            if (!EqualNoCase(property.name, item.property)) continue;
+            if (!EqualIgnoringAsciiCase(property.name, item.property)) continue;
             const std::string name = item.component + "_" + property.name;
             if (property.get) {
                 store.WriteString(section, name, ToStoredText(Trim(property.get())));
@@ -344,21 +278,14 @@ TFontStyles TStoredProperties::ParseStyle(std::string_view text) {
 }
 
 std::string TStoredProperties::ToStoredText(std::string_view utf8) {
-    const auto& table = CodePageTable(SystemCodePage());
-    static std::map<int, std::map<char32_t, char>> reverses;
-    auto& reverse = reverses[SystemCodePage()];
-    if (reverse.empty())
-        for (int b = 255; b >= 0; --b)
-            if (table[b] != kUndefinedChar) reverse[table[b]] = static_cast<char>(b);
-
+    // Not UTF-8 at all: the bytes are taken to be in the code page already.
+    if (!IsUtf8(utf8)) return std::string(utf8);
+    const auto& reverse = CodePageReverseTable(SystemCodePage());
     std::string out;
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto ch = NextUtf8(utf8, i);
-        // Not UTF-8 at all: the bytes are taken to be in the code page already.
-        if (!ch) return std::string(utf8);
-        const auto found = reverse.find(*ch);
-        if (found == reverse.end()) return std::string(kByteOrderMark) + std::string(utf8);
-        out += found->second;
+        const int byte = CodePageByte(reverse, DecodeUtf8(utf8, i));
+        if (byte < 0) return std::string(kByteOrderMark) + std::string(utf8);
+        out += static_cast<char>(byte);
     }
     return out;
 }
@@ -366,11 +293,5 @@ std::string TStoredProperties::ToStoredText(std::string_view utf8) {
 std::string TStoredProperties::FromStoredText(std::string_view stored) {
     if (stored.starts_with(kByteOrderMark) && IsUtf8(stored.substr(kByteOrderMark.size())))
         return std::string(stored.substr(kByteOrderMark.size()));
-    const auto& table = CodePageTable(SystemCodePage());
-    std::string out;
-    for (char c : stored) {
-        const char32_t ch = table[static_cast<unsigned char>(c)];
-        AppendUtf8(out, ch == kUndefinedChar ? kReplacement : ch);
-    }
-    return out;
+    return CodePageToUtf8(stored, SystemCodePage(), kReplacement);
 }

@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <map>
+#include <memory>
 
 #include "core/base/Exceptions.h"
+#include "core/text/Utf8.h"
 
 namespace {
 
@@ -78,4 +80,42 @@ const std::array<char32_t, 256>& CodePageTable(int codePage) {
     auto found = tables.find(codePage);
     if (found == tables.end()) found = tables.emplace(codePage, BuildTable(codePage)).first;
     return found->second;
+}
+
+const CodePageReverse& CodePageReverseTable(int codePage) {
+    static std::map<int, std::unique_ptr<CodePageReverse>> tables;
+    auto found = tables.find(codePage);
+    if (found == tables.end()) {
+        const auto& table = CodePageTable(codePage);
+        auto reverse = std::make_unique<CodePageReverse>();
+        reverse->fill(-1);
+        for (int b = 255; b >= 0; --b)
+            if (table[b] != kUndefinedChar && table[b] < reverse->size())
+                (*reverse)[table[b]] = static_cast<std::int16_t>(b);
+        found = tables.emplace(codePage, std::move(reverse)).first;
+    }
+    return *found->second;
+}
+
+std::string Utf8ToCodePage(std::string_view utf8, int codePage) {
+    const auto& reverse = CodePageReverseTable(codePage);
+    std::string bytes;
+    bytes.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t ch = DecodeUtf8(utf8, i);
+        const int byte = ch == kBadUtf8 ? -1 : CodePageByte(reverse, ch);
+        bytes += byte < 0 ? '?' : static_cast<char>(byte);
+    }
+    return bytes;
+}
+
+std::string CodePageToUtf8(std::string_view bytes, int codePage, char32_t undefinedAs) {
+    const auto& table = CodePageTable(codePage);
+    std::string utf8;
+    utf8.reserve(bytes.size());
+    for (const char c : bytes) {
+        const char32_t ch = table[static_cast<unsigned char>(c)];
+        AppendUtf8(utf8, ch == kUndefinedChar ? undefinedAs : ch);
+    }
+    return utf8;
 }

@@ -14,50 +14,19 @@
 
 #include "core/base/Exceptions.h"
 #include "core/base/FileDescriptor.h"
+#include "core/text/AsciiCase.h"
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
+#include "core/text/Utf8.h"
 
 namespace {
 
 constexpr char32_t kInvalid = 0xFFFFFFFF;
 constexpr char32_t kByteOrderMark = 0xFEFF;
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return text;
-}
-
 bool IsUtf8Name(const std::string& encoding) {
-    const std::string name = Lower(encoding);
+    const std::string name = LowerAscii(encoding);
     return name == "utf-8" || name == "utf8";
-}
-
-// One UTF-8 character from p, strictly: no overlong forms, no surrogates, nothing past
-// U+10FFFF. On an invalid sequence p moves one byte and kInvalid comes back.
-char32_t NextUtf8(const unsigned char*& p, const unsigned char* end) {
-    const unsigned char lead = *p++;
-    if (lead < 0x80) return lead;
-    int more;
-    char32_t c;
-    char32_t min;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        more = 1, c = lead & 0x1F, min = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        more = 2, c = lead & 0x0F, min = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        more = 3, c = lead & 0x07, min = 0x10000;
-    } else {
-        return kInvalid;
-    }
-    if (end - p < more) return kInvalid;
-    for (int i = 0; i < more; ++i) {
-        if ((p[i] & 0xC0) != 0x80) return kInvalid;
-        c = (c << 6) | (p[i] & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kInvalid;
-    p += more;
-    return c;
 }
 
 bool HasUtf8Bom(const std::string& bytes) {
@@ -66,56 +35,48 @@ bool HasUtf8Bom(const std::string& bytes) {
 
 // Valid UTF-8 with at least one non-ASCII character, up to the NUL that ends the text.
 bool LooksLikeUtf8(const std::string& bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* end = p + bytes.size();
-    if (const void* nul = std::memchr(p, 0, bytes.size())) end = static_cast<const unsigned char*>(nul);
+    const std::string_view text(bytes.data(), std::min(bytes.find('\0'), bytes.size()));
     bool nonAscii = false;
-    while (p < end) {
-        if (*p < 0x80) {
-            ++p;
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
             continue;
         }
         nonAscii = true;
-        if (NextUtf8(p, end) == kInvalid) return false;
+        if (DecodeUtf8(text, i) == kBadUtf8) return false;
     }
     return nonAscii;
 }
 
-// Unicode to a byte of the code page; the first byte wins where two show the same character.
-class ReverseTable {
+// Unicode to a byte of the code page, '?' where it has none.
+class ToByte {
 public:
-    explicit ReverseTable(int codePage) : bytes_(0x10000, -1) {
-        const auto& table = CodePageTable(codePage);
-        for (int b = 255; b >= 0; --b)
-            if (table[b] < 0x10000 && table[b] != kUndefinedChar)
-                bytes_[table[b]] = static_cast<std::int16_t>(b);
-    }
+    explicit ToByte(int codePage) : reverse_(CodePageReverseTable(codePage)) {}
     char operator()(char32_t c) const {
-        if (c >= 0x10000 || bytes_[c] < 0) return '?';
-        return static_cast<char>(bytes_[c]);
+        const int byte = CodePageByte(reverse_, c);
+        return byte < 0 ? '?' : static_cast<char>(byte);
     }
 
 private:
-    std::vector<std::int16_t> bytes_;
+    const CodePageReverse& reverse_;
 };
 
 // Every UTF-8 character takes at least one byte and gives one, so the text shrinks in place.
-std::string Utf8ToCodePage(std::string bytes, int codePage) {
-    const ReverseTable toByte(codePage);
-    auto* const begin = reinterpret_cast<unsigned char*>(bytes.data());
-    const unsigned char* p = begin;
-    const unsigned char* end = begin + bytes.size();
-    if (HasUtf8Bom(bytes)) p += 3;
-    unsigned char* out = begin;
-    while (p < end) {
-        if (*p < 0x80) {
-            *out++ = *p++;
+std::string Utf8ToCodePageInPlace(std::string bytes, int codePage) {
+    const ToByte toByte(codePage);
+    // Writing never overtakes reading, so the view stays good for what is still to read.
+    const std::string_view text(bytes);
+    std::size_t i = HasUtf8Bom(bytes) ? 3 : 0;
+    std::size_t out = 0;
+    while (i < text.size()) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            bytes[out++] = text[i++];
             continue;
         }
-        const char32_t c = NextUtf8(p, end);
-        *out++ = static_cast<unsigned char>(c == kInvalid ? '?' : toByte(c));
+        const char32_t c = DecodeUtf8(text, i);
+        bytes[out++] = c == kBadUtf8 ? '?' : toByte(c);
     }
-    bytes.resize(static_cast<std::size_t>(out - begin));
+    bytes.resize(out);
     return bytes;
 }
 
@@ -175,7 +136,7 @@ std::string SingleByteToCodePage(std::string bytes, const std::vector<char32_t>&
         same = source[b] == target[b] || (source[b] == kInvalid && target[b] == kUndefinedChar);
     if (same) return bytes;
 
-    const ReverseTable toByte(codePage);
+    const ToByte toByte(codePage);
     std::array<char, 256> map;
     for (int b = 0; b < 256; ++b) map[b] = source[b] == kInvalid ? '?' : toByte(source[b]);
     for (char& c : bytes) c = map[static_cast<unsigned char>(c)];
@@ -185,7 +146,7 @@ std::string SingleByteToCodePage(std::string bytes, const std::vector<char32_t>&
 // Encodings of several bytes a character: converted in chunks into a new string, which is
 // never longer than the input.
 std::string MultiByteToCodePage(std::string bytes, Iconv& converter, int codePage) {
-    const ReverseTable toByte(codePage);
+    const ToByte toByte(codePage);
     std::string text;
     // Room for the joined lines too (see ReadWholeFile); untouched room costs no memory.
     text.reserve(2 * bytes.size() + 2);
@@ -256,16 +217,17 @@ std::string ReadWholeFile(const std::string& path) {
 }  // namespace
 
 bool IsKnownEncoding(const std::string& encoding) {
-    if (Lower(encoding) == "auto" || IsUtf8Name(encoding)) return true;
+    if (LowerAscii(encoding) == "auto" || IsUtf8Name(encoding)) return true;
     return Iconv(encoding).Valid();
 }
 
 std::string DecodeText(std::string bytes, const std::string& encoding, int codePage) {
-    if (Lower(encoding) == "auto") {
-        if (HasUtf8Bom(bytes) || LooksLikeUtf8(bytes)) return Utf8ToCodePage(std::move(bytes), codePage);
+    if (LowerAscii(encoding) == "auto") {
+        if (HasUtf8Bom(bytes) || LooksLikeUtf8(bytes))
+            return Utf8ToCodePageInPlace(std::move(bytes), codePage);
         return bytes;
     }
-    if (IsUtf8Name(encoding)) return Utf8ToCodePage(std::move(bytes), codePage);
+    if (IsUtf8Name(encoding)) return Utf8ToCodePageInPlace(std::move(bytes), codePage);
 
     Iconv converter(encoding);
     if (!converter.Valid()) throw Exception("Unknown text encoding " + encoding);

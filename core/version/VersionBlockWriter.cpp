@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "core/text/Utf8.h"
+
 namespace {
 
 constexpr std::uint32_t kFixedFileInfoSignature = 0xFEEF04BD;
@@ -14,22 +16,8 @@ std::u16string Utf16(const std::string& utf8) {
     std::u16string out;
     std::size_t i = 0;
     while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t extra = lead < 0x80         ? 0
-                                  : (lead >> 5) == 6  ? 1
-                                  : (lead >> 4) == 14 ? 2
-                                  : (lead >> 3) == 30 ? 3
-                                                      : 4;
-        if (extra > 3 || i + extra >= utf8.size()) {
-            throw std::invalid_argument("not UTF-8: " + utf8);
-        }
-        char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80) throw std::invalid_argument("not UTF-8: " + utf8);
-            c = (c << 6) | (next & 0x3F);
-        }
-        i += extra + 1;
+        char32_t c = DecodeUtf8(utf8, i);
+        if (c == kBadUtf8) throw std::invalid_argument("not UTF-8: " + utf8);
         if (c >= 0x10000) {
             c -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));

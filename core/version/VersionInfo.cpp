@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/base/Exceptions.h"
+#include "core/base/FileDescriptor.h"
+#include "core/text/AsciiCase.h"
 #include "core/text/CodePage.h"
 
 namespace {
@@ -29,27 +31,22 @@ constexpr std::size_t kNodeHeaderSize = 6;
 
 // ---- the file ----
 
-class TFile {
+class ExecutableFile {
 public:
-    explicit TFile(const char* path) : fd_(path ? ::open(path, O_RDONLY | O_CLOEXEC) : -1) {
+    explicit ExecutableFile(const char* path) : fd_(path ? ::open(path, O_RDONLY | O_CLOEXEC) : -1) {
         struct stat st {};
-        if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode))
+        if (fd_.Valid() && ::fstat(fd_.Get(), &st) == 0 && S_ISREG(st.st_mode))
             size_ = static_cast<std::uint64_t>(st.st_size);
     }
-    ~TFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    TFile(const TFile&) = delete;
-    TFile& operator=(const TFile&) = delete;
 
     std::uint64_t Size() const { return size_; }
 
     // Reads exactly count bytes at offset, which must lie inside the file.
     bool Read(std::uint64_t offset, std::uint64_t count, void* out) const {
-        if (fd_ < 0 || offset > size_ || count > size_ - offset) return false;
+        if (!fd_.Valid() || offset > size_ || count > size_ - offset) return false;
         auto* bytes = static_cast<char*>(out);
         while (count > 0) {
-            const ssize_t got = ::pread(fd_, bytes, count, static_cast<off_t>(offset));
+            const ssize_t got = ::pread(fd_.Get(), bytes, count, static_cast<off_t>(offset));
             if (got <= 0) return false;
             bytes += got;
             offset += static_cast<std::uint64_t>(got);
@@ -59,7 +56,7 @@ public:
     }
 
 private:
-    int fd_;
+    FileDescriptor fd_;
     std::uint64_t size_ = 0;
 };
 
@@ -69,7 +66,7 @@ std::uint64_t Little(const std::uint8_t* bytes, std::size_t count) {
     return value;
 }
 
-std::optional<TFileSection> FindSection(const TFile& file, std::string_view name) {
+std::optional<TFileSection> FindSection(const ExecutableFile& file, std::string_view name) {
     constexpr std::uint16_t kExtendedIndex = 0xFFFF;
     constexpr std::uint32_t kNoBits = 8;
 
@@ -131,7 +128,7 @@ std::optional<TFileSection> FindSection(const TFile& file, std::string_view name
     return std::nullopt;
 }
 
-std::optional<TFileSection> FindVersionBlock(const TFile& file) {
+std::optional<TFileSection> FindVersionBlock(const ExecutableFile& file) {
     auto place = FindSection(file, kVersionSectionName);
     if (!place || place->size < kNodeHeaderSize || place->size > kMaxBlockSize) return std::nullopt;
     return place;
@@ -196,7 +193,9 @@ public:
         for (std::size_t i = 0; i < name.size(); ++i) {
             const std::uint16_t unit = Word(node.keyStart + 2 * i);
             const auto wanted = static_cast<unsigned char>(name[i]);
-            if (unit != wanted && !(unit < 0x80 && std::tolower(unit) == std::tolower(wanted))) return false;
+            if (unit != wanted &&
+                !(unit < 0x80 && LowerAscii(static_cast<char>(unit)) == LowerAscii(name[i])))
+                return false;
         }
         return true;
     }
@@ -232,19 +231,19 @@ char ToSystemCodePage(std::uint16_t unit) {
 }  // namespace
 
 std::optional<TFileSection> FindElfSection(const std::string& path, const std::string& name) {
-    return FindSection(TFile(path.c_str()), name);
+    return FindSection(ExecutableFile(path.c_str()), name);
 }
 
 std::uint32_t GetFileVersionInfoSizeA(const char* path, std::uint32_t* handle) {
     if (handle) *handle = 0;
-    const TFile file(path);
+    const ExecutableFile file(path);
     const auto place = FindVersionBlock(file);
     return place ? static_cast<std::uint32_t>(place->size * 2) : 0;
 }
 
 bool GetFileVersionInfoA(const char* path, std::uint32_t /*handle*/, std::uint32_t len, void* data) {
     if (data == nullptr) return false;
-    const TFile file(path);
+    const ExecutableFile file(path);
     const auto place = FindVersionBlock(file);
     if (!place || place->size > len) return false;
     if (!file.Read(place->offset, place->size, data)) return false;

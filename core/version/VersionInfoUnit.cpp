@@ -15,14 +15,25 @@ struct TVersionBlock {
     std::vector<std::uint8_t> bytes;
 };
 
-TVersionBlock& Block() {
-    static TVersionBlock block;
+TVersionBlock ReadBlock(const std::string& path) {
+    TVersionBlock block;
+    const std::uint32_t size = GetFileVersionInfoSizeA(path.c_str(), nullptr);
+    // The size is kept in 16 bits; a block that does not fit is taken as none rather than cut.
+    if (size == 0 || size > 0xFFFF) return block;
+    block.size = static_cast<std::uint16_t>(size);
+    block.bytes.assign(size, 0);
+    block.present = GetFileVersionInfoA(path.c_str(), 0, size, block.bytes.data());
     return block;
 }
 
+// The program's own block is read on first use, not while statics are set up, where a failure
+// could not be reported and the order against other statics is not ours to choose.
 // /proc/self/exe is the running program's own file, whatever its path and however long it is,
 // even when the file has since been replaced on disk.
-const bool loadedAtStartUp = (LoadVersionBlock("/proc/self/exe"), true);
+TVersionBlock& Block() {
+    static TVersionBlock block = ReadBlock("/proc/self/exe");
+    return block;
+}
 
 std::uint32_t Dword(const void* at) {
     const auto* bytes = static_cast<const std::uint8_t*>(at);
@@ -63,18 +74,10 @@ std::string InfoCategoryKey(TInfoCategory category) {
 }
 
 void LoadVersionBlock(const std::string& path) {
-    TVersionBlock& block = Block();
-    block = TVersionBlock{};
-    const std::uint32_t size = GetFileVersionInfoSizeA(path.c_str(), nullptr);
-    // The size is kept in 16 bits; a block that does not fit is taken as none rather than cut.
-    if (size == 0 || size > 0xFFFF) return;
-    block.size = static_cast<std::uint16_t>(size);
-    block.bytes.assign(size, 0);
-    block.present = GetFileVersionInfoA(path.c_str(), 0, size, block.bytes.data());
+    Block() = ReadBlock(path);
 }
 
 bool VerInfoPresent() {
-    (void)loadedAtStartUp;
     return Block().present;
 }
 

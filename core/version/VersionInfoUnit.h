@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-// The program's own version information, read once from its executable file at start-up.
+// The program's own version information, read from its executable file on first use.
 // Lookups never fail loudly: anything missing reads "Unknown".
 
 enum class TInfoCategory : std::uint8_t {

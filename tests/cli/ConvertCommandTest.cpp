@@ -1,9 +1,6 @@
 // Runs the built folimar-convert as a user would and checks what it leaves behind.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,58 +12,22 @@
 #include "core/gfx/Font.h"
 #include "core/pages/PageFileHandler.h"
 #include "core/render/Txt2Bmp.h"
+#include "core/settings/CnvDesign.h"
 #include "support/BmpReader.h"
+#include "support/FileText.h"
 #include "support/PagePicture.h"
+#include "support/RunProgram.h"
 #include "support/ScratchDir.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using Result = ProgramResult;
 
 Result Convert(const ScratchDir& dir, std::vector<std::string> args) {
     args.insert(args.begin(), FOLIMAR_CONVERT);
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const std::string out = (dir / "stdout").string();
-    const std::string err = (dir / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Result result;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = ReadText(out);
-    result.err = ReadText(err);
-    fs::remove(out);
-    fs::remove(err);
-    return result;
+    return RunProgram(args, dir.Path());
 }
 
 std::vector<std::string> FileNames(const fs::path& folder) {
@@ -103,7 +64,7 @@ class ConvertCommand : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directory(out);
-        WriteText(text, RussianText());
+        WriteAll(text, RussianText());
     }
 
     ScratchDir dir;
@@ -121,15 +82,7 @@ TEST_F(ConvertCommand, WritesThePagesTheWindowWould) {
 
     // The same text through the core with the window's design values gives the same files.
     TTxt2Bmp cnv;
-    cnv.SetWidth(100);
-    cnv.SetHeight(125);
-    cnv.SetLetterSpace(1);
-    cnv.SetLineSpace(-4);
-    cnv.SetWhollyWords(true);
-    cnv.SetColor(clWhite);
-    TFont font;
-    font.SetColor(clBlack);
-    cnv.SetFont(font);
+    ApplyCnvDesign(cnv);
     cnv.GetText().SetText(Recode(RussianText(), "CP1251"));
     const fs::path core = dir / "core";
     fs::create_directory(core);
@@ -140,7 +93,7 @@ TEST_F(ConvertCommand, WritesThePagesTheWindowWould) {
     for (const auto& name : names) {
         SCOPED_TRACE(name);
         EXPECT_EQ(fs::file_size(out / name), 2062u);
-        EXPECT_EQ(ReadFileBytes((out / name).string()), ReadFileBytes((core / name).string()));
+        EXPECT_EQ(ReadBytes((out / name).string()), ReadBytes((core / name).string()));
     }
 }
 
@@ -150,7 +103,7 @@ TEST_F(ConvertCommand, OptionsReachThePages) {
                       "--font", TestFontPath(), "--font-height", "-10", text.string(), out.string()});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out + result.err, "");
-    const BmpFile first = ReadBmp(ReadFileBytes((out / "p%d_00000.bmp").string()));
+    const BmpFile first = ReadBmp(ReadBytes((out / "p%d_00000.bmp").string()));
     EXPECT_EQ(first.width, 40);
     EXPECT_EQ(first.height, 60);
     EXPECT_NE(first.picture.find('#'), std::string::npos);
@@ -175,13 +128,13 @@ TEST_F(ConvertCommand, SameRussianTextInAnyEncodingGivesTheSamePages) {
         const fs::path other = dir / "other";
         fs::remove_all(other);
         fs::create_directory(other);
-        WriteText(dir / "copy.txt", c.bytes);
+        WriteAll(dir / "copy.txt", c.bytes);
         auto args = c.options;
         args.insert(args.end(), {(dir / "copy.txt").string(), other.string()});
         ASSERT_EQ(Convert(dir, args).status, 0);
         ASSERT_EQ(FileNames(other), names);
         for (const auto& name : names)
-            EXPECT_EQ(ReadFileBytes((other / name).string()), ReadFileBytes((out / name).string())) << name;
+            EXPECT_EQ(ReadBytes((other / name).string()), ReadBytes((out / name).string())) << name;
     }
 
     // Taken byte for byte, the UTF-8 file gives other, more pages.
@@ -193,7 +146,7 @@ TEST_F(ConvertCommand, SameRussianTextInAnyEncodingGivesTheSamePages) {
 
 TEST_F(ConvertCommand, BadUsageIsOneLineAndStatus2) {
     fs::create_directory(dir / "folder");
-    WriteText(dir / "plain", "x");
+    WriteAll(dir / "plain", "x");
     struct Case {
         std::vector<std::string> args;
         std::string message;  // the line starts with it
@@ -241,7 +194,7 @@ TEST_F(ConvertCommand, PrefixWithASubfolder) {
 
 TEST_F(ConvertCommand, AWriteThatFailsPartWay) {
     ASSERT_EQ(Convert(dir, {"--quiet", text.string(), out.string()}).status, 0);
-    const auto good = ReadFileBytes((out / "Txt00001.bmp").string());
+    const auto good = ReadBytes((out / "Txt00001.bmp").string());
     const auto names = FileNames(out);
     ASSERT_GE(names.size(), 3u);
     for (const auto& name : names) fs::remove(out / name);
@@ -252,11 +205,11 @@ TEST_F(ConvertCommand, AWriteThatFailsPartWay) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "folimar-convert: Stream write error: " + out.string() + "/Txt00002.bmp\n");
     EXPECT_EQ(FileNames(out), (std::vector<std::string>{"Txt00000.bmp", "Txt00001.bmp"}));
-    EXPECT_EQ(ReadFileBytes((out / "Txt00001.bmp").string()), good);
+    EXPECT_EQ(ReadBytes((out / "Txt00001.bmp").string()), good);
 }
 
 TEST_F(ConvertCommand, EmptyTextWritesNoPage) {
-    WriteText(text, "");
+    WriteAll(text, "");
     const Result result = Convert(dir, {text.string(), out.string()});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "0 pages written to " + out.string() + "\n");

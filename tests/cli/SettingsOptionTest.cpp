@@ -1,22 +1,20 @@
 // folimar-convert --settings: the look stored by the window, with the command line winning.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/FileText.h"
+#include "support/RunProgram.h"
+#include "support/ScopedEnv.h"
 #include "support/ScratchDir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -25,18 +23,12 @@ namespace fs = std::filesystem;
 class SettingsOption : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_ = old;
-        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        config_.emplace("XDG_CONFIG_HOME", (dir / "config").c_str());
         std::string text;
         for (int i = 0; i < 20; ++i) text += "Съешь же ещё этих мягких французских булок, да выпей чаю.\n";
         WriteAll(book, text);
     }
-    void TearDown() override {
-        if (old_.empty())
-            unsetenv("XDG_CONFIG_HOME");
-        else
-            setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
-    }
+    void TearDown() override { config_.reset(); }
 
     // Runs folimar-convert on the book into a fresh folder; the page files by name, and the
     // exit status and error output.
@@ -45,20 +37,9 @@ protected:
         const fs::path out = dir / ("out" + std::to_string(runs_++));
         fs::create_directory(out);
         args.insert(args.begin(), {FOLIMAR_CONVERT, "-q", book.string(), out.string()});
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const std::string err = (dir / "stderr").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        int waited = -1;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
-            waitpid(pid, &waited, 0);
-        posix_spawn_file_actions_destroy(&actions);
-        if (status) *status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
-        if (errors) *errors = ReadAll(err);
+        const ProgramResult result = RunProgram(args, dir.Path());
+        if (status) *status = result.status;
+        if (errors) *errors = result.err;
         std::map<std::string, std::string> pages;
         for (const auto& entry : fs::directory_iterator(out))
             pages[entry.path().filename().string()] = ReadAll(entry.path());
@@ -76,7 +57,7 @@ protected:
     const fs::path settings = dir / "config" / "Tarnwick" / "Velkaro.reg";
 
 private:
-    std::string old_;
+    std::optional<ScopedEnv> config_;
     int runs_ = 0;
 };
 

@@ -27,8 +27,3 @@ BmpFile ReadBmp(const std::vector<std::uint8_t>& bytes) {
     }
     return bmp;
 }
-
-std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}

@@ -17,4 +17,3 @@ struct BmpFile {
 
 std::uint32_t Le32(const std::vector<std::uint8_t>& bytes, std::size_t at);
 BmpFile ReadBmp(const std::vector<std::uint8_t>& bytes);
-std::vector<std::uint8_t> ReadFileBytes(const std::string& path);

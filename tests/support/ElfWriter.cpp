@@ -4,6 +4,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "support/FileText.h"
+
 namespace {
 
 void Put(std::vector<std::uint8_t>& out, std::size_t at, std::uint64_t value, std::size_t width) {
@@ -55,17 +57,5 @@ void WriteElfFile(const std::filesystem::path& path,
     Put(file, wide ? 0x3A : 0x2E, entrySize, 2);
     Put(file, wide ? 0x3C : 0x30, count, 2);
     Put(file, wide ? 0x3E : 0x32, count - 1, 2);
-    WriteWholeFile(path, file);
-}
-
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteWholeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+    WriteBytes(path, file);
 }

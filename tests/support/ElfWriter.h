@@ -11,6 +11,3 @@
 void WriteElfFile(const std::filesystem::path& path,
                   const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& sections,
                   bool wide = true);
-
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path);
-void WriteWholeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);

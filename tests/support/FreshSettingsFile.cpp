@@ -9,28 +9,25 @@
 #include <string>
 #include <system_error>
 
+#include "support/ScopedEnv.h"
+
 namespace {
 
 class FreshSettingsFile : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_ = old;
         std::string pattern = (std::filesystem::temp_directory_path() / "folimar-config-XXXXXX").string();
         if (!mkdtemp(pattern.data())) return;
         folder_ = pattern;
-        setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+        config_.emplace("XDG_CONFIG_HOME", folder_.c_str());
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
-        if (old_)
-            setenv("XDG_CONFIG_HOME", old_->c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-        old_.reset();
+        config_.reset();
         std::error_code ignored;
         if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
         folder_.clear();
     }
 
-    std::optional<std::string> old_;
+    std::optional<ScopedEnv> config_;
     std::filesystem::path folder_;
 };
 

@@ -1,4 +1,5 @@
 #include "support/VersionFixtures.h"
+#include "support/FileText.h"
 
 #include "core/version/VersionInfo.h"
 #include "support/ElfWriter.h"
@@ -10,12 +11,12 @@ void VersionBlockSwap::LoadContents(const TVersionBlockContents& contents) {
 }
 
 void VersionBlockSwap::LoadDamagedCopy(void (*damage)(std::vector<std::uint8_t>& file, std::size_t blockAt)) {
-    auto file = ReadWholeFile("/proc/self/exe");
+    auto file = ReadBytes("/proc/self/exe");
     const auto section = FindElfSection("/proc/self/exe", kVersionSectionName);
     ASSERT_TRUE(section.has_value());
     damage(file, static_cast<std::size_t>(section->offset));
     const auto path = dir_ / "damaged";
-    WriteWholeFile(path, file);
+    WriteBytes(path, file);
     LoadVersionBlock(path.string());
 }
 

@@ -23,6 +23,7 @@
 #include "core/text/StringList.h"
 #include "core/text/TextDecoder.h"
 #include "support/BmpReader.h"
+#include "support/FileText.h"
 #include "support/PagePicture.h"
 #include "support/ScratchDir.h"
 #include "window/Application.h"
@@ -435,7 +436,7 @@ TEST_F(MainFormTest, ConvertsAUtf8BookIntoPageFilesAndComesBackIdle) {
     ASSERT_EQ(FilesIn(Out()), PageNames(static_cast<int>(expected.size()), "Книга-"));
     for (std::size_t page = 0; page < expected.size(); ++page) {
         SCOPED_TRACE(page);
-        EXPECT_EQ(ReadFileBytes((Out() / PageFileName("Книга-", page)).string()), expected[page]);
+        EXPECT_EQ(ReadBytes((Out() / PageFileName("Книга-", page)).string()), expected[page]);
     }
     EXPECT_TRUE(form->PProgress->isHidden());
     EXPECT_EQ(form->BtConvert->text(), "Конвертировать");

@@ -11,6 +11,7 @@
 #include "core/pages/PageFile.h"
 #include "core/render/Txt2Bmp.h"
 #include "support/BmpReader.h"
+#include "support/FileText.h"
 #include "support/PagePicture.h"
 #include "support/ScratchDir.h"
 
@@ -80,7 +81,7 @@ TEST_F(PageFileHandlerTest, StepsRunInOrderAndEveryPageIsWritten) {
     EXPECT_EQ(events.back(), "preview");
     for (std::size_t page = 0; page < laidOut.size(); ++page) {
         SCOPED_TRACE(page);
-        const BmpFile bmp = ReadBmp(ReadFileBytes(PagePath(static_cast<int>(page))));
+        const BmpFile bmp = ReadBmp(ReadBytes(PagePath(static_cast<int>(page))));
         EXPECT_EQ(bmp.fileSize, 62u + 12 * 36);
         EXPECT_EQ(bmp.picture, laidOut[page]);
     }
@@ -92,7 +93,7 @@ TEST_F(PageFileHandlerTest, BackgroundOfAnyColourBecomesWhiteAndLandscapeIsTurne
     PageFileHandler handler("Txt", dir.Path().string(), {});
     Run(handler);
     ASSERT_FALSE(laidOut.empty());
-    const BmpFile bmp = ReadBmp(ReadFileBytes(PagePath(0)));
+    const BmpFile bmp = ReadBmp(ReadBytes(PagePath(0)));
     EXPECT_EQ(bmp.width, 36);
     EXPECT_EQ(bmp.height, 70);
     EXPECT_EQ(bmp.picture, laidOut[0]);
@@ -138,7 +139,7 @@ TEST_F(PageFileHandlerTest, AFailedPageEndsTheRunAndKeepsTheEarlierOnes) {
     EXPECT_EQ(laidOut.size(), 3u);
     EXPECT_EQ(handler.PagesWritten(), 2);
     EXPECT_EQ(handler.LastPath(), PagePath(2));
-    EXPECT_EQ(ReadBmp(ReadFileBytes(PagePath(1))).picture, laidOut[1]);
+    EXPECT_EQ(ReadBmp(ReadBytes(PagePath(1))).picture, laidOut[1]);
     EXPECT_FALSE(fs::exists(fs::symlink_status(PagePath(2))));
 }
 

@@ -15,6 +15,7 @@
 #include "core/base/Exceptions.h"
 #include "core/gfx/Canvas.h"
 #include "support/BmpReader.h"
+#include "support/FileText.h"
 #include "support/PagePicture.h"
 #include "support/ScratchDir.h"
 
@@ -130,7 +131,7 @@ TEST(PageFile, SaveWritesTheWholeFileAndReplacesAnOlderOne) {
     MakePage(page, 100, 125, clWhite, clBlack);
     Reduce(page);
     SavePageFile(page, path);
-    EXPECT_EQ(ReadFileBytes(path), EncodePageFile(page));
+    EXPECT_EQ(ReadBytes(path), EncodePageFile(page));
     // The doubled separator reaches the file system unchanged and names the same file.
     SavePageFile(page, PageFilePath(dir.Path().string() + "/", "Txt00000.bmp"));
     EXPECT_EQ(fs::file_size(path), 2062u);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/FileText.h"
+#include "support/ScopedEnv.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -37,29 +38,8 @@ void Save(TSettingsStore& store, const std::vector<std::pair<std::string, std::s
     store.CloseKey();
 }
 
-class EnvVar {
-public:
-    EnvVar(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvVar() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 TEST(SettingsStore, FileLivesInTheUsersConfigFolder) {
-    EnvVar home("HOME", "/home/reader");
+    ScopedEnv home("HOME", "/home/reader");
     struct Case {
         const char* xdg;
         const char* expected;
@@ -72,7 +52,7 @@ TEST(SettingsStore, FileLivesInTheUsersConfigFolder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
-        EnvVar xdg("XDG_CONFIG_HOME", c.xdg);
+        ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
         EXPECT_EQ(TSettingsStore::DefaultPath(), fs::path(c.expected));
     }
 }

@@ -1,6 +1,5 @@
 // The stored settings of the main window, run against a stand-in window and a scratch file.
 #include <gtest/gtest.h>
-#include <strings.h>
 
 #include <fstream>
 #include <functional>
@@ -11,10 +10,12 @@
 #include <vector>
 
 #include "core/render/Txt2Bmp.h"
+#include "core/settings/CnvDesign.h"
 #include "core/settings/FormPlacement.h"
 #include "core/settings/SettingsStore.h"
 #include "core/settings/StorageWindow.h"
 #include "core/settings/StoredProperties.h"
+#include "core/text/AsciiCase.h"
 #include "support/FileText.h"
 #include "support/ScratchDir.h"
 
@@ -45,7 +46,7 @@ public:
 
     std::optional<std::string> FindComponent(const std::string& name) const override {
         for (const char* known : {"EdDir", "EdFile", "EdPref", "Img"})
-            if (strcasecmp(known, name.c_str()) == 0) return known;
+            if (EqualIgnoringAsciiCase(known, name)) return known;
         return std::nullopt;
     }
     std::optional<std::string> ComponentText(const std::string& component) const override {
@@ -82,15 +83,7 @@ public:
 // One run of the program: Cnv with the window's design values, the window, the storage.
 struct Session {
     explicit Session(const fs::path& file) : store(file) {
-        cnv.SetWidth(100);
-        cnv.SetHeight(125);
-        cnv.SetLetterSpace(1);
-        cnv.SetLineSpace(-4);
-        cnv.SetWhollyWords(true);
-        cnv.SetColor(clWhite);
-        cnv.Font().SetName(TFont::kDefaultName);
-        cnv.Font().SetHeight(-11);
-        cnv.Font().SetColor(clWindowText);
+        ApplyCnvDesign(cnv);
         properties = std::make_unique<TStoredProperties>(TStoredProperties::MainWindowList(), cnv, window);
         placement = std::make_unique<TFormPlacement>(window, store, *properties, "TForm1");
     }

@@ -7,6 +7,7 @@
 #include "core/version/VersionBlockWriter.h"
 #include "core/version/VersionInfo.h"
 #include "support/ElfWriter.h"
+#include "support/FileText.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -212,20 +213,20 @@ TEST(VersionFile, GivesNothingForFilesWithoutAUsableBlock) {
     const std::vector<std::uint8_t> block = WriteVersionBlock(ProgramContents());
     WriteElfFile(dir / "without", {{".text", {0x90}}});
     WriteElfFile(dir / "tiny", {{kVersionSectionName, {1, 2}}});
-    WriteWholeFile(dir / "text", std::vector<std::uint8_t>{'h', 'e', 'l', 'l', 'o'});
-    WriteWholeFile(dir / "empty", {});
+    WriteBytes(dir / "text", std::vector<std::uint8_t>{'h', 'e', 'l', 'l', 'o'});
+    WriteBytes(dir / "empty", {});
 
     // A good file with its section table pointed elsewhere, or cut short.
     WriteElfFile(dir / "good", {{kVersionSectionName, block}});
-    const auto good = ReadWholeFile(dir / "good");
+    const auto good = ReadBytes(dir / "good");
     auto farTable = good;
     farTable[0x28 + 5] = 0x7F;  // e_shoff far past the end
-    WriteWholeFile(dir / "far-table", farTable);
+    WriteBytes(dir / "far-table", farTable);
     auto manySections = good;
     manySections[0x3C] = 0xFF;  // e_shnum beyond the file
     manySections[0x3D] = 0xFF;
-    WriteWholeFile(dir / "many-sections", manySections);
-    WriteWholeFile(dir / "cut", std::vector<std::uint8_t>(good.begin(), good.end() - 10));
+    WriteBytes(dir / "many-sections", manySections);
+    WriteBytes(dir / "cut", std::vector<std::uint8_t>(good.begin(), good.end() - 10));
     std::filesystem::create_directory(dir / "folder");
 
     for (const char* name : {"without", "tiny", "text", "empty", "far-table", "many-sections", "cut",
@@ -241,7 +242,7 @@ TEST(VersionFile, GivesNothingForFilesWithoutAUsableBlock) {
 
 TEST(VersionFile, CutCopiesOfThisProgramNeverCrash) {
     ScratchDir dir;
-    const auto program = ReadWholeFile("/proc/self/exe");
+    const auto program = ReadBytes("/proc/self/exe");
     const auto section = FindElfSection("/proc/self/exe", kVersionSectionName);
     ASSERT_TRUE(section.has_value());
     // Cut at the block, inside it and inside the section table at the end.
@@ -249,7 +250,7 @@ TEST(VersionFile, CutCopiesOfThisProgramNeverCrash) {
                              program.size() / 2, program.size() - 100, program.size() - 1}) {
         SCOPED_TRACE(keep);
         const auto path = dir / "cut";
-        WriteWholeFile(path, std::vector<std::uint8_t>(program.begin(), program.begin() + keep));
+        WriteBytes(path, std::vector<std::uint8_t>(program.begin(), program.begin() + keep));
         EXPECT_EQ(GetFileVersionInfoSizeA(path.c_str(), nullptr), 0u);
     }
 }

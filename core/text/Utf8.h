@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// What DecodeUtf8 gives for a sequence that is not UTF-8.
+constexpr char32_t kBadUtf8 = 0xFFFFFFFF;
+
+// The character whose UTF-8 sequence starts at text[i], strictly: no overlong forms, no
+// surrogates, nothing past U+10FFFF, nothing read past the end. i moves past the sequence; on a
+// bad one it moves a single byte and kBadUtf8 comes back, so a caller can go on from there.
+char32_t DecodeUtf8(std::string_view text, std::size_t& i);
+
+// True when the whole text is UTF-8 (an empty text is).
+bool IsUtf8(std::string_view text);
+
+// Appends the UTF-8 form of ch, a Unicode scalar value.
+void AppendUtf8(std::string& out, char32_t ch);
