@@ -7,14 +7,12 @@
 #include "core/base/Exceptions.h"
 #include "core/render/Txt2Bmp.h"
 #include "core/settings/FormPlacement.h"
+#include "core/settings/SettingsKey.h"
 #include "core/settings/SettingsStore.h"
 #include "core/settings/StoredComponents.h"
-#include "core/text/CodePage.h"
+#include "core/settings/StoredText.h"
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr char32_t kReplacement = 0xFFFD;
 
 char LowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -43,63 +41,6 @@ constexpr std::array<const char*, 4> kStyles = {"fsBold", "fsItalic", "fsUnderli
 
 int IntegerOrZero(const std::string& text) {
     return TStoredProperties::ParseInteger(text).value_or(0);
-}
-
-// Decodes one UTF-8 sequence at text[i]; nothing for a byte that starts no valid sequence.
-std::optional<char32_t> NextUtf8(std::string_view text, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    int extra = 0;
-    char32_t ch = 0;
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        extra = 1;
-        ch = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        extra = 2;
-        ch = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        extra = 3;
-        ch = lead & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    if (i + extra >= text.size()) return std::nullopt;
-    for (int k = 1; k <= extra; ++k) {
-        const unsigned char next = byte(i + k);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        ch = (ch << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-    if (ch < kSmallest[extra] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
-    i += static_cast<std::size_t>(extra) + 1;
-    return ch;
-}
-
-void AppendUtf8(std::string& out, char32_t ch) {
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (ch >> 18));
-        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-}
-
-bool IsUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();)
-        if (!NextUtf8(text, i)) return false;
-    return true;
 }
 
 // The edits of a window that is not there: texts by name.
@@ -132,22 +73,11 @@ bool TStoredProperties::ReadMainWindowSettings(TSettingsStore& store, TTxt2Bmp& 
     TextMap components(texts);
     TStoredProperties properties(MainWindowList(), cnv, components);
     const std::string section = "TForm1";
-    const bool found = store.OpenKey(TFormPlacement::kKey, false);
-    if (auto notice = store.TakeNotice()) {
-        store.AbandonKey();
-        throw Exception(*notice);
-    }
-    try {
-        if (!found || ParseInteger(store.ReadString(section, "FormVersion", "")).value_or(0) < 0) {
-            store.AbandonKey();
-            return false;
-        }
-        properties.Restore(store, section);
-    } catch (...) {
-        store.AbandonKey();
-        throw;
-    }
-    store.AbandonKey();
+    SettingsKey key(store, TFormPlacement::kKey, false);
+    if (auto notice = key.TakeNotice()) throw Exception(*notice);
+    if (!key.Found() || ParseInteger(store.ReadString(section, "FormVersion", "")).value_or(0) < 0)
+        return false;
+    properties.Restore(store, section);
     return true;
 }
 
@@ -344,33 +274,9 @@ TFontStyles TStoredProperties::ParseStyle(std::string_view text) {
 }
 
 std::string TStoredProperties::ToStoredText(std::string_view utf8) {
-    const auto& table = CodePageTable(SystemCodePage());
-    static std::map<int, std::map<char32_t, char>> reverses;
-    auto& reverse = reverses[SystemCodePage()];
-    if (reverse.empty())
-        for (int b = 255; b >= 0; --b)
-            if (table[b] != kUndefinedChar) reverse[table[b]] = static_cast<char>(b);
-
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto ch = NextUtf8(utf8, i);
-        // Not UTF-8 at all: the bytes are taken to be in the code page already.
-        if (!ch) return std::string(utf8);
-        const auto found = reverse.find(*ch);
-        if (found == reverse.end()) return std::string(kByteOrderMark) + std::string(utf8);
-        out += found->second;
-    }
-    return out;
+    return StoredText::FromUtf8(utf8);
 }
 
 std::string TStoredProperties::FromStoredText(std::string_view stored) {
-    if (stored.starts_with(kByteOrderMark) && IsUtf8(stored.substr(kByteOrderMark.size())))
-        return std::string(stored.substr(kByteOrderMark.size()));
-    const auto& table = CodePageTable(SystemCodePage());
-    std::string out;
-    for (char c : stored) {
-        const char32_t ch = table[static_cast<unsigned char>(c)];
-        AppendUtf8(out, ch == kUndefinedChar ? kReplacement : ch);
-    }
-    return out;
+    return StoredText::ToUtf8(stored);
 }

@@ -8,3 +8,6 @@ std::string ReadAll(const std::filesystem::path& path);
 
 // Writes the bytes as the file's whole content, making its folders first.
 void WriteAll(const std::filesystem::path& path, const std::string& text);
+
+// The text converted by iconv from one encoding to another ("UTF-8", "UTF-16LE", "CP1251").
+std::string Recode(const std::string& text, const char* from, const char* to);

@@ -8,11 +8,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/settings/SettingsKey.h"
 #include "support/FileText.h"
 #include "support/ScratchDir.h"
 
@@ -32,9 +34,9 @@ std::vector<std::string> FolderNames(const fs::path& folder) {
 }
 
 void Save(TSettingsStore& store, const std::vector<std::pair<std::string, std::string>>& values) {
-    store.OpenKey(kKey, true);
+    SettingsKey key(store, kKey, true);
     for (const auto& [name, text] : values) store.WriteString(kSection, name, text);
-    store.CloseKey();
+    key.Close();
 }
 
 class EnvVar {
@@ -82,21 +84,24 @@ TEST(SettingsStore, FirstOpenCreatesTheKeyAndValuesComeBack) {
     const auto file = dir / "Tarnwick" / "Velkaro.reg";
     TSettingsStore store(file);
 
-    EXPECT_FALSE(store.OpenKey(kKey, false));
-    store.CloseKey();
+    EXPECT_FALSE(SettingsKey(store, kKey, false).Found());
     EXPECT_FALSE(fs::exists(file));
 
-    EXPECT_TRUE(store.OpenKey("\\" + kKey, true));
-    EXPECT_EQ(store.ReadString(kSection, "EdPref_Text", "Txt"), "Txt");
-    store.CloseKey();
+    {
+        SettingsKey key(store, "\\" + kKey, true);
+        EXPECT_TRUE(key.Found());
+        EXPECT_EQ(store.ReadString(kSection, "EdPref_Text", "Txt"), "Txt");
+        key.Close();
+    }
     EXPECT_EQ(ReadAll(file), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro]\r\n\r\n");
 
     Save(store, {{"EdPref_Text", ""}, {"EdDir_Text", "/home/reader/Книги"}});
-    EXPECT_TRUE(store.OpenKey(kKey, false));
+    SettingsKey key(store, kKey, false);
+    EXPECT_TRUE(key.Found());
     EXPECT_EQ(store.ReadString(kSection, "EdPref_Text", "Txt"), "");
     EXPECT_EQ(store.ReadString(kSection, "eddir_text", ""), "/home/reader/Книги");
-    store.CloseKey();
-    EXPECT_EQ(store.TakeNotice(), std::nullopt);
+    key.Close();
+    EXPECT_EQ(key.TakeNotice(), std::nullopt);
     EXPECT_EQ(FolderNames(file.parent_path()), (std::vector<std::string>{"Velkaro.reg", "Velkaro.reg.lock"}));
 }
 
@@ -113,7 +118,8 @@ TEST(SettingsStore, ReadsTextTypesAndRefusesOthers) {
              "\"Number\"=dword:00000001\n"
              "\"Binary\"=hex:31,00\n");
     TSettingsStore store(file);
-    ASSERT_TRUE(store.OpenKey(kKey, false));
+    SettingsKey key(store, kKey, false);
+    ASSERT_TRUE(key.Found());
     struct Case {
         std::string name;
         std::string expected;  // empty with a message: the message
@@ -142,7 +148,6 @@ TEST(SettingsStore, ReadsTextTypesAndRefusesOthers) {
             }
         }
     }
-    store.CloseKey();
 }
 
 TEST(SettingsStore, KeepsWhatItDoesNotKnow) {
@@ -174,12 +179,13 @@ TEST(SettingsStore, DamagedFileIsSetAsideAndReportedOnce) {
     WriteAll(file, damaged);
     TSettingsStore store(file);
 
-    EXPECT_TRUE(store.OpenKey(kKey, true));
+    SettingsKey key(store, kKey, true);
+    EXPECT_TRUE(key.Found());
     EXPECT_EQ(store.ReadString(kSection, "Cnv_Width", "100"), "100");
     store.WriteString(kSection, "Cnv_Width", "60");
-    store.CloseKey();
+    key.Close();
 
-    const auto notice = store.TakeNotice();
+    const auto notice = key.TakeNotice();
     ASSERT_TRUE(notice.has_value());
     std::vector<fs::path> aside;
     for (const auto& entry : fs::directory_iterator(dir.Path()))
@@ -190,12 +196,13 @@ TEST(SettingsStore, DamagedFileIsSetAsideAndReportedOnce) {
     EXPECT_EQ(*notice, "The settings file " + file.string() +
                            " could not be read (line 3: a quote is not closed); " + "it was kept as " +
                            aside[0].string() + " and the default settings are used");
-    EXPECT_EQ(store.TakeNotice(), std::nullopt);
+    EXPECT_EQ(key.TakeNotice(), std::nullopt);
 
-    EXPECT_TRUE(store.OpenKey(kKey, false));
+    SettingsKey again(store, kKey, false);
+    EXPECT_TRUE(again.Found());
     EXPECT_EQ(store.ReadString(kSection, "Cnv_Width", "100"), "60");
-    store.CloseKey();
-    EXPECT_EQ(store.TakeNotice(), std::nullopt);
+    again.Close();
+    EXPECT_EQ(again.TakeNotice(), std::nullopt);
 }
 
 TEST(SettingsStore, ReadingAloneNeverMovesADamagedFile) {
@@ -203,10 +210,11 @@ TEST(SettingsStore, ReadingAloneNeverMovesADamagedFile) {
     const auto file = dir / "Velkaro.reg";
     WriteAll(file, "not a registry file");
     TSettingsStore store(file);
-    EXPECT_FALSE(store.OpenKey(kKey, false));
+    SettingsKey key(store, kKey, false);
+    EXPECT_FALSE(key.Found());
     EXPECT_EQ(store.ReadString(kSection, "Cnv_Width", "100"), "100");
-    store.CloseKey();
-    EXPECT_TRUE(store.TakeNotice().has_value());
+    key.Close();
+    EXPECT_TRUE(key.TakeNotice().has_value());
     EXPECT_EQ(ReadAll(file), "not a registry file");
 }
 
@@ -215,22 +223,22 @@ TEST(SettingsStore, FailuresNameTheKeyOrTheValue) {
     WriteAll(dir / "Tarnwick", "a file where the folder should be");
     TSettingsStore blocked(dir / "Tarnwick" / "Velkaro.reg");
     // Opening only adds the key: that cannot be kept either.
-    blocked.OpenKey(kKey, true);
     try {
-        blocked.CloseKey();
+        SettingsKey key(blocked, kKey, true);
+        key.Close();
         ADD_FAILURE() << "closed";
     } catch (const Exception& error) {
         EXPECT_EQ(error.Message(), "Failed to create key HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro");
     }
-    blocked.OpenKey(kKey, true);
+    EXPECT_FALSE(blocked.KeyIsOpen());
+    SettingsKey key(blocked, kKey, true);
     try {
         blocked.WriteString(kSection, "FormVersion", "0");
         ADD_FAILURE() << "written";
     } catch (const Exception& error) {
         EXPECT_EQ(error.Message(), "Failed to create key TForm1");
     }
-    blocked.AbandonKey();
-    EXPECT_EQ(blocked.TakeNotice(), std::nullopt);
+    EXPECT_EQ(key.TakeNotice(), std::nullopt);
 }
 
 // Runs body in a child process limited to writing files of at most limit bytes, and returns
@@ -258,10 +266,10 @@ TEST(SettingsStore, ASaveThatCannotFinishLeavesTheOldFileWhole) {
     const std::string longText(4096, 'x');
     auto save = [&] {
         TSettingsStore other(file);
-        other.OpenKey(kKey, true);
+        SettingsKey key(other, kKey, true);
         other.WriteString(kSection, "EdDir_Text", longText);
         try {
-            other.CloseKey();
+            key.Close();
         } catch (const Exception& error) {
             return error.Message() == "Failed to set data for 'EdDir_Text'" ? 3 : 4;
         }
@@ -282,9 +290,10 @@ TEST(SettingsStore, ASaveThatCannotFinishLeavesTheOldFileWhole) {
 
     // The next save goes through and clears what the killed one left.
     Save(store, {{"EdDir_Text", longText}});
-    store.OpenKey(kKey, false);
-    EXPECT_EQ(store.ReadString(kSection, "EdDir_Text", ""), longText);
-    store.CloseKey();
+    {
+        SettingsKey key(store, kKey, false);
+        EXPECT_EQ(store.ReadString(kSection, "EdDir_Text", ""), longText);
+    }
     EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"Velkaro.reg", "Velkaro.reg.lock"}));
 }
 
@@ -293,16 +302,15 @@ TEST(SettingsStore, TwoInstancesSavingAtOnceKeepBothChanges) {
     const auto file = dir / "Velkaro.reg";
     TSettingsStore first(file);
     TSettingsStore second(file);
-    first.OpenKey(kKey, true);
+    auto key = std::make_unique<SettingsKey>(first, kKey, true);
     first.WriteString(kSection, "A", "first");
     // The second waits for the first to finish and then reads what it wrote.
     std::thread other([&] { Save(second, {{"B", "second"}}); });
-    first.CloseKey();
+    key->Close();
     other.join();
-    first.OpenKey(kKey, false);
+    key = std::make_unique<SettingsKey>(first, kKey, false);
     EXPECT_EQ(first.ReadString(kSection, "A", ""), "first");
     EXPECT_EQ(first.ReadString(kSection, "B", ""), "second");
-    first.CloseKey();
 }
 
 TEST(SettingsStore, WritesThroughASymlink) {
