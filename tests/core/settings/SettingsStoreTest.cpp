@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/settings/SettingsKey.h"
+#include "core/settings/StoredText.h"
 #include "support/FileText.h"
 #include "support/ScratchDir.h"
 
@@ -169,6 +170,74 @@ TEST(SettingsStore, KeepsWhatItDoesNotKnow) {
     std::string expected = before;
     expected.replace(expected.find("\"100\""), 5, "\"90\"\r\n\"Cnv_Height\"=\"80\"");
     EXPECT_EQ(ReadAll(file), expected);
+}
+
+std::string Fixture() {
+    return ReadAll(fs::path(FOLIMAR_TEST_FIXTURES) / "Velkaro-regedit5.reg");
+}
+
+// The fixture's text in UTF-8 with one value line replaced, back in UTF-16LE.
+std::string FixtureWith(const std::string& line, const std::string& replacement) {
+    std::string text = Recode(Fixture().substr(2), "UTF-16LE", "UTF-8");
+    text.replace(text.find(line), line.size(), replacement);
+    return "\xFF\xFE" + Recode(text, "UTF-8", "UTF-16LE");
+}
+
+TEST(SettingsStore, AnExportFromWindowsKeepsItsFormAndOnlyChangedValuesChange) {
+    ScratchDir dir;
+    const auto file = dir / "Velkaro.reg";
+    WriteAll(file, Fixture());
+    TSettingsStore store(file);
+    {
+        SettingsKey key(store, kKey, false);
+        ASSERT_TRUE(key.Found());
+        // Texts come in their stored form: 8-bit where the code page holds them.
+        EXPECT_EQ(store.ReadString(kSection, "EdPref_Text", ""), Recode("Книга", "UTF-8", "CP1251"));
+        EXPECT_EQ(StoredText::ToUtf8(store.ReadString(kSection, "EdDir_Text", "")), R"(C:\Книги\Толстой)");
+        EXPECT_EQ(store.ReadString(kSection, "Cnv_Width", ""), "80");
+        EXPECT_EQ(key.TakeNotice(), std::nullopt);
+    }
+    // A value saved as it was leaves its line alone; a text beyond cp1251 is kept whole.
+    Save(store, {{"Cnv_Width", "80"}, {"EdPref_Text", StoredText::FromUtf8("Том ☃")}});
+    EXPECT_EQ(ReadAll(file), FixtureWith("\"EdPref_Text\"=\"Книга\"", "\"EdPref_Text\"=\"Том ☃\""));
+    SettingsKey key(store, kKey, false);
+    EXPECT_EQ(StoredText::ToUtf8(store.ReadString(kSection, "EdPref_Text", "")), "Том ☃");
+}
+
+TEST(SettingsStore, DamagedUnicodeFilesAreSetAside) {
+    const std::string fixture = Fixture();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"odd byte count", fixture.substr(0, fixture.size() - 1),
+         "line 31: the file ends in half a UTF-16 character"},
+        {"cut in a text", fixture.substr(0, fixture.find(Recode("Книга\"", "UTF-8", "UTF-16LE")) + 4),
+         "line 21: a quote is not closed"},
+        {"REGEDIT4 after a byte order mark",
+         "\xFF\xFE" + Recode("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n", "UTF-8", "UTF-16LE"),
+         "line 1: a REGEDIT4 file has no byte order mark"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const auto file = dir / "Velkaro.reg";
+        WriteAll(file, c.bytes);
+        TSettingsStore store(file);
+        SettingsKey key(store, kKey, true);
+        EXPECT_EQ(store.ReadString(kSection, "Cnv_Width", "100"), "100");
+        key.Close();
+        const auto notice = key.TakeNotice();
+        ASSERT_TRUE(notice.has_value());
+        const std::string start = "The settings file " + file.string() + " could not be read (" + c.problem +
+                                  "); it was kept as " + file.string() + ".damaged-";
+        EXPECT_TRUE(notice->starts_with(start)) << *notice;
+        EXPECT_TRUE(notice->ends_with(" and the default settings are used")) << *notice;
+        // The new file is the program's own.
+        EXPECT_TRUE(ReadAll(file).starts_with("REGEDIT4\r\n"));
+    }
 }
 
 TEST(SettingsStore, DamagedFileIsSetAsideAndReportedOnce) {
