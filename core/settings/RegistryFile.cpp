@@ -78,15 +78,25 @@ public:
     }
 
     // A quoted text from just after its opening quote; \\ and \" are the escapes, any other
-    // backslash stands for itself.
-    std::string Quoted(std::string_view& s) const {
+    // backslash stands for itself. In a version 5 file \n and \r are line breaks, as Wine's
+    // regedit writes them.
+    std::string Quoted(std::string_view& s, bool wide) const {
         std::string out;
         for (std::size_t i = 0; i < s.size(); ++i) {
             if (s[i] == '"') {
                 s.remove_prefix(i + 1);
                 return out;
             }
-            if (s[i] == '\\' && i + 1 < s.size() && (s[i + 1] == '\\' || s[i + 1] == '"')) ++i;
+            if (s[i] == '\\' && i + 1 < s.size()) {
+                const char next = s[i + 1];
+                if (next == '\\' || next == '"') {
+                    ++i;
+                } else if (wide && (next == 'n' || next == 'r')) {
+                    out += next == 'n' ? '\n' : '\r';
+                    ++i;
+                    continue;
+                }
+            }
             out += s[i];
         }
         Fail("a quote is not closed");
@@ -206,7 +216,7 @@ TRegistryFile TRegistryFile::Parse(std::string_view bytes) {
         Entry entry;
         entry.lines.emplace_back(lines[i]);
         std::string_view rest = trimmed.substr(1);
-        if (trimmed.front() == '"') entry.name = reader.Quoted(rest);
+        if (trimmed.front() == '"') entry.name = reader.Quoted(rest, file.Wide());
         rest = TrimLeft(rest);
         if (rest.empty() || rest.front() != '=') reader.Fail("a value name is not followed by =");
         rest = TrimLeft(rest.substr(1));
@@ -229,7 +239,7 @@ TRegistryFile TRegistryFile::Parse(std::string_view bytes) {
             entry.kind = EntryKind::kDelete;
         } else if (!form.empty() && form.front() == '"') {
             form.remove_prefix(1);
-            entry.value = file.TextValue(reader.Quoted(form));
+            entry.value = file.TextValue(reader.Quoted(form, file.Wide()));
             if (!TrimRight(form).empty()) reader.Fail("text follows a quoted value");
         } else if (StartsNoCase(form, "dword:")) {
             const std::string_view digits = TrimRight(form.substr(6));

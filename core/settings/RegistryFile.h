@@ -53,7 +53,7 @@ public:
 //   "Name"=dword:0000002a REG_DWORD of four bytes, little-endian
 //   "Name"=hex:01,02     REG_BINARY
 //   "Name"=hex(N):...    any other type N (hex), bytes as they are; a REG_EXPAND_SZ is its
-//                        8-bit text and NUL, as an export on an 8-bit system writes it
+//                        text and NUL, 8-bit or UTF-16LE by the form of the file
 //   "Name"=-             deletes the value; [-Key] deletes a key with everything below it
 // "@" names the default value. Long hex lists continue on the next line after a "\".
 // Key paths and value names compare without letter case, as in the registry.
@@ -65,8 +65,10 @@ public:
 
     // A new file with the header and nothing else.
     TRegistryFile();
-    // Throws ERegistryFileError for a text that is not a registry export.
-    static TRegistryFile Parse(std::string_view text);
+    // Throws ERegistryFileError for bytes that are not a registry export in one of the forms,
+    // among them a UTF-16 file cut in half a character and a REGEDIT4 text after a byte order
+    // mark (regedit reads REGEDIT4 only as 8-bit text).
+    static TRegistryFile Parse(std::string_view bytes);
     // The file's bytes, in its form.
     std::string Text() const;
     Form GetForm() const { return form_; }

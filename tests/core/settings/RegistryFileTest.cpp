@@ -54,6 +54,8 @@ TEST(RegistryFile, ReadsEveryValueForm) {
         R"("Empty"=hex(1):)"
         "\r\n"
         R"("Odd"="a\b")"
+        "\r\n"
+        R"("Lf"="a\n")"
         "\r\n";
     const auto file = TRegistryFile::Parse(text);
     struct Case {
@@ -70,6 +72,7 @@ TEST(RegistryFile, ReadsEveryValueForm) {
         {"Big", {REG_QWORD, Bytes({1, 0, 0, 0, 0, 0, 0, 0})}},
         {"Empty", {REG_SZ, ""}},
         {"Odd", TRegValue::String(R"(a\b)")},
+        {"Lf", TRegValue::String(R"(a\n)")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,6 +231,8 @@ TEST(RegistryFile, Version5IsReadInEveryEncodingAndWrittenBackInIt) {
                              R"("EdDir_Text"="C:\\Книги\\\"Толстой\"")"
                              "\r\n"
                              "\"Home\"=hex(2):25,00,48,00,25,00,00,00\r\n"
+                             R"("Lines"="a\nb\rc\\n\d")"
+                             "\r\n"
                              "@=\"\"\r\n"
                              "\"Gone\"=-\r\n\r\n";
     const auto lf = [](std::string text) {
@@ -259,6 +264,8 @@ TEST(RegistryFile, Version5IsReadInEveryEncodingAndWrittenBackInIt) {
         EXPECT_EQ(file.Value(kKey, "Home"),
                   (TRegValue{REG_EXPAND_SZ, Bytes({'%', 0, 'H', 0, '%', 0, 0, 0})}));
         EXPECT_EQ(file.Value(kKey, ""), WideText(""));
+        // Wine's regedit writes line breaks as \n and \r.
+        EXPECT_EQ(file.Value(kKey, "Lines"), WideText("a\nb\rc\\n\\d"));
         EXPECT_EQ(file.Value(kKey, "Gone"), std::nullopt);
         EXPECT_EQ(file.Value("HKEY_CURRENT_USER\\Software\\Other", "Blob"),
                   (TRegValue{REG_NONE, "\x01\x02"}));

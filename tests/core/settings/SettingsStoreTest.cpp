@@ -151,6 +151,32 @@ TEST(SettingsStore, ReadsTextTypesAndRefusesOthers) {
     }
 }
 
+TEST(SettingsStore, TextsOfAVersion5FileComeInTheirStoredForm) {
+    ScratchDir dir;
+    const auto file = dir / "Velkaro.reg";
+    WriteAll(file, "\xFF\xFE" + Recode("Windows Registry Editor Version 5.00\r\n\r\n"
+                                       "[HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro\\TForm1]\r\n"
+                                       "\"Cyrillic\"=\"Жук\"\r\n"
+                                       "\"Snowman\"=\"☃\"\r\n"
+                                       "\"Expand\"=hex(2):25,00,48,00,25,00,00,00\r\n"
+                                       "\"NulInside\"=hex(1):61,00,00,00,62,00\r\n"
+                                       "\"Number\"=dword:00000001\r\n",
+                                       "UTF-8", "UTF-16LE"));
+    TSettingsStore store(file);
+    SettingsKey key(store, kKey, false);
+    ASSERT_TRUE(key.Found());
+    EXPECT_EQ(store.ReadString(kSection, "Cyrillic", ""), Recode("Жук", "UTF-8", "CP1251"));
+    EXPECT_EQ(store.ReadString(kSection, "Snowman", ""), "\xEF\xBB\xBF☃");
+    EXPECT_EQ(store.ReadString(kSection, "Expand", ""), "%H%");
+    EXPECT_EQ(store.ReadString(kSection, "NulInside", ""), "a");
+    try {
+        store.ReadString(kSection, "Number", "");
+        ADD_FAILURE() << "read";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), "Invalid data type for 'Number'");
+    }
+}
+
 TEST(SettingsStore, KeepsWhatItDoesNotKnow) {
     ScratchDir dir;
     const auto file = dir / "Velkaro.reg";
