@@ -1,6 +1,7 @@
 // The settings file parser: any text either reads as a registry export or is refused with a
-// message, in every form it is read in (8-bit, UTF-16LE, UTF-8). A file that reads is written back so that it reads the same, and a value set into
-// it reads back exactly, whatever bytes it holds.
+// message, in every form it is read in (8-bit, UTF-16LE, UTF-8). A file that reads is written
+// back so that it reads the same and keeps its form, and a value set into it reads back
+// exactly, whatever bytes it holds.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
