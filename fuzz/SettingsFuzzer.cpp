@@ -1,6 +1,7 @@
 // The settings file parser: any text either reads as a registry export or is refused with a
-// message. A file that reads is written back so that it reads the same, and a value set into
-// it reads back exactly, whatever bytes it holds.
+// message, in every form it is read in (8-bit, UTF-16LE, UTF-8). A file that reads is written
+// back so that it reads the same and keeps its form, and a value set into it reads back
+// exactly, whatever bytes it holds.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -44,7 +45,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto type = in.PickValueInArray<TRegDataType>({REG_SZ, REG_SZ, REG_EXPAND_SZ, REG_BINARY, REG_DWORD,
                                                          REG_MULTI_SZ, REG_QWORD, REG_NONE, 0x12345678});
     const std::string valueData = in.ConsumeRandomLengthString(200);
-    const std::string text = in.ConsumeRemainingBytesAsString();
+    const int form = in.ConsumeIntegralInRange(0, 3);
+    std::string text = in.ConsumeRemainingBytesAsString();
+    if (form == 1) {
+        // The bytes as UTF-16LE: odd counts, lone surrogates, any unit at all.
+        text = "\xFF\xFE" + text;
+    } else if (form == 2) {
+        // Text-like input as UTF-16LE, so that the parser beyond the header is reached.
+        std::string wide = "\xFF\xFE";
+        for (char c : text) wide += {c, '\0'};
+        text = wide;
+    } else if (form == 3) {
+        text = "\xEF\xBB\xBF" + text;
+    }
 
     TRegistryFile file;
     try {
@@ -54,6 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
+    // In a Unicode file the program's names are UTF-8; plain ASCII stands for them here.
+    if (file.Wide()) std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+
     const std::string written = file.Text();
     TRegistryFile again;
     try {
@@ -62,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("a file this program wrote does not read back");
     }
     if (again.Text() != written) Fail("writing a file back changes it again");
+    if (again.GetForm() != file.GetForm()) Fail("writing a file back changes its form");
     CheckSameValues(file, again, key, name);
 
     const TRegValue value{type, valueData};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/base/Exceptions.h"
+#include "core/settings/SettingsKey.h"
 #include "core/settings/SettingsStore.h"
 #include "core/settings/StorageWindow.h"
 #include "core/settings/StoredProperties.h"
@@ -65,24 +66,19 @@ std::string TFormPlacement::ResolutionSuffix() const {
 
 void TFormPlacement::Restore() {
     saved_ = false;
-    store_.OpenKey(kKey, true);
-    try {
-        if (ReadInteger("FormVersion", 0) >= version_) {
-            RestorePlacement();
-            restored_ = true;
-            try {
-                properties_.Restore(store_, section_);
-            } catch (const Exception&) {
-                // The properties restored so far keep their new values.
-            }
-        }
+    SettingsKey key(store_, kKey, true);
+    if (ReadInteger("FormVersion", 0) >= version_) {
+        RestorePlacement();
         restored_ = true;
-    } catch (...) {
-        store_.AbandonKey();
-        throw;
+        try {
+            properties_.Restore(store_, section_);
+        } catch (const Exception&) {
+            // The properties restored so far keep their new values.
+        }
     }
+    restored_ = true;
     try {
-        store_.CloseKey();
+        key.Close();
     } catch (const Exception&) {
         // The key could not be added to the file: go on without it; the save will say so.
     }
@@ -94,7 +90,7 @@ void TFormPlacement::Restore() {
     placement.maxY = -frame.cy;
     window_.SetPlacement(placement);
 
-    if (auto notice = store_.TakeNotice()) throw Exception(*notice);
+    if (auto notice = key.TakeNotice()) throw Exception(*notice);
 }
 
 void TFormPlacement::RestorePlacement() {
@@ -181,19 +177,14 @@ void TFormPlacement::SaveOnDestroy() {
 
 void TFormPlacement::Save() {
     if (!restored_) return;
-    store_.OpenKey(kKey, true);
-    try {
-        WriteString("FormVersion", std::to_string(version_));
-        SavePlacement();
-        WriteString("Visible", destroying_ ? "1" : "0");
-        properties_.Save(store_, section_);
-        store_.CloseKey();
-    } catch (...) {
-        store_.AbandonKey();
-        throw;
-    }
+    SettingsKey key(store_, kKey, true);
+    WriteString("FormVersion", std::to_string(version_));
+    SavePlacement();
+    WriteString("Visible", destroying_ ? "1" : "0");
+    properties_.Save(store_, section_);
+    key.Close();
     saved_ = true;
-    if (auto notice = store_.TakeNotice()) throw Exception(*notice);
+    if (auto notice = key.TakeNotice()) throw Exception(*notice);
 }
 
 void TFormPlacement::SavePlacement() {

@@ -5,10 +5,13 @@
 #include <utility>
 
 #include "core/text/AsciiCase.h"
+#include "core/text/Utf16.h"
 
 namespace {
 
 constexpr std::size_t kLineLimit = 80;
+constexpr std::string_view kUtf16Bom = "\xFF\xFE";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 bool StartsNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && EqualIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
@@ -67,15 +70,25 @@ public:
     }
 
     // A quoted text from just after its opening quote; \\ and \" are the escapes, any other
-    // backslash stands for itself.
-    std::string Quoted(std::string_view& s) const {
+    // backslash stands for itself. In a version 5 file \n and \r are line breaks, as Wine's
+    // regedit writes them.
+    std::string Quoted(std::string_view& s, bool wide) const {
         std::string out;
         for (std::size_t i = 0; i < s.size(); ++i) {
             if (s[i] == '"') {
                 s.remove_prefix(i + 1);
                 return out;
             }
-            if (s[i] == '\\' && i + 1 < s.size() && (s[i + 1] == '\\' || s[i + 1] == '"')) ++i;
+            if (s[i] == '\\' && i + 1 < s.size()) {
+                const char next = s[i + 1];
+                if (next == '\\' || next == '"') {
+                    ++i;
+                } else if (wide && (next == 'n' || next == 'r')) {
+                    out += next == 'n' ? '\n' : '\r';
+                    ++i;
+                    continue;
+                }
+            }
             out += s[i];
         }
         Fail("a quote is not closed");
@@ -115,7 +128,24 @@ TRegValue TRegValue::String(std::string_view text) {
 
 TRegistryFile::TRegistryFile() : header_(kHeader), preamble_{""} {}
 
-TRegistryFile TRegistryFile::Parse(std::string_view text) {
+TRegistryFile TRegistryFile::Parse(std::string_view bytes) {
+    Form read = Form::kRegedit4;
+    std::string decoded;
+    std::string_view text = bytes;
+    if (bytes.starts_with(kUtf16Bom)) {
+        read = Form::kVersion5Utf16;
+        decoded = Utf16::ToWtf8(bytes.substr(kUtf16Bom.size()));
+        text = decoded;
+        if (bytes.size() % 2 != 0)
+            Reader(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1)
+                .Fail("the file ends in half a UTF-16 character");
+    } else if (bytes.starts_with(kUtf8Bom)) {
+        read = Form::kVersion5Utf8Bom;
+        text.remove_prefix(kUtf8Bom.size());
+    } else if (TrimRight(text.substr(0, text.find('\n'))) == kVersion5Header) {
+        read = Form::kVersion5Utf8;
+    }
+
     std::vector<std::string_view> lines;
     bool crlf = false;
     while (!text.empty()) {
@@ -132,10 +162,18 @@ TRegistryFile TRegistryFile::Parse(std::string_view text) {
     }
 
     TRegistryFile file;
+    file.form_ = read;
     file.preamble_.clear();
     file.eol_ = crlf ? "\r\n" : "\n";
-    if (lines.empty() || TrimRight(lines[0]) != kHeader)
-        Reader(1).Fail("the file does not start with REGEDIT4");
+    const std::string_view header = lines.empty() ? std::string_view() : TrimRight(lines[0]);
+    if (read == Form::kRegedit4 ? header != kHeader : header != kVersion5Header) {
+        if (header == kHeader) Reader(1).Fail("a REGEDIT4 file has no byte order mark");
+        Reader(1).Fail("the file does not start with REGEDIT4 or Windows Registry Editor Version 5.00");
+    }
+    if (read == Form::kVersion5Utf8 || read == Form::kVersion5Utf8Bom) {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (!Utf16::FromUtf8(lines[i])) Reader(i + 1).Fail("a line is not UTF-8");
+    }
     file.header_ = lines[0];
 
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -170,7 +208,7 @@ TRegistryFile TRegistryFile::Parse(std::string_view text) {
         Entry entry;
         entry.lines.emplace_back(lines[i]);
         std::string_view rest = trimmed.substr(1);
-        if (trimmed.front() == '"') entry.name = reader.Quoted(rest);
+        if (trimmed.front() == '"') entry.name = reader.Quoted(rest, file.Wide());
         rest = TrimLeft(rest);
         if (rest.empty() || rest.front() != '=') reader.Fail("a value name is not followed by =");
         rest = TrimLeft(rest.substr(1));
@@ -193,7 +231,7 @@ TRegistryFile TRegistryFile::Parse(std::string_view text) {
             entry.kind = EntryKind::kDelete;
         } else if (!form.empty() && form.front() == '"') {
             form.remove_prefix(1);
-            entry.value = TRegValue::String(reader.Quoted(form));
+            entry.value = file.TextValue(reader.Quoted(form, file.Wide()));
             if (!TrimRight(form).empty()) reader.Fail("text follows a quoted value");
         } else if (StartsNoCase(form, "dword:")) {
             const std::string_view digits = TrimRight(form.substr(6));
@@ -241,13 +279,11 @@ std::string TRegistryFile::Text() const {
             line += '=';
             const TRegValue& value = entry.value;
             const std::string& data = value.data;
-            const bool plainText = value.type == REG_SZ && !data.empty() &&
-                                   data.find('\0') == data.size() - 1 &&
-                                   data.find_first_of("\r\n") == std::string::npos;
+            const auto plainText = PlainText(value);
             if (entry.kind == EntryKind::kDelete) {
                 out += line + "-" + eol_;
             } else if (plainText) {
-                out += line + "\"" + Escape(std::string_view(data).substr(0, data.size() - 1)) + "\"" + eol_;
+                out += line + "\"" + Escape(*plainText) + "\"" + eol_;
             } else if (value.type == REG_DWORD && data.size() == 4) {
                 std::uint32_t number = 0;
                 for (int b = 3; b >= 0; --b) number = number * 256 + static_cast<unsigned char>(data[b]);
@@ -278,7 +314,45 @@ std::string TRegistryFile::Text() const {
             }
         }
     }
-    return out;
+    if (form_ == Form::kRegedit4) return out;
+    // Names come from the program and are UTF-8; should one not be, it must not make the
+    // file unreadable.
+    if (!Utf16::FromUtf8(out)) out = Utf16::ToWtf8(Utf16::FromUtf8Lossy(out));
+    if (form_ == Form::kVersion5Utf8) return out;
+    if (form_ == Form::kVersion5Utf8Bom) return std::string(kUtf8Bom) + out;
+    return std::string(kUtf16Bom) + *Utf16::FromUtf8(out);
+}
+
+std::optional<std::string> TRegistryFile::PlainText(const TRegValue& value) const {
+    const std::string& data = value.data;
+    if (value.type != REG_SZ) return std::nullopt;
+    if (!Wide()) {
+        if (data.empty() || data.find('\0') != data.size() - 1 ||
+            data.find_first_of("\r\n") != std::string::npos)
+            return std::nullopt;
+        return data.substr(0, data.size() - 1);
+    }
+    if (data.size() < 2 || data.size() % 2 != 0) return std::nullopt;
+    for (std::size_t i = 0; i < data.size(); i += 2) {
+        const bool last = i + 2 == data.size();
+        const bool nul = data[i] == 0 && data[i + 1] == 0;
+        const bool lineBreak = (data[i] == '\r' || data[i] == '\n') && data[i + 1] == 0;
+        if (nul != last || lineBreak) return std::nullopt;
+    }
+    return Utf16::ToWtf8(std::string_view(data).substr(0, data.size() - 2));
+}
+
+TRegValue TRegistryFile::TextValue(std::string_view text) const {
+    if (!Wide()) return TRegValue::String(text);
+    return {REG_SZ, Utf16::FromUtf8Lossy(text) + std::string(2, '\0')};
+}
+
+std::string TRegistryFile::TextOf(const TRegValue& value) const {
+    const std::string& data = value.data;
+    if (!Wide()) return data.substr(0, data.find('\0'));
+    std::size_t end = 0;
+    while (end + 1 < data.size() && (data[end] != 0 || data[end + 1] != 0)) end += 2;
+    return Utf16::ToUtf8(std::string_view(data).substr(0, end));
 }
 
 std::size_t TRegistryFile::LiveFrom(std::string_view key) const {
@@ -345,6 +419,7 @@ void TRegistryFile::SetValue(std::string_view key, std::string_view name, const 
             if (entry.kind != EntryKind::kOther && EqualIgnoringAsciiCase(entry.name, name)) last = &entry;
     }
     if (last) {
+        if (last->kind == EntryKind::kValue && last->value == value) return;
         last->kind = EntryKind::kValue;
         last->value = value;
         last->lines.clear();

@@ -15,6 +15,8 @@
 #include <thread>
 #include <utility>
 
+#include "core/settings/StoredText.h"
+
 namespace {
 
 // Another instance holds the lock only for one restore or save; waiting longer than this
@@ -272,7 +274,8 @@ std::string TSettingsStore::ReadString(const std::string& section, const std::st
     if (value->data.empty()) return "";
     if (value->type != REG_SZ && value->type != REG_EXPAND_SZ)
         throw Exception("Invalid data type for '" + name + "'");
-    return value->data.substr(0, value->data.find('\0'));
+    const std::string text = contents_.TextOf(*value);
+    return contents_.Wide() ? StoredText::FromUtf8(text) : text;
 }
 
 void TSettingsStore::WriteString(const std::string& section, const std::string& name,
@@ -286,7 +289,7 @@ void TSettingsStore::WriteString(const std::string& section, const std::string& 
             throw Exception("Failed to create key " + section);
     }
     if (untouchable_) throw Exception("Failed to set data for '" + name + "'");
-    contents_.SetValue(full, name, TRegValue::String(text));
+    contents_.SetValue(full, name, contents_.TextValue(contents_.Wide() ? StoredText::ToUtf8(text) : text));
     if (!changed_ || firstChanged_.empty()) firstChanged_ = name;
     changed_ = true;
 }

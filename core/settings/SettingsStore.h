@@ -9,11 +9,14 @@
 // The current user's branch of the registry, kept in a registry export file of the user's own
 // ($XDG_CONFIG_HOME/Tarnwick/Velkaro.reg, or ~/.config/... when the variable is unset).
 //
-// A key is opened for the length of one restore or one save. While it is open the file is
-// locked, so two instances cannot interleave; the changes are written when the key is closed,
-// into a new file that then replaces the old one, so a crash or a full disk mid-save leaves
-// the old file whole. A file that does not read as a registry export is set aside under
-// another name, never overwritten, and the user is told once (TakeNotice).
+// A key is opened for the length of one restore or one save, through a SettingsKey. While it is open the file
+// is locked, so two instances cannot interleave; the changes are written when the key is closed, into a new
+// file that then replaces the old one, so a crash or a full disk mid-save leaves the old file whole. A file
+// that does not read as a registry export is set aside under another name, never overwritten, and the user is
+// told once (SettingsKey::TakeNotice).
+//
+// The file keeps the form it was read in (RegistryFile.h): an export brought from Windows stays
+// version 5 in UTF-16LE, a new file is REGEDIT4.
 class TSettingsStore {
 public:
     static constexpr const char* kRootKey = "HKEY_CURRENT_USER";
@@ -28,17 +31,10 @@ public:
     static std::filesystem::path DefaultPath();
     const std::filesystem::path& FilePath() const { return file_; }
 
-    // Opens a key below HKEY_CURRENT_USER, such as "Software\Tarnwick\Velkaro", locking and
-    // reading the file. With create set, a missing key is added (the file then changes on
-    // close). False when the key is not there, or cannot be had; values then read as absent.
-    bool OpenKey(const std::string& key, bool create);
-    // Writes the changes made since OpenKey and releases the file. Throws Exception
-    // "Failed to set data for '<name>'" naming the first value changed when the file cannot
-    // be written, or "Failed to create key <key>" when only a key was added.
-    void CloseKey();
-    // Releases the file, dropping the changes.
-    void AbandonKey();
     bool KeyIsOpen() const { return open_; }
+
+    // Texts are given and taken in their stored form (StoredText); a version 5 file holds them
+    // as Unicode.
 
     // A value of a section (a key below the open one), or nothing when absent.
     std::optional<TRegValue> ReadValue(const std::string& section, const std::string& name) const;
@@ -53,10 +49,22 @@ public:
     // replace.
     void WriteString(const std::string& section, const std::string& name, const std::string& text);
 
+private:
+    friend class SettingsKey;
+
+    // Opens a key below HKEY_CURRENT_USER, such as "Software\Tarnwick\Velkaro", locking and
+    // reading the file. With create set, a missing key is added (the file then changes on
+    // close). False when the key is not there, or cannot be had; values then read as absent.
+    bool OpenKey(const std::string& key, bool create);
+    // Writes the changes made since OpenKey and releases the file. Throws Exception
+    // "Failed to set data for '<name>'" naming the first value changed when the file cannot
+    // be written, or "Failed to create key <key>" when only a key was added.
+    void CloseKey();
+    // Releases the file, dropping the changes.
+    void AbandonKey();
     // The message for the user about a file that could not be read, once.
     std::optional<std::string> TakeNotice();
 
-private:
     std::string FullKey(const std::string& section) const;
     void ReadFile(bool setAsideIfDamaged);
     void WriteFile() const;

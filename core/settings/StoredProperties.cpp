@@ -7,16 +7,13 @@
 #include "core/base/Exceptions.h"
 #include "core/render/Txt2Bmp.h"
 #include "core/settings/FormPlacement.h"
+#include "core/settings/SettingsKey.h"
 #include "core/settings/SettingsStore.h"
 #include "core/settings/StoredComponents.h"
+#include "core/settings/StoredText.h"
 #include "core/text/AsciiCase.h"
-#include "core/text/CodePage.h"
-#include "core/text/Utf8.h"
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr char32_t kReplacement = 0xFFFD;
 
 // The index of the identifier the text names, letter case aside.
 template <std::size_t N>
@@ -66,22 +63,11 @@ bool TStoredProperties::ReadMainWindowSettings(TSettingsStore& store, TTxt2Bmp& 
     TextMap components(texts);
     TStoredProperties properties(MainWindowList(), cnv, components);
     const std::string section = "TForm1";
-    const bool found = store.OpenKey(TFormPlacement::kKey, false);
-    if (auto notice = store.TakeNotice()) {
-        store.AbandonKey();
-        throw Exception(*notice);
-    }
-    try {
-        if (!found || ParseInteger(store.ReadString(section, "FormVersion", "")).value_or(0) < 0) {
-            store.AbandonKey();
-            return false;
-        }
-        properties.Restore(store, section);
-    } catch (...) {
-        store.AbandonKey();
-        throw;
-    }
-    store.AbandonKey();
+    SettingsKey key(store, TFormPlacement::kKey, false);
+    if (auto notice = key.TakeNotice()) throw Exception(*notice);
+    if (!key.Found() || ParseInteger(store.ReadString(section, "FormVersion", "")).value_or(0) < 0)
+        return false;
+    properties.Restore(store, section);
     return true;
 }
 
@@ -278,20 +264,9 @@ TFontStyles TStoredProperties::ParseStyle(std::string_view text) {
 }
 
 std::string TStoredProperties::ToStoredText(std::string_view utf8) {
-    // Not UTF-8 at all: the bytes are taken to be in the code page already.
-    if (!IsUtf8(utf8)) return std::string(utf8);
-    const auto& reverse = CodePageReverseTable(SystemCodePage());
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const int byte = CodePageByte(reverse, DecodeUtf8(utf8, i));
-        if (byte < 0) return std::string(kByteOrderMark) + std::string(utf8);
-        out += static_cast<char>(byte);
-    }
-    return out;
+    return StoredText::FromUtf8(utf8);
 }
 
 std::string TStoredProperties::FromStoredText(std::string_view stored) {
-    if (stored.starts_with(kByteOrderMark) && IsUtf8(stored.substr(kByteOrderMark.size())))
-        return std::string(stored.substr(kByteOrderMark.size()));
-    return CodePageToUtf8(stored, SystemCodePage(), kReplacement);
+    return StoredText::ToUtf8(stored);
 }

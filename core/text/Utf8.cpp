@@ -1,6 +1,6 @@
 #include "core/text/Utf8.h"
 
-char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
+char32_t DecodeUtf8(std::string_view text, std::size_t& i, Surrogates surrogates) {
     const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
     const unsigned char lead = byte(i);
     if (lead < 0x80) {
@@ -32,7 +32,8 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
         }
         c = (c << 6) | (next & 0x3F);
     }
-    if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+    if (c < smallest || c > 0x10FFFF || (surrogate && surrogates == Surrogates::refused)) {
         ++i;
         return kBadUtf8;
     }

@@ -7,10 +7,15 @@
 // What DecodeUtf8 gives for a sequence that is not UTF-8.
 constexpr char32_t kBadUtf8 = 0xFFFFFFFF;
 
+// Whether a surrogate in three bytes counts as a character. Only text carried over from UTF-16
+// that may hold a lone surrogate (the registry's) takes it: strict UTF-8 never has one.
+enum class Surrogates { refused, kept };
+
 // The character whose UTF-8 sequence starts at text[i], strictly: no overlong forms, no
-// surrogates, nothing past U+10FFFF, nothing read past the end. i moves past the sequence; on a
-// bad one it moves a single byte and kBadUtf8 comes back, so a caller can go on from there.
-char32_t DecodeUtf8(std::string_view text, std::size_t& i);
+// surrogates unless kept, nothing past U+10FFFF, nothing read past the end. i moves past the
+// sequence; on a bad one it moves a single byte and kBadUtf8 comes back, so a caller can go on
+// from there.
+char32_t DecodeUtf8(std::string_view text, std::size_t& i, Surrogates surrogates = Surrogates::refused);
 
 // True when the whole text is UTF-8 (an empty text is).
 bool IsUtf8(std::string_view text);

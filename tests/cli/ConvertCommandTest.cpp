@@ -1,6 +1,5 @@
 // Runs the built folimar-convert as a user would and checks what it leaves behind.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -38,18 +37,6 @@ std::vector<std::string> FileNames(const fs::path& folder) {
     return names;
 }
 
-std::string Recode(const std::string& utf8, const char* to) {
-    iconv_t cd = iconv_open(to, "UTF-8");
-    std::string out(utf8.size() * 4, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char* outPtr = out.data();
-    std::size_t outLeft = out.size();
-    iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
-}
 
 // Long enough for several pages at the default 100 x 125.
 std::string RussianText() {
@@ -83,7 +70,7 @@ TEST_F(ConvertCommand, WritesThePagesTheWindowWould) {
     // The same text through the core with the window's design values gives the same files.
     TTxt2Bmp cnv;
     ApplyCnvDesign(cnv);
-    cnv.GetText().SetText(Recode(RussianText(), "CP1251"));
+    cnv.GetText().SetText(Recode(RussianText(), "UTF-8", "CP1251"));
     const fs::path core = dir / "core";
     fs::create_directory(core);
     PageFileHandler handler("Txt", core.string(), {});
@@ -117,11 +104,11 @@ TEST_F(ConvertCommand, SameRussianTextInAnyEncodingGivesTheSamePages) {
         std::vector<std::string> options;
     };
     const std::vector<Case> cases = {
-        {Recode(RussianText(), "CP1251"), {}},
-        {Recode(RussianText(), "CP1251"), {"--encoding", "cp1251"}},
+        {Recode(RussianText(), "UTF-8", "CP1251"), {}},
+        {Recode(RussianText(), "UTF-8", "CP1251"), {"--encoding", "cp1251"}},
         {"\xEF\xBB\xBF" + RussianText(), {}},
-        {Recode(RussianText(), "KOI8-R"), {"--encoding", "koi8-r"}},
-        {Recode(RussianText(), "UTF-16"), {"--encoding", "utf-16"}},
+        {Recode(RussianText(), "UTF-8", "KOI8-R"), {"--encoding", "koi8-r"}},
+        {Recode(RussianText(), "UTF-8", "UTF-16"), {"--encoding", "utf-16"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options.empty() ? "auto" : c.options.back());

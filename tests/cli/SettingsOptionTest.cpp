@@ -82,6 +82,20 @@ TEST_F(SettingsOption, StoredLookGivesThePagesItsOptionsWould) {
                        "--prefix", "X"}));
 }
 
+// A key exported by regedit on Windows (version 5, UTF-16LE) and copied over as it is.
+TEST_F(SettingsOption, AnExportFromWindowsGivesEveryValue) {
+    const std::string fixture = ReadAll(fs::path(FOLIMAR_TEST_FIXTURES) / "Velkaro-regedit5.reg");
+    WriteAll(settings, fixture);
+    const auto stored = Convert({"--settings"});
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(stored.begin()->first, "Книга00000.bmp");
+    EXPECT_EQ(stored, Convert({"--landscape", "--font-size", "10", "--bold", "--charset", "204", "--height",
+                               "60", "--letter-space", "0", "--line-space", "2", "--no-whole-words",
+                               "--width", "80", "--prefix", "Книга"}));
+    // Reading alone leaves the file as it was.
+    EXPECT_EQ(ReadAll(settings), fixture);
+}
+
 TEST_F(SettingsOption, WithoutStoredSettingsTheDefaultsHold) {
     EXPECT_EQ(Convert({"--settings"}), Convert({}));
     EXPECT_FALSE(fs::exists(settings));
@@ -95,8 +109,10 @@ TEST_F(SettingsOption, ADamagedFileStopsTheRunAndIsLeftAlone) {
     std::string errors;
     EXPECT_TRUE(Convert({"--settings"}, &status, &errors).empty());
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(errors, "folimar-convert: The settings file " + settings.string() +
-                          " could not be read (line 1: the file does not start with REGEDIT4)\n");
+    EXPECT_EQ(errors,
+              "folimar-convert: The settings file " + settings.string() +
+                  " could not be read (line 1: the file does not start with REGEDIT4 or Windows Registry "
+                  "Editor Version 5.00)\n");
     EXPECT_EQ(ReadAll(settings), "not a settings file");
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/settings/RegistryFile.h"
+#include "core/settings/SettingsKey.h"
 #include "core/settings/SettingsStore.h"
 
 namespace {
@@ -79,14 +80,14 @@ int SaveForever(const std::filesystem::path& file) {
     TSettingsStore store(file);
     // Go on from the generation on disk, so a checker can see saves move forward.
     long generation = 0;
-    if (store.OpenKey(kKey, false)) generation = GenerationOf(store.ReadString(kSection, "Flags", "0"));
-    store.AbandonKey();
+    if (SettingsKey key(store, kKey, false); key.Found())
+        generation = GenerationOf(store.ReadString(kSection, "Flags", "0"));
     for (;;) {
         ++generation;
-        store.OpenKey(kKey, true);
+        SettingsKey key(store, kKey, true);
         for (const char* name : kNames) store.WriteString(kSection, name, ValueFor(generation, name));
-        store.CloseKey();
-        if (auto notice = store.TakeNotice()) {
+        key.Close();
+        if (auto notice = key.TakeNotice()) {
             std::fprintf(stderr, "settings_saver: %s\n", notice->c_str());
             return 1;
         }

@@ -1,7 +1,10 @@
 #include "support/FileText.h"
 
+#include <iconv.h>
+
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -22,4 +25,20 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     WriteAll(path, std::string(bytes.begin(), bytes.end()));
+}
+
+std::string Recode(const std::string& text, const char* from, const char* to) {
+    const iconv_t converter = iconv_open(to, from);
+    if (converter == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no converter");
+    std::string in = text;
+    std::string out(text.size() * 4 + 16, '\0');
+    char* inPtr = in.data();
+    char* outPtr = out.data();
+    std::size_t inLeft = in.size();
+    std::size_t outLeft = out.size();
+    const std::size_t done = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(converter);
+    if (done == static_cast<std::size_t>(-1)) throw std::runtime_error("text does not convert");
+    out.resize(out.size() - outLeft);
+    return out;
 }

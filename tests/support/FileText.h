@@ -14,3 +14,5 @@ void WriteAll(const std::filesystem::path& path, const std::string& text);
 // The same as byte vectors, for binary formats.
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+// The text converted by iconv from one encoding to another ("UTF-8", "UTF-16LE", "CP1251").
+std::string Recode(const std::string& text, const char* from, const char* to);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "core/settings/SettingsStore.h"
 #include "support/FileText.h"
 #include "window/Application.h"
+#include "window/CheckBox.h"
 #include "window/DirectoryEdit.h"
 #include "window/FilenameEdit.h"
 #include "window/FormStorage.h"
@@ -103,6 +105,59 @@ TEST_F(FormStorageWindow, SettingsSurviveARestartOfTheWindow) {
     EXPECT_EQ(form->EdDir->Text(), QStringLiteral("/srv/книги"));
     EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(40, 50));
     EXPECT_EQ(form->size(), QSize(496, 362));
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A key exported by regedit on Windows (version 5, UTF-16LE) and copied over as it is.
+TEST_F(FormStorageWindow, AnExportFromWindowsGivesEveryValueAndStaysVersion5) {
+    const std::string fixture = ReadAll(fs::path(FOLIMAR_TEST_FIXTURES) / "Velkaro-regedit5.reg");
+    WriteAll(File(), fixture);
+    Open();
+    Show();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(form->SEWidth->Value(), 80);
+    EXPECT_EQ(form->SEHeight->Value(), 60);
+    EXPECT_EQ(form->SELetterSpace->Value(), 0);
+    EXPECT_EQ(form->SELineSpace->Value(), 2);
+    EXPECT_EQ(form->Cnv.Orientation(), TTextOrientation::toLandscape);
+    EXPECT_FALSE(form->CBWhollyWords->Checked());
+    const TFont& font = form->Cnv.Font();
+    EXPECT_EQ(font.Name(), "MS Sans Serif");
+    EXPECT_EQ(font.Size(), 10);
+    EXPECT_EQ(font.Height(), -13);
+    EXPECT_EQ(font.Style(), fsBold);
+    EXPECT_EQ(font.Charset(), 204);
+    EXPECT_EQ(font.Color(), -2147483640);
+    EXPECT_EQ(font.Pitch(), TFontPitch::fpDefault);
+    EXPECT_EQ(form->EdPref->text(), QStringLiteral("Книга"));
+    EXPECT_EQ(form->EdDir->Text(), QStringLiteral("C:\\Книги\\Толстой"));
+    EXPECT_EQ(form->EdFile->property("text").toString(),
+              QStringLiteral("C:\\Книги\\Толстой\\Война и мир.txt"));
+    EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(100, 80));
+    EXPECT_EQ(form->size(), QSize(496, 362));
+
+    // The save keeps the file version 5 in UTF-16LE and changes only what changed: the prefix,
+    // and the place kept for this screen, whose frame differs from the Windows one.
+    form->EdPref->setText(QStringLiteral("Том ☃"));
+    const QRect frame = form->frameGeometry();
+    const QSize screen = form->screen()->geometry().size();
+    Close();
+    const auto replace = [](std::string& text, const std::string& from, const std::string& to) {
+        text.replace(text.find(from), from.size(), to);
+    };
+    const std::string norm = std::to_string(frame.left()) + "," + std::to_string(frame.top()) + "," +
+                             std::to_string(frame.left() + frame.width()) + "," +
+                             std::to_string(frame.top() + frame.height());
+    const std::string suffix =
+        "(" + std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + ")";
+    std::string text = Recode(fixture.substr(2), "UTF-16LE", "UTF-8");
+    replace(text, "\"EdPref_Text\"=\"Книга\"", "\"EdPref_Text\"=\"Том ☃\"");
+    replace(text, "\"NormPos\"=\"100,80,596,442\"", "\"NormPos\"=\"" + norm + "\"");
+    replace(text, "\"Visible\"=\"0\"\r\n",
+            "\"Visible\"=\"0\"\r\n\"MinMaxPos" + suffix + "\"=\"-1,-1,-3,-3\"\r\n\"NormPos" + suffix +
+                "\"=\"" + norm + "\"\r\n");
+    EXPECT_EQ(Recode(ReadAll(File()).substr(2), "UTF-16LE", "UTF-8"), text);
+    EXPECT_TRUE(ReadAll(File()).starts_with("\xFF\xFE"));
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/FileText.h"
+
 namespace {
 
 const std::string kKey = R"(HKEY_CURRENT_USER\Software\Tarnwick\Velkaro\TForm1)";
@@ -13,6 +15,18 @@ std::string Bytes(std::initializer_list<int> bytes) {
     std::string out;
     for (int b : bytes) out += static_cast<char>(b);
     return out;
+}
+
+const std::string kUtf16Bom = "\xFF\xFE";
+const std::string kUtf8Bom = "\xEF\xBB\xBF";
+const std::string kVersion5 = "Windows Registry Editor Version 5.00";
+
+std::string Utf16(const std::string& utf8) {
+    return Recode(utf8, "UTF-8", "UTF-16LE");
+}
+
+TRegValue WideText(const std::string& utf8) {
+    return {REG_SZ, Utf16(utf8) + std::string(2, '\0')};
 }
 
 TEST(RegistryFile, ReadsEveryValueForm) {
@@ -40,6 +54,8 @@ TEST(RegistryFile, ReadsEveryValueForm) {
         R"("Empty"=hex(1):)"
         "\r\n"
         R"("Odd"="a\b")"
+        "\r\n"
+        R"("Lf"="a\n")"
         "\r\n";
     const auto file = TRegistryFile::Parse(text);
     struct Case {
@@ -56,6 +72,7 @@ TEST(RegistryFile, ReadsEveryValueForm) {
         {"Big", {REG_QWORD, Bytes({1, 0, 0, 0, 0, 0, 0, 0})}},
         {"Empty", {REG_SZ, ""}},
         {"Odd", TRegValue::String(R"(a\b)")},
+        {"Lf", TRegValue::String(R"(a\n)")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,8 +181,16 @@ TEST(RegistryFile, RejectsWhatIsNotAnExport) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"", "line 1: the file does not start with REGEDIT4"},
-        {"Windows Registry Editor Version 5.00\r\n", "line 1: the file does not start with REGEDIT4"},
+        {"", "line 1: the file does not start with REGEDIT4 or Windows Registry Editor Version 5.00"},
+        {"Windows Registry Editor Version 4.00\r\n",
+         "line 1: the file does not start with REGEDIT4 or Windows Registry Editor Version 5.00"},
+        {kUtf16Bom + Utf16("REGEDIT4\r\n[K]\r\n"), "line 1: a REGEDIT4 file has no byte order mark"},
+        {kUtf8Bom + "REGEDIT4\r\n[K]\r\n", "line 1: a REGEDIT4 file has no byte order mark"},
+        // An odd byte count, and a file cut in the middle of a value.
+        {kUtf16Bom + Utf16(kVersion5 + "\r\n[K]\r\n\"A\"=\"1\"\r\n") + "\r",
+         "line 4: the file ends in half a UTF-16 character"},
+        {kUtf16Bom + Utf16(kVersion5 + "\r\n[K]\r\n\"A\"=\"Кни"), "line 3: a quote is not closed"},
+        {kVersion5 + "\n[K]\n\"A\"=\"\xCA\xED\"\n", "line 3: a line is not UTF-8"},
         {"REGEDIT4\n\"A\"=\"1\"\n", "line 2: a value comes before the first key"},
         {"REGEDIT4\n[K\n", "line 2: a key line does not end with ]"},
         {"REGEDIT4\n[]\n", "line 2: a key has no name"},
@@ -189,6 +214,104 @@ TEST(RegistryFile, RejectsWhatIsNotAnExport) {
             EXPECT_EQ(error.Message(), c.message);
         }
     }
+}
+
+TEST(RegistryFile, Version5IsReadInEveryEncodingAndWrittenBackInIt) {
+    const std::string body = kVersion5 +
+                             "\r\n\r\n"
+                             "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+                             "\"X\"=dword:00000005\r\n"
+                             "\"Blob\"=hex(0):01,\\\r\n"
+                             "  02\r\n\r\n"
+                             "[-HKEY_CURRENT_USER\\Software\\Gone]\r\n\r\n"
+                             "[" +
+                             kKey +
+                             "]\r\n"
+                             "\"EdPref_Text\"=\"Книга\"\r\n"
+                             R"("EdDir_Text"="C:\\Книги\\\"Толстой\"")"
+                             "\r\n"
+                             "\"Home\"=hex(2):25,00,48,00,25,00,00,00\r\n"
+                             R"("Lines"="a\nb\rc\\n\d")"
+                             "\r\n"
+                             "@=\"\"\r\n"
+                             "\"Gone\"=-\r\n\r\n";
+    const auto lf = [](std::string text) {
+        std::erase(text, '\r');
+        return text;
+    };
+    struct Case {
+        const char* name;
+        TRegistryFile::Form form;
+        std::string text;
+        std::string (*encode)(const std::string&);
+    };
+    const std::vector<Case> cases = {
+        {"UTF-16LE", TRegistryFile::Form::kVersion5Utf16, body,
+         [](const std::string& text) { return kUtf16Bom + Utf16(text); }},
+        {"UTF-8 with a byte order mark", TRegistryFile::Form::kVersion5Utf8Bom, body,
+         [](const std::string& text) { return kUtf8Bom + text; }},
+        {"UTF-8 with LF", TRegistryFile::Form::kVersion5Utf8, lf(body),
+         [](const std::string& text) { return text; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = c.encode(c.text);
+        TRegistryFile file = TRegistryFile::Parse(bytes);
+        EXPECT_EQ(file.GetForm(), c.form);
+        EXPECT_TRUE(file.Wide());
+        EXPECT_EQ(file.Value(kKey, "EdPref_Text"), WideText("Книга"));
+        EXPECT_EQ(file.TextOf(*file.Value(kKey, "EdDir_Text")), R"(C:\Книги\"Толстой")");
+        EXPECT_EQ(file.Value(kKey, "Home"),
+                  (TRegValue{REG_EXPAND_SZ, Bytes({'%', 0, 'H', 0, '%', 0, 0, 0})}));
+        EXPECT_EQ(file.Value(kKey, ""), WideText(""));
+        // Wine's regedit writes line breaks as \n and \r.
+        EXPECT_EQ(file.Value(kKey, "Lines"), WideText("a\nb\rc\\n\\d"));
+        EXPECT_EQ(file.Value(kKey, "Gone"), std::nullopt);
+        EXPECT_EQ(file.Value("HKEY_CURRENT_USER\\Software\\Other", "Blob"),
+                  (TRegValue{REG_NONE, "\x01\x02"}));
+        EXPECT_FALSE(file.KeyExists("HKEY_CURRENT_USER\\Software\\Gone"));
+        EXPECT_EQ(file.Text(), bytes);
+
+        // Values set to what they hold change nothing; a new text changes its own line only.
+        file.SetValue(kKey, "EdPref_Text", file.TextValue("Книга"));
+        file.SetValue(kKey, "Home", *file.Value(kKey, "Home"));
+        EXPECT_EQ(file.Text(), bytes);
+        file.SetValue(kKey, "EdPref_Text", file.TextValue("Том ☃ 𝄞"));
+        std::string changed = c.text;
+        changed.replace(changed.find("Книга"), std::string("Книга").size(), "Том ☃ 𝄞");
+        EXPECT_EQ(file.Text(), c.encode(changed));
+        EXPECT_EQ(TRegistryFile::Parse(file.Text()).Value(kKey, "EdPref_Text"), WideText("Том ☃ 𝄞"));
+    }
+}
+
+TEST(RegistryFile, UnicodeTextsThatAreNotPlainTextSurvive) {
+    // A surrogate without its partner is no character, but the registry holds it all the same.
+    const std::string lone = Utf16("x") + Bytes({0x00, 0xD8}) + Utf16("y");
+    const std::string bytes = kUtf16Bom + Utf16(kVersion5 + "\r\n\r\n[" + kKey + "]\r\n\"A\"=\"x") +
+                              Bytes({0x00, 0xD8}) + Utf16("y\"\r\n\r\n");
+    TRegistryFile file = TRegistryFile::Parse(bytes);
+    EXPECT_EQ(file.Value(kKey, "A"), (TRegValue{REG_SZ, lone + std::string(2, '\0')}));
+    EXPECT_EQ(file.TextOf(*file.Value(kKey, "A")), "x\uFFFDy");
+    EXPECT_EQ(file.Text(), bytes);
+
+    const std::vector<TRegValue> values = {
+        WideText("two\r\nlines"),
+        {REG_SZ, Utf16("odd") + '\0'},
+        {REG_SZ, Utf16("nul") + std::string(2, '\0') + Utf16("inside") + std::string(2, '\0')},
+        TRegValue::String("8-bit"),
+        WideText(""),
+    };
+    for (std::size_t i = 0; i < values.size(); ++i) file.SetValue(kKey, "V" + std::to_string(i), values[i]);
+    const TRegistryFile again = TRegistryFile::Parse(file.Text());
+    EXPECT_EQ(again.GetForm(), TRegistryFile::Form::kVersion5Utf16);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(again.Value(kKey, "V" + std::to_string(i)), values[i]);
+    }
+    EXPECT_EQ(again.Value(kKey, "A"), file.Value(kKey, "A"));
+    const std::string text = file.Text();
+    EXPECT_NE(text.find(Utf16("\"V4\"=\"\"\r\n")), std::string::npos);
+    EXPECT_NE(text.find(Utf16("\"V3\"=hex(1):38,2d,62,69,74,00\r\n")), std::string::npos);
 }
 
 // Found by fuzzing: a key listed only through keys below it took its values into whatever key

@@ -8,11 +8,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/settings/SettingsKey.h"
+#include "core/settings/StoredText.h"
 #include "support/FileText.h"
 #include "support/ScopedEnv.h"
 #include "support/ScratchDir.h"
@@ -33,9 +36,9 @@ std::vector<std::string> FolderNames(const fs::path& folder) {
 }
 
 void Save(TSettingsStore& store, const std::vector<std::pair<std::string, std::string>>& values) {
-    store.OpenKey(kKey, true);
+    SettingsKey key(store, kKey, true);
     for (const auto& [name, text] : values) store.WriteString(kSection, name, text);
-    store.CloseKey();
+    key.Close();
 }
 
 TEST(SettingsStore, FileLivesInTheUsersConfigFolder) {
@@ -62,21 +65,24 @@ TEST(SettingsStore, FirstOpenCreatesTheKeyAndValuesComeBack) {
     const auto file = dir / "Tarnwick" / "Velkaro.reg";
     TSettingsStore store(file);
 
-    EXPECT_FALSE(store.OpenKey(kKey, false));
-    store.CloseKey();
+    EXPECT_FALSE(SettingsKey(store, kKey, false).Found());
     EXPECT_FALSE(fs::exists(file));
 
-    EXPECT_TRUE(store.OpenKey("\\" + kKey, true));
-    EXPECT_EQ(store.ReadString(kSection, "EdPref_Text", "Txt"), "Txt");
-    store.CloseKey();
+    {
+        SettingsKey key(store, "\\" + kKey, true);
+        EXPECT_TRUE(key.Found());
+        EXPECT_EQ(store.ReadString(kSection, "EdPref_Text", "Txt"), "Txt");
+        key.Close();
+    }
     EXPECT_EQ(ReadAll(file), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro]\r\n\r\n");
 
     Save(store, {{"EdPref_Text", ""}, {"EdDir_Text", "/home/reader/Книги"}});
-    EXPECT_TRUE(store.OpenKey(kKey, false));
+    SettingsKey key(store, kKey, false);
+    EXPECT_TRUE(key.Found());
     EXPECT_EQ(store.ReadString(kSection, "EdPref_Text", "Txt"), "");
     EXPECT_EQ(store.ReadString(kSection, "eddir_text", ""), "/home/reader/Книги");
-    store.CloseKey();
-    EXPECT_EQ(store.TakeNotice(), std::nullopt);
+    key.Close();
+    EXPECT_EQ(key.TakeNotice(), std::nullopt);
     EXPECT_EQ(FolderNames(file.parent_path()), (std::vector<std::string>{"Velkaro.reg", "Velkaro.reg.lock"}));
 }
 
@@ -93,7 +99,8 @@ TEST(SettingsStore, ReadsTextTypesAndRefusesOthers) {
              "\"Number\"=dword:00000001\n"
              "\"Binary\"=hex:31,00\n");
     TSettingsStore store(file);
-    ASSERT_TRUE(store.OpenKey(kKey, false));
+    SettingsKey key(store, kKey, false);
+    ASSERT_TRUE(key.Found());
     struct Case {
         std::string name;
         std::string expected;  // empty with a message: the message
@@ -122,7 +129,32 @@ TEST(SettingsStore, ReadsTextTypesAndRefusesOthers) {
             }
         }
     }
-    store.CloseKey();
+}
+
+TEST(SettingsStore, TextsOfAVersion5FileComeInTheirStoredForm) {
+    ScratchDir dir;
+    const auto file = dir / "Velkaro.reg";
+    WriteAll(file, "\xFF\xFE" + Recode("Windows Registry Editor Version 5.00\r\n\r\n"
+                                       "[HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro\\TForm1]\r\n"
+                                       "\"Cyrillic\"=\"Жук\"\r\n"
+                                       "\"Snowman\"=\"☃\"\r\n"
+                                       "\"Expand\"=hex(2):25,00,48,00,25,00,00,00\r\n"
+                                       "\"NulInside\"=hex(1):61,00,00,00,62,00\r\n"
+                                       "\"Number\"=dword:00000001\r\n",
+                                       "UTF-8", "UTF-16LE"));
+    TSettingsStore store(file);
+    SettingsKey key(store, kKey, false);
+    ASSERT_TRUE(key.Found());
+    EXPECT_EQ(store.ReadString(kSection, "Cyrillic", ""), Recode("Жук", "UTF-8", "CP1251"));
+    EXPECT_EQ(store.ReadString(kSection, "Snowman", ""), "\xEF\xBB\xBF☃");
+    EXPECT_EQ(store.ReadString(kSection, "Expand", ""), "%H%");
+    EXPECT_EQ(store.ReadString(kSection, "NulInside", ""), "a");
+    try {
+        store.ReadString(kSection, "Number", "");
+        ADD_FAILURE() << "read";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), "Invalid data type for 'Number'");
+    }
 }
 
 TEST(SettingsStore, KeepsWhatItDoesNotKnow) {
@@ -146,6 +178,74 @@ TEST(SettingsStore, KeepsWhatItDoesNotKnow) {
     EXPECT_EQ(ReadAll(file), expected);
 }
 
+std::string Fixture() {
+    return ReadAll(fs::path(FOLIMAR_TEST_FIXTURES) / "Velkaro-regedit5.reg");
+}
+
+// The fixture's text in UTF-8 with one value line replaced, back in UTF-16LE.
+std::string FixtureWith(const std::string& line, const std::string& replacement) {
+    std::string text = Recode(Fixture().substr(2), "UTF-16LE", "UTF-8");
+    text.replace(text.find(line), line.size(), replacement);
+    return "\xFF\xFE" + Recode(text, "UTF-8", "UTF-16LE");
+}
+
+TEST(SettingsStore, AnExportFromWindowsKeepsItsFormAndOnlyChangedValuesChange) {
+    ScratchDir dir;
+    const auto file = dir / "Velkaro.reg";
+    WriteAll(file, Fixture());
+    TSettingsStore store(file);
+    {
+        SettingsKey key(store, kKey, false);
+        ASSERT_TRUE(key.Found());
+        // Texts come in their stored form: 8-bit where the code page holds them.
+        EXPECT_EQ(store.ReadString(kSection, "EdPref_Text", ""), Recode("Книга", "UTF-8", "CP1251"));
+        EXPECT_EQ(StoredText::ToUtf8(store.ReadString(kSection, "EdDir_Text", "")), R"(C:\Книги\Толстой)");
+        EXPECT_EQ(store.ReadString(kSection, "Cnv_Width", ""), "80");
+        EXPECT_EQ(key.TakeNotice(), std::nullopt);
+    }
+    // A value saved as it was leaves its line alone; a text beyond cp1251 is kept whole.
+    Save(store, {{"Cnv_Width", "80"}, {"EdPref_Text", StoredText::FromUtf8("Том ☃")}});
+    EXPECT_EQ(ReadAll(file), FixtureWith("\"EdPref_Text\"=\"Книга\"", "\"EdPref_Text\"=\"Том ☃\""));
+    SettingsKey key(store, kKey, false);
+    EXPECT_EQ(StoredText::ToUtf8(store.ReadString(kSection, "EdPref_Text", "")), "Том ☃");
+}
+
+TEST(SettingsStore, DamagedUnicodeFilesAreSetAside) {
+    const std::string fixture = Fixture();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"odd byte count", fixture.substr(0, fixture.size() - 1),
+         "line 31: the file ends in half a UTF-16 character"},
+        {"cut in a text", fixture.substr(0, fixture.find(Recode("Книга\"", "UTF-8", "UTF-16LE")) + 4),
+         "line 21: a quote is not closed"},
+        {"REGEDIT4 after a byte order mark",
+         "\xFF\xFE" + Recode("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n", "UTF-8", "UTF-16LE"),
+         "line 1: a REGEDIT4 file has no byte order mark"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const auto file = dir / "Velkaro.reg";
+        WriteAll(file, c.bytes);
+        TSettingsStore store(file);
+        SettingsKey key(store, kKey, true);
+        EXPECT_EQ(store.ReadString(kSection, "Cnv_Width", "100"), "100");
+        key.Close();
+        const auto notice = key.TakeNotice();
+        ASSERT_TRUE(notice.has_value());
+        const std::string start = "The settings file " + file.string() + " could not be read (" + c.problem +
+                                  "); it was kept as " + file.string() + ".damaged-";
+        EXPECT_TRUE(notice->starts_with(start)) << *notice;
+        EXPECT_TRUE(notice->ends_with(" and the default settings are used")) << *notice;
+        // The new file is the program's own.
+        EXPECT_TRUE(ReadAll(file).starts_with("REGEDIT4\r\n"));
+    }
+}
+
 TEST(SettingsStore, DamagedFileIsSetAsideAndReportedOnce) {
     ScratchDir dir;
     const auto file = dir / "Velkaro.reg";
@@ -154,12 +254,13 @@ TEST(SettingsStore, DamagedFileIsSetAsideAndReportedOnce) {
     WriteAll(file, damaged);
     TSettingsStore store(file);
 
-    EXPECT_TRUE(store.OpenKey(kKey, true));
+    SettingsKey key(store, kKey, true);
+    EXPECT_TRUE(key.Found());
     EXPECT_EQ(store.ReadString(kSection, "Cnv_Width", "100"), "100");
     store.WriteString(kSection, "Cnv_Width", "60");
-    store.CloseKey();
+    key.Close();
 
-    const auto notice = store.TakeNotice();
+    const auto notice = key.TakeNotice();
     ASSERT_TRUE(notice.has_value());
     std::vector<fs::path> aside;
     for (const auto& entry : fs::directory_iterator(dir.Path()))
@@ -170,12 +271,13 @@ TEST(SettingsStore, DamagedFileIsSetAsideAndReportedOnce) {
     EXPECT_EQ(*notice, "The settings file " + file.string() +
                            " could not be read (line 3: a quote is not closed); " + "it was kept as " +
                            aside[0].string() + " and the default settings are used");
-    EXPECT_EQ(store.TakeNotice(), std::nullopt);
+    EXPECT_EQ(key.TakeNotice(), std::nullopt);
 
-    EXPECT_TRUE(store.OpenKey(kKey, false));
+    SettingsKey again(store, kKey, false);
+    EXPECT_TRUE(again.Found());
     EXPECT_EQ(store.ReadString(kSection, "Cnv_Width", "100"), "60");
-    store.CloseKey();
-    EXPECT_EQ(store.TakeNotice(), std::nullopt);
+    again.Close();
+    EXPECT_EQ(again.TakeNotice(), std::nullopt);
 }
 
 TEST(SettingsStore, ReadingAloneNeverMovesADamagedFile) {
@@ -183,10 +285,11 @@ TEST(SettingsStore, ReadingAloneNeverMovesADamagedFile) {
     const auto file = dir / "Velkaro.reg";
     WriteAll(file, "not a registry file");
     TSettingsStore store(file);
-    EXPECT_FALSE(store.OpenKey(kKey, false));
+    SettingsKey key(store, kKey, false);
+    EXPECT_FALSE(key.Found());
     EXPECT_EQ(store.ReadString(kSection, "Cnv_Width", "100"), "100");
-    store.CloseKey();
-    EXPECT_TRUE(store.TakeNotice().has_value());
+    key.Close();
+    EXPECT_TRUE(key.TakeNotice().has_value());
     EXPECT_EQ(ReadAll(file), "not a registry file");
 }
 
@@ -195,22 +298,22 @@ TEST(SettingsStore, FailuresNameTheKeyOrTheValue) {
     WriteAll(dir / "Tarnwick", "a file where the folder should be");
     TSettingsStore blocked(dir / "Tarnwick" / "Velkaro.reg");
     // Opening only adds the key: that cannot be kept either.
-    blocked.OpenKey(kKey, true);
     try {
-        blocked.CloseKey();
+        SettingsKey key(blocked, kKey, true);
+        key.Close();
         ADD_FAILURE() << "closed";
     } catch (const Exception& error) {
         EXPECT_EQ(error.Message(), "Failed to create key HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro");
     }
-    blocked.OpenKey(kKey, true);
+    EXPECT_FALSE(blocked.KeyIsOpen());
+    SettingsKey key(blocked, kKey, true);
     try {
         blocked.WriteString(kSection, "FormVersion", "0");
         ADD_FAILURE() << "written";
     } catch (const Exception& error) {
         EXPECT_EQ(error.Message(), "Failed to create key TForm1");
     }
-    blocked.AbandonKey();
-    EXPECT_EQ(blocked.TakeNotice(), std::nullopt);
+    EXPECT_EQ(key.TakeNotice(), std::nullopt);
 }
 
 // Runs body in a child process limited to writing files of at most limit bytes, and returns
@@ -238,10 +341,10 @@ TEST(SettingsStore, ASaveThatCannotFinishLeavesTheOldFileWhole) {
     const std::string longText(4096, 'x');
     auto save = [&] {
         TSettingsStore other(file);
-        other.OpenKey(kKey, true);
+        SettingsKey key(other, kKey, true);
         other.WriteString(kSection, "EdDir_Text", longText);
         try {
-            other.CloseKey();
+            key.Close();
         } catch (const Exception& error) {
             return error.Message() == "Failed to set data for 'EdDir_Text'" ? 3 : 4;
         }
@@ -262,9 +365,10 @@ TEST(SettingsStore, ASaveThatCannotFinishLeavesTheOldFileWhole) {
 
     // The next save goes through and clears what the killed one left.
     Save(store, {{"EdDir_Text", longText}});
-    store.OpenKey(kKey, false);
-    EXPECT_EQ(store.ReadString(kSection, "EdDir_Text", ""), longText);
-    store.CloseKey();
+    {
+        SettingsKey key(store, kKey, false);
+        EXPECT_EQ(store.ReadString(kSection, "EdDir_Text", ""), longText);
+    }
     EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"Velkaro.reg", "Velkaro.reg.lock"}));
 }
 
@@ -273,16 +377,15 @@ TEST(SettingsStore, TwoInstancesSavingAtOnceKeepBothChanges) {
     const auto file = dir / "Velkaro.reg";
     TSettingsStore first(file);
     TSettingsStore second(file);
-    first.OpenKey(kKey, true);
+    auto key = std::make_unique<SettingsKey>(first, kKey, true);
     first.WriteString(kSection, "A", "first");
     // The second waits for the first to finish and then reads what it wrote.
     std::thread other([&] { Save(second, {{"B", "second"}}); });
-    first.CloseKey();
+    key->Close();
     other.join();
-    first.OpenKey(kKey, false);
+    key = std::make_unique<SettingsKey>(first, kKey, false);
     EXPECT_EQ(first.ReadString(kSection, "A", ""), "first");
     EXPECT_EQ(first.ReadString(kSection, "B", ""), "second");
-    first.CloseKey();
 }
 
 TEST(SettingsStore, WritesThroughASymlink) {
