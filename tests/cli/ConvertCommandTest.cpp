@@ -37,7 +37,6 @@ std::vector<std::string> FileNames(const fs::path& folder) {
     return names;
 }
 
-
 // Long enough for several pages at the default 100 x 125.
 std::string RussianText() {
     std::string text;
