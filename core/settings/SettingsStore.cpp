@@ -15,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include "core/base/FileDescriptor.h"
 #include "core/settings/StoredText.h"
 
 namespace {
@@ -108,14 +109,13 @@ bool TSettingsStore::OpenKey(const std::string& key, bool create) {
     if (create) std::filesystem::create_directories(file_.parent_path(), ec);
 
     const std::string lockPath = file_.string() + ".lock";
-    lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lockFd_ >= 0) {
+    lock_ = FileDescriptor(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (lock_.Valid()) {
         const auto giveUp = std::chrono::steady_clock::now() + kLockPatience;
-        while (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        while (::flock(lock_.Get(), LOCK_EX | LOCK_NB) != 0) {
             if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > giveUp) {
                 // Go on unlocked: the replacing rename still keeps the file whole.
-                ::close(lockFd_);
-                lockFd_ = -1;
+                lock_.Close();
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -144,19 +144,18 @@ void TSettingsStore::ReadFile(bool setAsideIfDamaged) {
     } else if (std::filesystem::file_size(file_, ec) > kLargestFile) {
         problem = "it is far too large";
     } else {
-        const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
+        const FileDescriptor fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd.Valid()) {
             notice_ = "The settings file " + file_.string() + " could not be read: " + ErrnoText(errno);
             untouchable_ = true;
             return;
         }
         char buffer[65536];
         for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 const int error = errno;
-                ::close(fd);
                 notice_ = "The settings file " + file_.string() + " could not be read: " + ErrnoText(error);
                 untouchable_ = true;
                 return;
@@ -164,7 +163,6 @@ void TSettingsStore::ReadFile(bool setAsideIfDamaged) {
             if (n == 0) break;
             text.append(buffer, static_cast<std::size_t>(n));
         }
-        ::close(fd);
         // An empty file holds nothing to keep: take it as no file at all.
         if (text.empty()) return;
         try {
@@ -198,7 +196,7 @@ void TSettingsStore::WriteFile() const {
     const std::string tempPrefix = target.filename().string() + ".tmp-";
 
     std::error_code ec;
-    if (lockFd_ >= 0) {
+    if (lock_.Valid()) {
         // Left behind by a save that was killed; while we hold the lock no one else writes.
         for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
             if (entry.path().filename().string().starts_with(tempPrefix))
@@ -206,25 +204,23 @@ void TSettingsStore::WriteFile() const {
     }
 
     std::string tempPath = (folder / (tempPrefix + "XXXXXX")).string();
-    const int fd = ::mkstemp(tempPath.data());
-    if (fd < 0) throw Exception("cannot create " + tempPath);
+    FileDescriptor fd(::mkstemp(tempPath.data()));
+    if (!fd.Valid()) throw Exception("cannot create " + tempPath);
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+    if (::stat(target.c_str(), &old) == 0) ::fchmod(fd.Get(), old.st_mode & 07777);
 
     const std::string text = contents_.Text();
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
+    bool ok = WriteAll(fd.Get(), text) && ::fsync(fd.Get()) == 0;
+    ok = fd.Close() && ok;
     ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(tempPath.c_str());
         throw Exception("cannot write " + target.string());
     }
     // The rename itself must reach the disk, or a crash could bring back the old file.
-    const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    const FileDescriptor dir(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Valid()) ::fsync(dir.Get());
 }
 
 void TSettingsStore::CloseKey() {
@@ -249,10 +245,9 @@ void TSettingsStore::AbandonKey() {
 }
 
 void TSettingsStore::Release() {
-    if (lockFd_ >= 0) {
-        ::flock(lockFd_, LOCK_UN);
-        ::close(lockFd_);
-        lockFd_ = -1;
+    if (lock_.Valid()) {
+        ::flock(lock_.Get(), LOCK_UN);
+        lock_.Close();
     }
     open_ = false;
     changed_ = false;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/base/FileDescriptor.h"
 #include "core/settings/RegistryFile.h"
 
 // The current user's branch of the registry, kept in a registry export file of the user's own
@@ -78,6 +79,6 @@ private:
     // The file is there but could not be read or set aside: it must not be replaced.
     bool untouchable_ = false;
     std::string firstChanged_;
-    int lockFd_ = -1;
+    FileDescriptor lock_;
     std::optional<std::string> notice_;
 };
