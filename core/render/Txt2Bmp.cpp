@@ -268,6 +268,11 @@ std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBi
         if (full) break;
         if (c == kFormFeed && chapterBreaks_ && drawn) break;
     }
+    if (a <= n && at(a) == kFormFeed && chapterBreaks_ && drawn && !full) {
+        // The blanks and line breaks after a chapter's end belong to it, so they make no page.
+        while (a < n && at(a + 1) <= kBlank) ++a;
+        result = a;
+    }
 
     if (orientation_ == TTextOrientation::toLandscape) {
         TBitmap turned;
