@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "cli/TypographyOptions.h"
+
 class TTxt2Bmp;
 
 namespace CLI {
@@ -32,6 +34,7 @@ struct ConvertOptions {
     bool quiet = false;
     // Take what the window stored for every option not given.
     bool useSettings = false;
+    TypographyOptions typography;
 
     // Declares the command line on app, each option storing into this object.
     void Declare(CLI::App& app);

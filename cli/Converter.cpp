@@ -51,6 +51,7 @@ std::int64_t Converter::Run(const Sinks& sinks) {
 
     TTxt2Bmp cnv;
     ApplyPageOptions(options_, cnv);
+    options_.typography.Apply(cnv);
     cnv.SetColor(clWhite);
     cnv.SetFont(MakeFont(options_));
 
