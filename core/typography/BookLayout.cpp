@@ -13,6 +13,7 @@ constexpr std::uint8_t kHyphen = '-';
 constexpr std::uint8_t kFormFeed = 0x0C;
 // The dictionary is asked about words of at most this many bytes; longer ones are no words.
 constexpr std::size_t kLongestWord = 64;
+constexpr std::size_t kCachedWords = 100000;
 // Lines that move up instead of down stop here, far below any sum that could overflow.
 constexpr std::int64_t kLowestY = -(std::int64_t{1} << 40);
 
@@ -119,7 +120,11 @@ void BookLayout::DictionaryPoints(std::string_view text, std::size_t i, std::vec
         if (k < i) ++offset;
         word += text[k];
     }
-    style_.hyphenator->Points(word, codePage_, points);
+    // Books repeat their words: each is looked up once.
+    if (wordCache_.size() > kCachedWords) wordCache_.clear();
+    const auto [known, added] = wordCache_.try_emplace(word);
+    if (added) style_.hyphenator->Points(word, codePage_, known->second);
+    points = known->second;
 }
 
 BookLayout::LineEnd BookLayout::LayOutLine(std::string_view text, std::size_t i, bool paragraphStart,

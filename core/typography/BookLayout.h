@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/typography/BookStyle.h"
@@ -94,4 +96,5 @@ private:
     mutable WordScan scan_;
     mutable std::vector<std::size_t> gaps_;
     mutable std::vector<std::uint8_t> points_;
+    mutable std::unordered_map<std::string, std::vector<std::uint8_t>> wordCache_;
 };

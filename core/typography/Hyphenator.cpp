@@ -70,6 +70,25 @@ std::vector<HyphenationLanguage> Hyphenator::InstalledLanguages(const std::strin
 
 std::shared_ptr<const Hyphenator> Hyphenator::Load(const std::string& languageOrPath,
                                                    const std::string& folder) {
+    const std::string path = Resolve(languageOrPath, folder);
+    // A dictionary is read once a process: the window sets it again with every change of
+    // option, and each reading costs milliseconds.
+    static std::mutex lock;
+    static std::map<std::string, std::shared_ptr<const Hyphenator>> loaded;
+    std::lock_guard<std::mutex> guard(lock);
+    auto& slot = loaded[path];
+    if (!slot) {
+        try {
+            slot = Read(path);
+        } catch (...) {
+            loaded.erase(path);
+            throw;
+        }
+    }
+    return slot;
+}
+
+std::string Hyphenator::Resolve(const std::string& languageOrPath, const std::string& folder) {
     std::string path;
     const bool isPath = languageOrPath.find('/') != std::string::npos ||
                         (languageOrPath.size() > 4 && languageOrPath.ends_with(".dic"));
@@ -80,19 +99,18 @@ std::shared_ptr<const Hyphenator> Hyphenator::Load(const std::string& languageOr
         // preferring the country of the same name ("ru" gives "ru_RU").
         const std::string wanted = Normalized(languageOrPath);
         std::error_code error;
+        std::map<int, std::map<std::string, std::string>> found;  // by preference, then by name
         if (!wanted.empty()) {
             for (const auto& entry : fs::directory_iterator(folder, error)) {
                 const std::string file = entry.path().filename().string();
                 if (file.rfind("hyph_", 0) != 0 || entry.path().extension() != ".dic") continue;
                 const std::string name = Normalized(file.substr(5, file.size() - 9));
-                if (name == wanted) {
-                    path = entry.path().string();
-                    break;
-                }
-                if (name.rfind(wanted + "_", 0) == 0 && (path.empty() || name == wanted + "_" + wanted))
-                    path = entry.path().string();
+                if (name == wanted) found[0][name] = entry.path().string();
+                if (name == wanted + "_" + wanted) found[1][name] = entry.path().string();
+                if (name.rfind(wanted + "_", 0) == 0) found[2][name] = entry.path().string();
             }
         }
+        if (!found.empty()) path = found.begin()->second.begin()->second;
         if (path.empty() || wanted.empty())
             throw Exception("No hyphenation dictionary for \"" + languageOrPath + "\" (installed: " +
                             Joined(InstalledLanguages(folder)) + "); install the Debian package hyphen-" +
@@ -102,7 +120,10 @@ std::shared_ptr<const Hyphenator> Hyphenator::Load(const std::string& languageOr
                                 return package;
                             }()));
     }
+    return path;
+}
 
+std::shared_ptr<const Hyphenator> Hyphenator::Read(const std::string& path) {
     std::error_code error;
     FILE* file = fs::is_directory(path, error) ? nullptr : std::fopen(path.c_str(), "rb");
     if (!file) throw Exception("Cannot read the hyphenation dictionary " + path);

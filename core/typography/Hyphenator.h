@@ -50,6 +50,9 @@ private:
     };
 
     Hyphenator(_HyphenDict* dict, std::string path, std::string encoding);
+    // The dictionary file of a language or path; Read loads it.
+    static std::string Resolve(const std::string& languageOrPath, const std::string& folder);
+    static std::shared_ptr<const Hyphenator> Read(const std::string& path);
     const CodePageMap& MapFor(int codePage) const;
 
     _HyphenDict* dict_;
