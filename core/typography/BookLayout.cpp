@@ -56,7 +56,7 @@ BookLayout::Separator BookLayout::Classify(std::string_view text, std::size_t fi
 std::int64_t BookLayout::LayOut(std::string_view text, std::int64_t start, LaidPage& page) const {
     page.Clear();
     const auto n = static_cast<std::int64_t>(text.size());
-    if (start > n) return start;
+    if (std::max<std::int64_t>(start, 1) > n) return start;  // nothing to look at
     std::size_t i = static_cast<std::size_t>(std::max<std::int64_t>(start, 1) - 1);
 
     // Whether the page starts a paragraph: the blanks around its start say so.

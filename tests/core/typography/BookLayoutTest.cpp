@@ -419,6 +419,16 @@ TEST_F(BookLayoutTest, OptionsSetBackToOffGiveThePlainLayout) {
     EXPECT_EQ(PagePicture(page, clWhite), PagePicture(expected, clWhite));
 }
 
+TEST_F(BookLayoutTest, StartsOutsideTheTextComeBackAsTheyAre) {
+    cnv.SetJustify(true);
+    for (const std::int64_t start : {-2, 0, 1, 3}) {
+        SCOPED_TRACE(start);
+        EXPECT_EQ(cnv.GeneratePage("", start, page), start);
+    }
+    EXPECT_EQ(cnv.GeneratePage("ab", 3, page), 3);
+    EXPECT_EQ(cnv.GeneratePage("ab", -2, page), 2);
+}
+
 TEST_F(BookLayoutTest, AFailedDictionaryKeepsTheOneBefore) {
     cnv.SetHyphenation("en");
     EXPECT_THROW(cnv.SetHyphenation("xx"), Exception);
