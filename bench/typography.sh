@@ -20,10 +20,10 @@ bash bench/make-prose.sh "$work"
 "$build/bench/layout_figures" "$work/book.txt:ru" "$work/ru.txt:ru" "$work/en.txt:en"
 
 "$build/bench/layout_bench" --benchmark_filter='BM_BookLayout' --benchmark_format=csv 2>/dev/null |
-  awk -F, '/BM_BookLayout\/1048576"/ { one = $3; speed1 = $6 } /BM_BookLayout\/10485760"/ { ten = $3 }
+  awk -F, '/BM_BookLayout\/1048576\// { one = $4; speed1 = $6 } /BM_BookLayout\/10485760\// { ten = $4 }
     END {
       mbs = speed1 / 1048576
-      printf "every option on: 1 MB %.1f ms (%.1f MB/s), 10 MB %.1f ms: %.2f times\n", one, mbs, ten, ten / one
+      printf "every option on (CPU time): 1 MB %.1f ms (%.1f MB/s), 10 MB %.1f ms: %.2f times\n", one, mbs, ten, ten / one
       if (mbs < 5) { print "FAIL: under 5 MB/s"; exit 1 }
       if (ten > 11 * one) { print "FAIL: 10 MB takes more than 11 times 1 MB"; exit 1 }
       print "PASS"

@@ -104,16 +104,16 @@ bool BookLayout::FitsALine(std::string_view text, std::size_t i) const {
     return true;
 }
 
-void BookLayout::DictionaryPoints(std::string_view text, std::size_t i, std::vector<std::uint8_t>& points,
-                                  std::size_t& offset) const {
-    points.clear();
+const std::vector<std::uint8_t>* BookLayout::DictionaryPoints(std::string_view text, std::size_t i,
+                                                              std::size_t& offset) const {
     std::size_t first = i;
     while (first > 0 && !IsSpace(text[first - 1]) && i - first < kLongestWord) --first;
-    if (first > 0 && !IsSpace(text[first - 1])) return;
+    if (first > 0 && !IsSpace(text[first - 1])) return nullptr;
     std::size_t end = i;
     while (end < text.size() && !IsSpace(text[end]) && end - first < kLongestWord) ++end;
-    if (end < text.size() && !IsSpace(text[end])) return;
-    std::string word;
+    if (end < text.size() && !IsSpace(text[end])) return nullptr;
+    std::string& word = word_;
+    word.clear();
     offset = 0;
     for (std::size_t k = first; k < end; ++k) {
         if (static_cast<std::uint8_t>(text[k]) == softHyphen_) continue;
@@ -124,7 +124,7 @@ void BookLayout::DictionaryPoints(std::string_view text, std::size_t i, std::vec
     if (wordCache_.size() > kCachedWords) wordCache_.clear();
     const auto [known, added] = wordCache_.try_emplace(word);
     if (added) style_.hyphenator->Points(word, codePage_, known->second);
-    points = known->second;
+    return &known->second;
 }
 
 BookLayout::LineEnd BookLayout::LayOutLine(std::string_view text, std::size_t i, bool paragraphStart,
@@ -134,9 +134,7 @@ BookLayout::LineEnd BookLayout::LayOutLine(std::string_view text, std::size_t i,
     const std::int64_t ls = frame_.letterSpace;
     std::vector<std::size_t>& gaps = gaps_;
     WordScan& scan = scan_;
-    std::vector<std::uint8_t>& points = points_;
     gaps.clear();
-    points.clear();
     std::int64_t x = paragraphStart ? indent_ : 0;
     bool empty = true;
     bool gapPending = false;
@@ -206,7 +204,9 @@ BookLayout::LineEnd BookLayout::LayOutLine(std::string_view text, std::size_t i,
         const std::size_t fitting = scan.x.size();
         const bool hyphensAllowed = !(lastLine && FitsALine(text, i));
         std::size_t offset = 0;
-        if (hyphensAllowed && style_.hyphenator && fitting > 0) DictionaryPoints(text, i, points, offset);
+        // A break needs a letter or two before it: no dictionary for less.
+        const std::vector<std::uint8_t>* points = nullptr;
+        if (hyphensAllowed && style_.hyphenator && fitting > 1) points = DictionaryPoints(text, i, offset);
         std::size_t best = 0;
         bool withHyphen = false;
         for (std::size_t m = fitting; m >= 1 && best == 0; --m) {
@@ -216,8 +216,8 @@ BookLayout::LineEnd BookLayout::LayOutLine(std::string_view text, std::size_t i,
                 continue;
             }
             if (!hyphensAllowed) continue;
-            const bool point =
-                scan.softAfter[m - 1] != 0 || (offset + m - 1 < points.size() && points[offset + m - 1] != 0);
+            const bool point = scan.softAfter[m - 1] != 0 ||
+                               (points && offset + m - 1 < points->size() && (*points)[offset + m - 1] != 0);
             if (point && scan.x[m - 1] + face_.Advance(c) + ls + face_.Advance(kHyphen) <= width) {
                 best = m;
                 withHyphen = true;

@@ -80,8 +80,10 @@ private:
     LineEnd LayOutLine(std::string_view text, std::size_t i, bool paragraphStart, bool lastLine,
                        std::int64_t y, LaidPage& page) const;
     bool FitsALine(std::string_view text, std::size_t i) const;
-    void DictionaryPoints(std::string_view text, std::size_t i, std::vector<std::uint8_t>& points,
-                          std::size_t& offset) const;
+    // The dictionary's points of the word around text[i] (nothing for a word too long to be
+    // one), and in offset how many of its characters come before i.
+    const std::vector<std::uint8_t>* DictionaryPoints(std::string_view text, std::size_t i,
+                                                      std::size_t& offset) const;
     void Justify(LaidPage& page, std::size_t first, const std::vector<std::size_t>& gaps) const;
 
     const FontFace& face_;
@@ -95,6 +97,6 @@ private:
     // Buffers of one line, kept so that a run does not allocate line after line.
     mutable WordScan scan_;
     mutable std::vector<std::size_t> gaps_;
-    mutable std::vector<std::uint8_t> points_;
+    mutable std::string word_;
     mutable std::unordered_map<std::string, std::vector<std::uint8_t>> wordCache_;
 };

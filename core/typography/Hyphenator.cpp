@@ -188,9 +188,10 @@ const Hyphenator::CodePageMap& Hyphenator::MapFor(int codePage) const {
 void Hyphenator::Points(std::string_view word, int codePage, std::vector<std::uint8_t>& breaks) const {
     breaks.assign(word.size(), 0);
     const CodePageMap& map = MapFor(codePage);
-    std::string bytes;
-    std::vector<std::size_t> ends;  // where each letter's bytes end in `bytes`
-    std::vector<char> hyphens;
+    // Kept between calls: a layout asks once a line.
+    thread_local std::string bytes;
+    thread_local std::vector<std::size_t> ends;  // where each letter's bytes end in `bytes`
+    thread_local std::vector<char> hyphens;
     std::size_t i = 0;
     while (i < word.size()) {
         if (map.letters[static_cast<std::uint8_t>(word[i])].empty()) {
