@@ -251,7 +251,9 @@ BookLayout::LineEnd BookLayout::LayOutLine(std::string_view text, std::size_t i,
 }
 
 void BookLayout::Justify(LaidPage& page, std::size_t first, const std::vector<std::size_t>& gaps) const {
-    if (gaps.empty() || page.glyphs.size() <= first || blank_ <= 0) return;
+    // A blank as laid out is its advance with a letter space on each side.
+    const std::int64_t blank = blank_ + 2 * std::int64_t{frame_.letterSpace};
+    if (gaps.empty() || page.glyphs.size() <= first || blank <= 0) return;
     const PlacedGlyph& last = page.glyphs.back();
     const std::int64_t free = frame_.width - (last.x + face_.Advance(last.ch));
     if (free <= 0) return;
@@ -259,7 +261,7 @@ void BookLayout::Justify(LaidPage& page, std::size_t first, const std::vector<st
     const std::int64_t each = free / count;
     const std::int64_t rest = free % count;
     // No blank grows past three times its own width; a line that would need it stays ragged.
-    if (each + (rest > 0 ? 1 : 0) > 2 * std::int64_t{blank_}) return;
+    if (each + (rest > 0 ? 1 : 0) > 2 * blank) return;
     std::int64_t shift = 0;
     std::size_t gap = 0;
     for (std::size_t g = gaps.front(); g < page.glyphs.size(); ++g) {
