@@ -255,6 +255,13 @@ TEST_F(BookLayoutTest, HyphensBreakWordsAtTheLastPointThatFits) {
          kLines,
          {Row({{0, "ab"}, {21, "cd-"}}), Row({{0, "ef"}})},
          8},
+        {"U+00AD of a UTF-8 text is one",
+         Cp1251("ab cd\u00ADef"),
+         41,
+         40,
+         kLines,
+         {Row({{0, "ab"}, {21, "cd-"}}), Row({{0, "ef"}})},
+         8},
         {"and is never drawn otherwise",
          "ab cd\xAD"
          "ef",
