@@ -58,6 +58,32 @@ void BM_LayoutBook(benchmark::State& state) {
 
 BENCHMARK(BM_LayoutBook)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The same books with every book option on: paragraphs, Russian hyphenation, justified lines.
+void BM_BookLayout(benchmark::State& state) {
+    const auto bytes = static_cast<std::size_t>(state.range(0));
+    TStringList book;
+    book.SetText(MakeBook(bytes));
+    TTxt2Bmp cnv;
+    cnv.SetColor(clWhite);
+    cnv.SetLineSpace(0);
+    cnv.Font().SetColor(clBlack);
+    cnv.SetParagraphs(ParagraphMode::automatic);
+    cnv.SetHyphenation("ru");
+    cnv.SetJustify(true);
+    cnv.SetText(book);
+    std::int64_t pages = 0;
+    cnv.OnNewPage = [&pages](TTxt2Bmp&, std::int64_t, int, TBitmap&) { ++pages; };
+    for (auto _ : state) {
+        pages = 0;
+        cnv.Execute();
+        benchmark::DoNotOptimize(pages);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+    state.counters["pages"] = static_cast<double>(pages);
+}
+
+BENCHMARK(BM_BookLayout)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 // One preview of the window's sample text at the largest page: what every keystroke costs.
 void BM_PreviewSample(benchmark::State& state) {
     std::string sentence =

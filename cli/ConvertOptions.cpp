@@ -54,9 +54,11 @@ void ConvertOptions::Declare(CLI::App& app) {
             "ENCODING"))
         ->capture_default_str();
     app.add_flag("-q,--quiet", quiet, "Print nothing but errors");
-    app.add_flag("--settings", useSettings,
-                 "Take the page size, spacing, orientation, font and prefix last set in the window; "
-                 "options given here win");
+    app.add_flag(
+        "--settings", useSettings,
+        "Take the page size, spacing, orientation, font, prefix and book typography last set in the window; "
+        "options given here win");
+    typography.Declare(app);
 }
 
 void ApplyPageOptions(const ConvertOptions& options, TTxt2Bmp& cnv) {

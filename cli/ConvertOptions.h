@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cli/TypographyOptions.h"
 #include "core/settings/CnvDesign.h"
 
 class TTxt2Bmp;
@@ -34,6 +35,7 @@ struct ConvertOptions {
     bool quiet = false;
     // Take what the window stored for every option not given.
     bool useSettings = false;
+    TypographyOptions typography;
 
     // Declares the command line on app, each option storing into this object.
     void Declare(CLI::App& app);

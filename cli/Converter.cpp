@@ -40,6 +40,7 @@ std::int64_t Converter::Run(const Sinks& sinks) {
 
     TTxt2Bmp cnv;
     ApplyPageOptions(options_, cnv);
+    options_.typography.Apply(cnv);
     cnv.SetColor(kCnvDesign.color);
     cnv.SetFont(MakeFont(options_));
 

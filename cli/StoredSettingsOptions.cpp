@@ -19,7 +19,9 @@ void TakeStoredSettings(ConvertOptions& options, const CLI::App& app, TSettingsS
     font.SetHeight(options.fontHeight);
     font.SetCharset(static_cast<TFontCharset>(options.charset));
     std::map<std::string, std::string> texts = {{"EdPref", options.prefix}};
-    if (!TStoredProperties::ReadMainWindowSettings(store, cnv, texts)) return;
+    const bool stored = TStoredProperties::ReadMainWindowSettings(store, cnv, texts);
+    options.typography.TakeStored(app, store);
+    if (!stored) return;
 
     if (!given("--width")) options.width = std::clamp(cnv.Width(), 30, 160);
     if (!given("--height")) options.height = std::clamp(cnv.Height(), 30, 160);

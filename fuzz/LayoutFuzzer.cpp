@@ -1,6 +1,7 @@
-// The layout over random text and random page parameters: no crash, no hang, every returned
-// position inside the text, every run ends, and a run gives exactly the pages that laying out
-// page by page from the returned positions gives.
+// The layout over random text and random page parameters, with and without the book typography
+// (paragraphs, indent, gap, hyphenation, justified lines, chapter breaks): no crash, no hang,
+// every returned position inside the text, every run ends, and a run gives exactly the pages
+// that laying out page by page from the returned positions gives.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "core/gfx/Bitmap.h"
 #include "core/gfx/Font.h"
 #include "core/render/Txt2Bmp.h"
+#include "core/typography/BookStyle.h"
 
 namespace {
 
@@ -122,6 +124,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cnv.SetWhollyWords(in.ConsumeBool());
         cnv.SetColor(in.PickValueInArray<TColor>({clWhite, clAqua, clBlack, 0x00FF00FF, clWindowText}));
         cnv.SetFont(PickFont(in));
+        if (in.ConsumeBool()) {
+            cnv.SetParagraphs(in.PickValueInArray(
+                {ParagraphMode::none, ParagraphMode::lines, ParagraphMode::blank, ParagraphMode::automatic}));
+            cnv.SetIndent(in.ConsumeIntegralInRange(0, 7) == 0 ? PickSpacing(in)
+                                                               : in.ConsumeIntegralInRange(-1, 40));
+            cnv.SetParagraphGap(PickSpacing(in));
+            cnv.SetJustify(in.ConsumeBool());
+            cnv.SetChapterBreaks(in.ConsumeBool());
+            // Loading a dictionary takes milliseconds: now and then.
+            if (in.ConsumeIntegralInRange(0, 7) == 0) cnv.SetHyphenation(in.ConsumeBool() ? "en" : "ru");
+        }
     } catch (const Exception&) {
         return 0;  // a page too large for memory is refused with a message, as it should be
     }

@@ -17,6 +17,8 @@ folimar_packages=(
   xvfb openbox xdotool x11-utils qt6-translations-l10n help2man lintian dpkg-dev file
   # Real readers that tests check written files with.
   netpbm zip unzip
+  # Real Russian prose for the typography figures (bench/make-prose.sh).
+  fortunes-ru
 )
 if [ "${FOLIMAR_EXTRA_PACKAGES:-}" != "" ]; then
   read -r -a extra <<<"$FOLIMAR_EXTRA_PACKAGES"

@@ -1,9 +1,14 @@
 #include "core/render/Txt2Bmp.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "core/gfx/Canvas.h"
 #include "core/gfx/FontFace.h"
+#include "core/text/CodePage.h"
+#include "core/typography/BookLayout.h"
+#include "core/typography/Hyphenator.h"
 
 namespace {
 
@@ -19,6 +24,12 @@ bool IsClosingMark(std::uint8_t c) {
 }
 
 constexpr std::uint8_t kBlank = 0x20;
+constexpr std::uint8_t kFormFeed = 0x0C;
+
+// Book layout coordinates are 64-bit; a glyph this far off the page cannot show on it.
+bool Drawable(std::int64_t value) {
+    return value > INT32_MIN / 2 && value < INT32_MAX / 2;
+}
 
 }  // namespace
 
@@ -83,6 +94,37 @@ void TTxt2Bmp::SetColor(TColor value) {
     ChangePreview();
 }
 
+void TTxt2Bmp::SetParagraphs(ParagraphMode value) {
+    style_.paragraphs = value;
+    ChangePreview();
+}
+
+void TTxt2Bmp::SetIndent(int value) {
+    style_.indent = value;
+    ChangePreview();
+}
+
+void TTxt2Bmp::SetParagraphGap(int value) {
+    style_.paragraphGap = value;
+    ChangePreview();
+}
+
+void TTxt2Bmp::SetJustify(bool value) {
+    style_.justify = value;
+    ChangePreview();
+}
+
+void TTxt2Bmp::SetHyphenation(const std::string& value) {
+    style_.hyphenator = value.empty() ? nullptr : Hyphenator::Load(value);
+    hyphenation_ = value;
+    ChangePreview();
+}
+
+void TTxt2Bmp::SetChapterBreaks(bool value) {
+    chapterBreaks_ = value;
+    ChangePreview();
+}
+
 void TTxt2Bmp::ChangePreview() {
     TBitmap page;
     GeneratePage(text_.Text(), 1, page);
@@ -91,11 +133,26 @@ void TTxt2Bmp::ChangePreview() {
 }
 
 std::int64_t TTxt2Bmp::GeneratePage(std::string_view text, std::int64_t start, TBitmap& bmp) const {
-    return LayoutPage(text, start, bmp, nullptr);
+    if (!style_.Any()) return LayoutPage(text, start, bmp, nullptr, nullptr, nullptr);
+    LaidPage laid;
+    const auto book = MakeBookLayout(font_.Face(), text);
+    return LayoutPage(text, start, bmp, nullptr, book.get(), &laid);
 }
 
-std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBitmap& bmp,
-                                  WordMemo* memo) const {
+std::unique_ptr<BookLayout> TTxt2Bmp::MakeBookLayout(const FontFace& face, std::string_view text) const {
+    PageFrame frame;
+    frame.width = width_;
+    frame.height = height_;
+    frame.letterSpace = letterSpace_;
+    frame.lineSpace = lineSpace_;
+    frame.wholeWords = whollyWords_;
+    frame.chapterBreaks = chapterBreaks_;
+    return std::make_unique<BookLayout>(face, CodePageForCharset(font_.Charset()), frame, style_,
+                                        ResolveParagraphMode(style_.paragraphs, text));
+}
+
+std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBitmap& bmp, WordMemo* memo,
+                                  const BookLayout* book, LaidPage* laid) const {
     bmp.SetPixelFormat(TPixelFormat::pf4bit);
     bmp.SetHeight(height_);
     bmp.SetWidth(width_);
@@ -136,9 +193,25 @@ std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBi
         a = memo->end;
     }
 
+    if (book) {
+        result = book->LayOut(text, start, *laid);
+        for (const PlacedGlyph& g : laid->glyphs) {
+            if (!Drawable(g.x) || !Drawable(g.y) || g.x >= width_ || g.y >= height_) continue;
+            const char glyph = static_cast<char>(g.ch);
+            canvas.TextOut(static_cast<int>(g.x), static_cast<int>(g.y), std::string_view(&glyph, 1));
+        }
+        a = n + 1;
+    }
+
     for (; a <= n; ++a) {
         result = a;
         const std::uint8_t c = at(a);
+        if (c == kFormFeed && chapterBreaks_ && wordChars == 0) {
+            // A chapter ends the page; on a page with nothing on it yet it is passed over, so
+            // no page is left empty.
+            if (drawn) break;
+            continue;
+        }
         if (c > kBlank) {
             if (wordChars == 0) wordFirst = a;
             ++wordChars;
@@ -193,6 +266,12 @@ std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBi
         }
         wordChars = 0;
         if (full) break;
+        if (c == kFormFeed && chapterBreaks_ && drawn) break;
+    }
+    if (a <= n && at(a) == kFormFeed && chapterBreaks_ && drawn && !full) {
+        // The blanks and line breaks after a chapter's end belong to it, so they make no page.
+        while (a < n && at(a + 1) <= kBlank) ++a;
+        result = a;
     }
 
     if (orientation_ == TTextOrientation::toLandscape) {
@@ -217,6 +296,10 @@ void TTxt2Bmp::Execute() {
     const std::int64_t length = static_cast<std::int64_t>(text_.Text().size());
     std::uint64_t textVersion = text_.ChangeCount();
     WordMemo memo;
+    // The book layout is made once a run: its dictionary and paragraph mode serve every page.
+    std::unique_ptr<BookLayout> book;
+    LaidPage laid;
+    if (style_.Any() && length > 0) book = MakeBookLayout(font_.Face(), text_.Text());
     std::int64_t numPage = 0;
     for (std::int64_t j = 1; j <= length;) {
         TBitmap bmp;
@@ -224,7 +307,7 @@ void TTxt2Bmp::Execute() {
             memo = WordMemo{};
             textVersion = text_.ChangeCount();
         }
-        const std::int64_t stop = std::max(LayoutPage(text_.Text(), j, bmp, &memo), j);
+        const std::int64_t stop = std::max(LayoutPage(text_.Text(), j, bmp, &memo, book.get(), &laid), j);
         const int percentText = static_cast<int>(std::clamp<std::int64_t>(stop * 100 / length, 0, 100));
         OnNewPage(*this, numPage, percentText, bmp);
         ++numPage;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "core/gfx/Bitmap.h"
@@ -9,6 +11,10 @@
 #include "core/gfx/Font.h"
 #include "core/gfx/Picture.h"
 #include "core/text/StringList.h"
+#include "core/typography/BookStyle.h"
+
+class BookLayout;
+struct LaidPage;
 
 enum class TTextOrientation : std::uint8_t { toPortrait = 0, toLandscape = 1 };
 
@@ -57,6 +63,24 @@ public:
     TColor Color() const { return color_; }
     void SetColor(TColor value);
 
+    // Book typography, all off by default (the plain layout then runs, page for page as ever).
+    ParagraphMode Paragraphs() const { return style_.paragraphs; }
+    void SetParagraphs(ParagraphMode value);
+    // Pixels; negative: two blanks of the font.
+    int Indent() const { return style_.indent; }
+    void SetIndent(int value);
+    int ParagraphGap() const { return style_.paragraphGap; }
+    void SetParagraphGap(int value);
+    bool Justify() const { return style_.justify; }
+    void SetJustify(bool value);
+    // A language ("ru", "en_US", ...) or a dictionary file; empty: no dictionary. The dictionary
+    // is loaded here, once; on an error (Exception) the setting stays as it was.
+    const std::string& Hyphenation() const { return hyphenation_; }
+    void SetHyphenation(const std::string& value);
+    // A form feed (0x0C) in the text ends the page; it is never drawn.
+    bool ChapterBreaks() const { return chapterBreaks_; }
+    void SetChapterBreaks(bool value);
+
     TNewPageEvent OnNewPage;
     TNotifyEvent OnParamsChanged;
 
@@ -71,7 +95,9 @@ public:
 
 private:
     struct WordMemo;
-    std::int64_t LayoutPage(std::string_view text, std::int64_t start, TBitmap& bmp, WordMemo* memo) const;
+    std::int64_t LayoutPage(std::string_view text, std::int64_t start, TBitmap& bmp, WordMemo* memo,
+                            const BookLayout* book, LaidPage* laid) const;
+    std::unique_ptr<BookLayout> MakeBookLayout(const FontFace& face, std::string_view text) const;
     void ChangePreview();
 
     int width_ = 100;
@@ -84,4 +110,7 @@ private:
     TPicture preview_;
     TStringList text_;
     TColor color_ = clAqua;
+    BookStyle style_;
+    std::string hyphenation_;
+    bool chapterBreaks_ = false;
 };

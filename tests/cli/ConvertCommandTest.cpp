@@ -212,4 +212,66 @@ TEST_F(ConvertCommand, HelpAndVersion) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
+// The book typography options reach the component as they are named, and a language that is
+// not installed is one line naming the languages that are and the package to install.
+TEST_F(ConvertCommand, TypographyOptions) {
+    const Result result = Convert(dir, {"--paragraphs", "lines", "--indent", "4", "--paragraph-gap", "3",
+                                        "--hyphenate", "ru", "--justify", text.string(), out.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto names = FileNames(out);
+
+    TTxt2Bmp cnv;
+    cnv.SetLineSpace(-4);
+    cnv.SetColor(clWhite);
+    TFont font;
+    font.SetColor(clBlack);
+    cnv.SetFont(font);
+    cnv.SetParagraphs(ParagraphMode::lines);
+    cnv.SetIndent(4);
+    cnv.SetParagraphGap(3);
+    cnv.SetHyphenation("ru");
+    cnv.SetJustify(true);
+    cnv.GetText().SetText(Recode(RussianText(), "UTF-8", "CP1251"));
+    const fs::path core = dir / "core";
+    fs::create_directory(core);
+    PageFileHandler handler("Txt", core.string(), {});
+    cnv.OnNewPage = [&](TTxt2Bmp& s, std::int64_t n, int p, TBitmap& b) { handler.HandlePage(s, n, p, b); };
+    cnv.Execute();
+    ASSERT_EQ(FileNames(core), names);
+    for (const auto& name : names)
+        EXPECT_EQ(ReadBytes((out / name).string()), ReadBytes((core / name).string())) << name;
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {{"--hyphenate", "xx"},
+         "No hyphenation dictionary for \"xx\" (installed: en_US, ru_RU); install the Debian package "
+         "hyphen-xx"},
+        {{"--hyphenate", (dir / "none.dic").string()},
+         "Cannot read the hyphenation dictionary " + (dir / "none.dic").string()},
+        {{"--hyphenate", text.string()},
+         "Not a hyphenation dictionary (no known encoding on its first line): " + text.string()},
+        {{"--paragraphs", "words"}, "--paragraphs: words not in {none,lines,blank,auto}"},
+        {{"--indent", "-1"}, "--indent: Value -1 not in range"},
+        {{"--paragraph-gap", "1001"}, "--paragraph-gap: Value 1001 not in range"},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.line);
+        c.args.insert(c.args.end(), {text.string(), (dir / "other").string()});
+        fs::create_directory(dir / "other");
+        const Result bad = Convert(dir, c.args);
+        EXPECT_EQ(bad.status, 2);
+        EXPECT_EQ(bad.err.rfind("folimar-convert: " + c.line, 0), 0u) << bad.err;
+        EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+        EXPECT_TRUE(FileNames(dir / "other").empty());
+    }
+
+    // Listing needs no files.
+    const Result list = Convert(dir, {"--list-languages"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, "en_US\t/usr/share/hyphen/hyph_en_US.dic\nru_RU\t/usr/share/hyphen/hyph_ru_RU.dic\n");
+}
+
 }  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+class TTxt2Bmp;
+class TSettingsStore;
+
+namespace CLI {
+class App;
+}
+
+// The book typography of a run: paragraphs, indent, gap, hyphenation, justified lines. The
+// defaults are the plain layout's.
+struct TypographyOptions {
+    std::string paragraphs = "none";
+    int indent = -1;  // pixels; negative: two blanks
+    int paragraphGap = 0;
+    std::string hyphenate;  // a language or a dictionary file; empty: none
+    bool justify = false;
+
+    // Declares --paragraphs, --indent, --paragraph-gap, --hyphenate, --justify and
+    // --list-languages (which prints the installed dictionaries and ends the program).
+    void Declare(CLI::App& app);
+    // Sets them on the component. Throws UsageError with the line to show for a language or
+    // dictionary that cannot be had.
+    void Apply(TTxt2Bmp& cnv) const;
+    // Takes the values stored under the `Book` key beside the window's for every option not
+    // given on the command line; values that do not read are left at their defaults.
+    void TakeStored(const CLI::App& app, TSettingsStore& store);
+};

@@ -1,0 +1,274 @@
+#include "core/typography/BookLayout.h"
+
+#include <algorithm>
+
+#include "core/base/Exceptions.h"
+#include "core/gfx/FontFace.h"
+#include "core/text/CodePage.h"
+#include "core/typography/Hyphenator.h"
+
+namespace {
+
+constexpr std::uint8_t kHyphen = '-';
+constexpr std::uint8_t kFormFeed = 0x0C;
+// The dictionary is asked about words of at most this many bytes; longer ones are no words.
+constexpr std::size_t kLongestWord = 64;
+constexpr std::size_t kCachedWords = 100000;
+// Lines that move up instead of down stop here, far below any sum that could overflow.
+constexpr std::int64_t kLowestY = -(std::int64_t{1} << 40);
+
+bool IsSpace(char c) {
+    return static_cast<std::uint8_t>(c) <= 0x20;
+}
+
+}  // namespace
+
+BookLayout::BookLayout(const FontFace& face, int codePage, const PageFrame& frame, const BookStyle& style,
+                       ParagraphMode paragraphs)
+    : face_(face), codePage_(codePage), frame_(frame), style_(style), paragraphs_(paragraphs) {
+    blank_ = face_.Advance(0x20);
+    indent_ = paragraphs_ == ParagraphMode::none ? 0 : style_.indent < 0 ? 2 * blank_ : style_.indent;
+    try {
+        const auto& table = CodePageTable(codePage_);
+        for (int b = 0x80; b < 256; ++b)
+            if (table[static_cast<std::size_t>(b)] == 0xAD) softHyphen_ = b;
+    } catch (const Exception&) {
+        softHyphen_ = -1;
+    }
+}
+
+BookLayout::Separator BookLayout::Classify(std::string_view text, std::size_t first, std::size_t end) const {
+    if (end >= text.size()) return Separator::end;
+    int breaks = 0;
+    bool page = false;
+    for (std::size_t k = first; k < end; ++k) {
+        const char c = text[k];
+        if (c == '\n' || (c == '\r' && (k + 1 >= text.size() || text[k + 1] != '\n'))) ++breaks;
+        if (frame_.chapterBreaks && static_cast<std::uint8_t>(c) == kFormFeed) page = true;
+    }
+    if (page) return Separator::page;
+    if ((paragraphs_ == ParagraphMode::lines && breaks >= 1) ||
+        (paragraphs_ == ParagraphMode::blank && breaks >= 2))
+        return Separator::paragraph;
+    return Separator::space;
+}
+
+std::int64_t BookLayout::LayOut(std::string_view text, std::int64_t start, LaidPage& page) const {
+    page.Clear();
+    const auto n = static_cast<std::int64_t>(text.size());
+    if (std::max<std::int64_t>(start, 1) > n) return start;  // nothing to look at
+    std::size_t i = static_cast<std::size_t>(std::max<std::int64_t>(start, 1) - 1);
+
+    // Whether the page starts a paragraph: the blanks around its start say so.
+    std::size_t runStart = i;
+    while (runStart > 0 && IsSpace(text[runStart - 1])) --runStart;
+    std::size_t runEnd = i;
+    while (runEnd < text.size() && IsSpace(text[runEnd])) ++runEnd;
+    bool paragraphStart = runStart == 0;
+    if (runStart < runEnd && runStart > 0)
+        paragraphStart = Classify(text, runStart, runEnd) != Separator::space;
+    i = runEnd;  // a page never starts with blanks, empty lines or a form feed
+
+    const std::int64_t h = face_.CellHeight();
+    std::int64_t y = 0;
+    bool first = true;
+    while (i < text.size()) {
+        std::int64_t lineY = 0;
+        if (!first) {
+            lineY = y + h + frame_.lineSpace;
+            if (paragraphStart && paragraphs_ != ParagraphMode::none) lineY += style_.paragraphGap;
+            lineY = std::max(lineY, kLowestY);
+            if (lineY + h > frame_.height) break;
+        }
+        const bool lastLine = lineY + h + frame_.lineSpace + h > frame_.height;
+        const LineEnd end = LayOutLine(text, i, paragraphStart, lastLine, lineY, page);
+        i = end.next;
+        paragraphStart = end.separator != Separator::space;
+        y = lineY;
+        first = false;
+        if (end.separator == Separator::page) break;
+    }
+    return static_cast<std::int64_t>(i);
+}
+
+bool BookLayout::FitsALine(std::string_view text, std::size_t i) const {
+    std::int64_t end = 0;
+    bool any = false;
+    for (; i < text.size() && !IsSpace(text[i]); ++i) {
+        const auto c = static_cast<std::uint8_t>(text[i]);
+        if (c == softHyphen_) continue;
+        end = (any ? end + frame_.letterSpace : 0) + face_.Advance(c);
+        any = true;
+        if (end > frame_.width) return false;
+    }
+    return true;
+}
+
+const std::vector<std::uint8_t>* BookLayout::DictionaryPoints(std::string_view text, std::size_t i,
+                                                              std::size_t& offset) const {
+    std::size_t first = i;
+    while (first > 0 && !IsSpace(text[first - 1]) && i - first < kLongestWord) --first;
+    if (first > 0 && !IsSpace(text[first - 1])) return nullptr;
+    std::size_t end = i;
+    while (end < text.size() && !IsSpace(text[end]) && end - first < kLongestWord) ++end;
+    if (end < text.size() && !IsSpace(text[end])) return nullptr;
+    std::string& word = word_;
+    word.clear();
+    offset = 0;
+    for (std::size_t k = first; k < end; ++k) {
+        if (static_cast<std::uint8_t>(text[k]) == softHyphen_) continue;
+        if (k < i) ++offset;
+        word += text[k];
+    }
+    // Books repeat their words: each is looked up once.
+    if (wordCache_.size() > kCachedWords) wordCache_.clear();
+    const auto [known, added] = wordCache_.try_emplace(word);
+    if (added) style_.hyphenator->Points(word, codePage_, known->second);
+    return &known->second;
+}
+
+BookLayout::LineEnd BookLayout::LayOutLine(std::string_view text, std::size_t i, bool paragraphStart,
+                                           bool lastLine, std::int64_t y, LaidPage& page) const {
+    const std::size_t lineFirst = page.glyphs.size();
+    const std::int64_t width = frame_.width;
+    const std::int64_t ls = frame_.letterSpace;
+    std::vector<std::size_t>& gaps = gaps_;
+    WordScan& scan = scan_;
+    gaps.clear();
+    std::int64_t x = paragraphStart ? indent_ : 0;
+    bool empty = true;
+    bool gapPending = false;
+
+    const auto commit = [&](std::size_t count) {
+        if (count == 0) return;
+        if (gapPending) gaps.push_back(page.glyphs.size());
+        gapPending = false;
+        for (std::size_t k = 0; k < count; ++k)
+            page.glyphs.push_back({scan.x[k], y, static_cast<std::uint8_t>(text[scan.index[k]])});
+        empty = false;
+    };
+    const auto finish = [&](std::size_t next, Separator separator) {
+        const bool endsParagraph = separator != Separator::space;
+        if (!endsParagraph && style_.justify) Justify(page, lineFirst, gaps);
+        page.lines.push_back({lineFirst, page.glyphs.size(), endsParagraph});
+        return LineEnd{next, separator};
+    };
+    // After the last glyph of a line that ended inside the text: the blanks that follow, if any.
+    const auto finishAt = [&](std::size_t next) {
+        std::size_t b = next;
+        while (b < text.size() && IsSpace(text[b])) ++b;
+        if (b == next) return finish(next, Separator::space);
+        return finish(b, Classify(text, next, b));
+    };
+
+    for (;;) {
+        scan.index.clear();
+        scan.x.clear();
+        scan.softAfter.clear();
+        std::size_t j = i;
+        std::int64_t end = x;
+        bool overflow = false;
+        for (; j < text.size() && !IsSpace(text[j]); ++j) {
+            const auto c = static_cast<std::uint8_t>(text[j]);
+            if (c == softHyphen_) {
+                if (!scan.softAfter.empty()) scan.softAfter.back() = 1;
+                continue;
+            }
+            const std::int64_t gx = scan.x.empty() ? x : end + ls;
+            if (gx + face_.Advance(c) > width) {
+                overflow = true;
+                break;
+            }
+            scan.index.push_back(j);
+            scan.x.push_back(gx);
+            scan.softAfter.push_back(0);
+            end = gx + face_.Advance(c);
+        }
+
+        if (!overflow) {
+            const bool any = !scan.x.empty();
+            commit(scan.x.size());
+            std::size_t b = j;
+            while (b < text.size() && IsSpace(text[b])) ++b;
+            const Separator separator = Classify(text, j, b);
+            if (separator != Separator::space) return finish(b, separator);
+            if (any) {
+                x = end + ls + blank_ + ls;
+                gapPending = true;
+            }
+            i = b;
+            continue;
+        }
+
+        // The word does not fit: break it at the last point where its first part fits.
+        const std::size_t fitting = scan.x.size();
+        const bool hyphensAllowed = !(lastLine && FitsALine(text, i));
+        std::size_t offset = 0;
+        // A break needs a letter or two before it: no dictionary for less.
+        const std::vector<std::uint8_t>* points = nullptr;
+        if (hyphensAllowed && style_.hyphenator && fitting > 1) points = DictionaryPoints(text, i, offset);
+        std::size_t best = 0;
+        bool withHyphen = false;
+        for (std::size_t m = fitting; m >= 1 && best == 0; --m) {
+            const auto c = static_cast<std::uint8_t>(text[scan.index[m - 1]]);
+            if (c == kHyphen) {
+                if (m >= 2) best = m;
+                continue;
+            }
+            if (!hyphensAllowed) continue;
+            const bool point = scan.softAfter[m - 1] != 0 ||
+                               (points && offset + m - 1 < points->size() && (*points)[offset + m - 1] != 0);
+            if (point && scan.x[m - 1] + face_.Advance(c) + ls + face_.Advance(kHyphen) <= width) {
+                best = m;
+                withHyphen = true;
+            }
+        }
+        if (best > 0) {
+            commit(best);
+            if (withHyphen) {
+                const PlacedGlyph& last = page.glyphs.back();
+                page.glyphs.push_back({last.x + face_.Advance(last.ch) + ls, y, kHyphen});
+            }
+            return finish(best < fitting ? scan.index[best] : j, Separator::space);
+        }
+        if (!empty) {
+            if (frame_.wholeWords) return finish(i, Separator::space);
+            commit(fitting);
+            return finish(fitting > 0 ? j : i, Separator::space);
+        }
+        if (x > 0) {
+            x = 0;  // the indent gives way to a word that would not fit beside it
+            continue;
+        }
+        if (fitting > 0) {
+            commit(fitting);
+            return finish(j, Separator::space);
+        }
+        // Not even one character fits the width: it goes alone on the line, clipped.
+        page.glyphs.push_back({0, y, static_cast<std::uint8_t>(text[j])});
+        return finishAt(j + 1);
+    }
+}
+
+void BookLayout::Justify(LaidPage& page, std::size_t first, const std::vector<std::size_t>& gaps) const {
+    // A blank as laid out is its advance with a letter space on each side.
+    const std::int64_t blank = blank_ + 2 * std::int64_t{frame_.letterSpace};
+    if (gaps.empty() || page.glyphs.size() <= first || blank <= 0) return;
+    const PlacedGlyph& last = page.glyphs.back();
+    const std::int64_t free = frame_.width - (last.x + face_.Advance(last.ch));
+    if (free <= 0) return;
+    const auto count = static_cast<std::int64_t>(gaps.size());
+    const std::int64_t each = free / count;
+    const std::int64_t rest = free % count;
+    // No blank grows past three times its own width; a line that would need it stays ragged.
+    if (each + (rest > 0 ? 1 : 0) > 2 * blank) return;
+    std::int64_t shift = 0;
+    std::size_t gap = 0;
+    for (std::size_t g = gaps.front(); g < page.glyphs.size(); ++g) {
+        while (gap < gaps.size() && gaps[gap] == g) {
+            shift += each + (static_cast<std::int64_t>(gap) < rest ? 1 : 0);
+            ++gap;
+        }
+        page.glyphs[g].x += shift;
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/typography/BookStyle.h"
+
+class FontFace;
+
+// A glyph as the book layout placed it: the left of its cell and the top of its line.
+struct PlacedGlyph {
+    std::int64_t x;
+    std::int64_t y;
+    std::uint8_t ch;
+};
+
+// The glyphs of one line: page.glyphs[first, end).
+struct LaidLine {
+    std::size_t first;
+    std::size_t end;
+    bool endsParagraph;  // the last line of a paragraph, of a chapter or of the text
+};
+
+// What one page holds; kept between pages of a run so its buffers are reused.
+struct LaidPage {
+    std::vector<PlacedGlyph> glyphs;
+    std::vector<LaidLine> lines;
+    void Clear() {
+        glyphs.clear();
+        lines.clear();
+    }
+};
+
+// The page as the layout sees it, before any quarter turn.
+struct PageFrame {
+    int width = 0;
+    int height = 0;
+    int letterSpace = 0;
+    int lineSpace = 0;
+    bool wholeWords = true;
+    bool chapterBreaks = false;  // a form feed ends the page
+};
+
+// The book layout: paragraphs, dictionary and soft hyphens, justified lines. Lines are filled
+// one at a time from the first word that does not fit on the line before; a word fits when its
+// last glyph ends at or before the right edge (the blank after it is not counted). A line
+// always takes at least one character, so a page always moves on.
+//
+// Arithmetic is 64-bit: the plain layout's 32-bit wrap-around is no part of these options.
+class BookLayout {
+public:
+    BookLayout(const FontFace& face, int codePage, const PageFrame& frame, const BookStyle& style,
+               ParagraphMode paragraphs);
+
+    // Lays out one page from position start (counted from 1) and returns the position just
+    // before the first character of the next page (the text's length at its end). A page may
+    // start anywhere: whether it starts a paragraph is read from the text before it.
+    std::int64_t LayOut(std::string_view text, std::int64_t start, LaidPage& page) const;
+
+    int Indent() const { return indent_; }
+
+private:
+    enum class Separator : std::uint8_t { space, paragraph, page, end };
+    struct LineEnd {
+        std::size_t next;
+        Separator separator;
+    };
+    // The visible characters of a word that fit on the line, with where they go; soft hyphens
+    // are not among them, but a character that one follows is marked.
+    struct WordScan {
+        std::vector<std::size_t> index;  // the character's place in the text
+        std::vector<std::int64_t> x;
+        std::vector<std::uint8_t> softAfter;
+    };
+
+    Separator Classify(std::string_view text, std::size_t first, std::size_t end) const;
+    LineEnd LayOutLine(std::string_view text, std::size_t i, bool paragraphStart, bool lastLine,
+                       std::int64_t y, LaidPage& page) const;
+    bool FitsALine(std::string_view text, std::size_t i) const;
+    // The dictionary's points of the word around text[i] (nothing for a word too long to be
+    // one), and in offset how many of its characters come before i.
+    const std::vector<std::uint8_t>* DictionaryPoints(std::string_view text, std::size_t i,
+                                                      std::size_t& offset) const;
+    void Justify(LaidPage& page, std::size_t first, const std::vector<std::size_t>& gaps) const;
+
+    const FontFace& face_;
+    int codePage_;
+    PageFrame frame_;
+    BookStyle style_;
+    ParagraphMode paragraphs_;
+    int softHyphen_ = -1;  // the code page's soft hyphen byte, if it has one
+    int blank_ = 0;
+    int indent_ = 0;
+    // Buffers of one line, kept so that a run does not allocate line after line.
+    mutable WordScan scan_;
+    mutable std::vector<std::size_t> gaps_;
+    mutable std::string word_;
+    mutable std::unordered_map<std::string, std::vector<std::uint8_t>> wordCache_;
+};

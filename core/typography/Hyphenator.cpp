@@ -1,0 +1,231 @@
+#include "core/typography/Hyphenator.h"
+#include "core/text/AsciiCase.h"
+
+#include <hyphen.h>
+#include <iconv.h>
+#include <locale.h>
+#include <wctype.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "core/base/Exceptions.h"
+#include "core/text/CodePage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// libhyphen looks at words of at most this many bytes.
+constexpr std::size_t kMaxDictionaryWord = 90;
+
+std::string Normalized(std::string name) {
+    for (char& c : name) c = c == '-' ? '_' : LowerAscii(c);
+    return name;
+}
+
+std::string Joined(const std::vector<HyphenationLanguage>& languages) {
+    std::string names;
+    for (const auto& language : languages) names += (names.empty() ? "" : ", ") + language.name;
+    return names.empty() ? "none" : names;
+}
+
+// The dictionary's encoding, as iconv knows it: its first line, without the byte order mark
+// some files carry and with the "microsoft-cp1251" spelling of older dictionaries.
+std::string IconvName(std::string name) {
+    if (name.rfind("microsoft-", 0) == 0) name = name.substr(10);
+    return name;
+}
+
+bool IconvKnows(const std::string& encoding) {
+    iconv_t cd = iconv_open(encoding.c_str(), "UTF-32LE");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv_close(cd);
+    return true;
+}
+
+locale_t UnicodeLocale() {
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+}  // namespace
+
+std::vector<HyphenationLanguage> Hyphenator::InstalledLanguages(const std::string& folder) {
+    std::vector<HyphenationLanguage> languages;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind("hyph_", 0) != 0 || entry.path().extension() != ".dic") continue;
+        if (entry.is_symlink(error)) continue;
+        languages.push_back({file.substr(5, file.size() - 9), entry.path().string()});
+    }
+    std::sort(languages.begin(), languages.end(),
+              [](const auto& a, const auto& b) { return a.name < b.name; });
+    return languages;
+}
+
+std::shared_ptr<const Hyphenator> Hyphenator::Load(const std::string& languageOrPath,
+                                                   const std::string& folder) {
+    const std::string path = Resolve(languageOrPath, folder);
+    // A dictionary is read once a process: the window sets it again with every change of
+    // option, and each reading costs milliseconds.
+    static std::mutex lock;
+    static std::map<std::string, std::shared_ptr<const Hyphenator>> loaded;
+    std::lock_guard<std::mutex> guard(lock);
+    auto& slot = loaded[path];
+    if (!slot) {
+        try {
+            slot = Read(path);
+        } catch (...) {
+            loaded.erase(path);
+            throw;
+        }
+    }
+    return slot;
+}
+
+std::string Hyphenator::Resolve(const std::string& languageOrPath, const std::string& folder) {
+    std::string path;
+    const bool isPath = languageOrPath.find('/') != std::string::npos ||
+                        (languageOrPath.size() > 4 && languageOrPath.ends_with(".dic"));
+    if (isPath) {
+        path = languageOrPath;
+    } else {
+        // The exact name first ("en" is a link to "en_US"), then any dictionary of the language,
+        // preferring the country of the same name ("ru" gives "ru_RU").
+        const std::string wanted = Normalized(languageOrPath);
+        std::error_code error;
+        std::map<int, std::map<std::string, std::string>> found;  // by preference, then by name
+        if (!wanted.empty()) {
+            for (const auto& entry : fs::directory_iterator(folder, error)) {
+                const std::string file = entry.path().filename().string();
+                if (file.rfind("hyph_", 0) != 0 || entry.path().extension() != ".dic") continue;
+                const std::string name = Normalized(file.substr(5, file.size() - 9));
+                if (name == wanted) found[0][name] = entry.path().string();
+                if (name == wanted + "_" + wanted) found[1][name] = entry.path().string();
+                if (name.rfind(wanted + "_", 0) == 0) found[2][name] = entry.path().string();
+            }
+        }
+        if (!found.empty()) path = found.begin()->second.begin()->second;
+        if (path.empty() || wanted.empty())
+            throw Exception("No hyphenation dictionary for \"" + languageOrPath + "\" (installed: " +
+                            Joined(InstalledLanguages(folder)) + "); install the Debian package hyphen-" +
+                            (wanted.empty() ? std::string("LANGUAGE") : [&] {
+                                std::string package = wanted;
+                                std::replace(package.begin(), package.end(), '_', '-');
+                                return package;
+                            }()));
+    }
+    return path;
+}
+
+std::shared_ptr<const Hyphenator> Hyphenator::Read(const std::string& path) {
+    std::error_code error;
+    FILE* file = fs::is_directory(path, error) ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!file) throw Exception("Cannot read the hyphenation dictionary " + path);
+    char first[128] = {};
+    const bool gotLine = std::fgets(first, sizeof first, file) != nullptr;
+    std::string encoding(first);
+    while (!encoding.empty() && std::isspace(static_cast<unsigned char>(encoding.back())))
+        encoding.pop_back();
+    if (encoding.rfind("\xEF\xBB\xBF", 0) == 0) encoding = encoding.substr(3);
+    encoding = IconvName(encoding);
+    if (!gotLine || encoding.empty() || !IconvKnows(encoding)) {
+        std::fclose(file);
+        throw Exception("Not a hyphenation dictionary (no known encoding on its first line): " + path);
+    }
+    std::rewind(file);
+    HyphenDict* dict = hnj_hyphen_load_file(file);
+    std::fclose(file);
+    if (!dict) throw Exception("Not a hyphenation dictionary: " + path);
+    return std::shared_ptr<const Hyphenator>(new Hyphenator(dict, path, encoding));
+}
+
+Hyphenator::Hyphenator(HyphenDict* dict, std::string path, std::string encoding)
+    : dict_(dict), path_(std::move(path)), encoding_(std::move(encoding)) {
+    leftMin_ = std::max<int>(2, dict_->lhmin);
+    rightMin_ = std::max<int>(2, dict_->rhmin);
+}
+
+Hyphenator::~Hyphenator() {
+    hnj_hyphen_free(dict_);
+}
+
+const Hyphenator::CodePageMap& Hyphenator::MapFor(int codePage) const {
+    std::lock_guard<std::mutex> lock(mapsLock_);
+    auto& slot = maps_[codePage];
+    if (slot) return *slot;
+    slot = std::make_unique<CodePageMap>();
+    const std::array<char32_t, 256>* table = nullptr;
+    try {
+        table = &CodePageTable(codePage);
+    } catch (const Exception&) {
+        return *slot;  // a code page the system cannot convert has no letters to hyphenate
+    }
+    iconv_t cd = iconv_open(encoding_.c_str(), "UTF-32LE");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return *slot;
+    for (int b = 0x41; b < 256; ++b) {
+        const char32_t u = (*table)[b];
+        if (u == kUndefinedChar || !iswalpha_l(static_cast<wint_t>(u), UnicodeLocale())) continue;
+        char32_t lower = static_cast<char32_t>(towlower_l(static_cast<wint_t>(u), UnicodeLocale()));
+        char out[8];
+        char* in = reinterpret_cast<char*>(&lower);
+        std::size_t inLeft = sizeof lower;
+        char* outPtr = out;
+        std::size_t outLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) continue;
+        slot->letters[static_cast<std::size_t>(b)].assign(out, static_cast<std::size_t>(outPtr - out));
+    }
+    iconv_close(cd);
+    return *slot;
+}
+
+void Hyphenator::Points(std::string_view word, int codePage, std::vector<std::uint8_t>& breaks) const {
+    breaks.assign(word.size(), 0);
+    const CodePageMap& map = MapFor(codePage);
+    // Kept between calls: a layout asks once a line.
+    thread_local std::string bytes;
+    thread_local std::vector<std::size_t> ends;  // where each letter's bytes end in `bytes`
+    thread_local std::vector<char> hyphens;
+    std::size_t i = 0;
+    while (i < word.size()) {
+        if (map.letters[static_cast<std::uint8_t>(word[i])].empty()) {
+            ++i;
+            continue;
+        }
+        const std::size_t first = i;
+        bytes.clear();
+        ends.clear();
+        for (; i < word.size(); ++i) {
+            const std::string& letter = map.letters[static_cast<std::uint8_t>(word[i])];
+            if (letter.empty()) break;
+            bytes += letter;
+            ends.push_back(bytes.size());
+        }
+        const int letters = static_cast<int>(ends.size());
+        if (letters < leftMin_ + rightMin_ || bytes.size() > kMaxDictionaryWord) continue;
+        hyphens.assign(bytes.size() + 5, 0);
+        // Replacements of non-standard hyphenation ("ff=f") are not drawn; only the points count.
+        char** rep = nullptr;
+        int* pos = nullptr;
+        int* cut = nullptr;
+        const int failed = hnj_hyphen_hyphenate2(dict_, bytes.data(), static_cast<int>(bytes.size()),
+                                                 hyphens.data(), nullptr, &rep, &pos, &cut);
+        if (rep) {
+            for (std::size_t k = 0; k < bytes.size(); ++k) std::free(rep[k]);
+            std::free(rep);
+            std::free(pos);
+            std::free(cut);
+        }
+        if (failed != 0) continue;
+        for (int k = leftMin_ - 1; k < letters - rightMin_; ++k)
+            if (hyphens[ends[static_cast<std::size_t>(k)] - 1] & 1)
+                breaks[first + static_cast<std::size_t>(k)] = 1;
+    }
+}
