@@ -8,11 +8,11 @@
 #include "cli/PageWriter.h"
 #include "cli/UsageError.h"
 #include "core/base/Exceptions.h"
+#include "core/books/BookLoader.h"
 #include "core/gfx/Font.h"
 #include "core/pages/PageFileHandler.h"
 #include "core/render/Txt2Bmp.h"
 #include "core/text/CodePage.h"
-#include "core/text/TextDecoder.h"
 
 namespace {
 
@@ -41,6 +41,16 @@ TFont MakeFont(const ConvertOptions& options) {
     return font;
 }
 
+// Any kind of input (a text, a FictionBook, an EPUB) into the lines the component lays out.
+// A book comes as UTF-8 paragraphs, one a line; loaded.paragraphMode says so ("lines").
+LoadedBook LoadInput(const ConvertOptions& options, TTxt2Bmp& cnv) {
+    BookOptions book;
+    ParseInputKind(options.input, book.input);
+    book.chapterBreaks = options.chapterBreak;
+    return LoadBookFile(cnv.GetText(), options.textFile, options.encoding,
+                        CodePageForCharset(cnv.Font().Charset()), book);
+}
+
 }  // namespace
 
 std::int64_t Converter::Run(const Sinks& sinks) {
@@ -54,8 +64,7 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     cnv.SetColor(clWhite);
     cnv.SetFont(MakeFont(options_));
 
-    LoadTextFile(cnv.GetText(), options_.textFile, options_.encoding,
-                 CodePageForCharset(cnv.Font().Charset()));
+    loaded_ = LoadInput(options_, cnv);
 
     PageWriter writer;
     PageSinks pageSinks;

@@ -214,7 +214,9 @@ TEST_F(MainFormTest, ShowsTheDesignAndTheSampleAfterShowing) {
     EXPECT_EQ(form->RGStyle->Button(1)->text(), "Ландшафт");
     EXPECT_EQ(form->RGStyle->ItemIndex(), 0);
     EXPECT_TRUE(form->CBWhollyWords->Checked());
-    EXPECT_EQ(form->EdFile->Filter(), "Текстовые файлы|*.txt");
+    // The texts first, as ever, then the two kinds of book.
+    EXPECT_EQ(form->EdFile->Filter(),
+              "Текстовые файлы|*.txt|Книги FictionBook|*.fb2;*.fb2.zip|Книги EPUB|*.epub");
     EXPECT_TRUE(form->PProgress->isHidden());
     EXPECT_EQ(form->ProgressBar->minimum(), 0);
     EXPECT_EQ(form->ProgressBar->maximum(), 100);
