@@ -10,12 +10,6 @@
 
 namespace {
 
-bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
-    for (const std::string_view candidate : names)
-        if (name == candidate) return true;
-    return false;
-}
-
 std::string Lower(std::string_view text) {
     std::string lower(text);
     for (char& c : lower)
@@ -24,11 +18,12 @@ std::string Lower(std::string_view text) {
 }
 
 bool IsBlock(std::string_view name) {
-    return IsOneOf(name, {"p",       "div",    "li",      "blockquote", "br",   "h1",     "h2",
-                          "h3",      "h4",     "h5",      "h6",         "ul",   "ol",     "dl",
-                          "dt",      "dd",     "table",   "tr",         "pre",  "hr",     "section",
-                          "article", "aside",  "header",  "footer",     "nav",  "figure", "figcaption",
-                          "address", "center", "caption", "main",       "body", "html"});
+    return XmlDocument::IsOneOf(
+        name,
+        {"p",          "div",     "li",      "blockquote", "br",    "h1",     "h2",     "h3",    "h4",
+         "h5",         "h6",      "ul",      "ol",         "dl",    "dt",     "dd",     "table", "tr",
+         "pre",        "hr",      "section", "article",    "aside", "header", "footer", "nav",   "figure",
+         "figcaption", "address", "center",  "caption",    "main",  "body",   "html"});
 }
 
 int HexDigit(char c) {
@@ -97,14 +92,6 @@ std::string PackagePath(ZipArchive& zip, const std::string& book) {
     return ResolvePath("", found, book);
 }
 
-std::string Collapsed(const std::string& text) {
-    ParagraphWriter writer(false);
-    writer.Text(text);
-    std::string line = writer.Take();
-    if (!line.empty()) line.pop_back();
-    return line;
-}
-
 struct Package {
     std::string title;
     std::string author;
@@ -126,9 +113,9 @@ Package ReadPackage(ZipArchive& zip, const std::string& book) {
             if (node->type != XML_ELEMENT_NODE) return false;
             const std::string_view name = XmlDocument::LocalName(node);
             if (name == "title" && package.title.empty()) {
-                package.title = Collapsed(XmlDocument::TextOf(node));
+                package.title = ParagraphWriter::Collapsed(XmlDocument::TextOf(node));
             } else if (name == "creator") {
-                const std::string author = Collapsed(XmlDocument::TextOf(node));
+                const std::string author = ParagraphWriter::Collapsed(XmlDocument::TextOf(node));
                 if (!author.empty()) package.author += (package.author.empty() ? "" : ", ") + author;
             } else if (name == "item") {
                 manifest.emplace(XmlDocument::Attribute(node, "id"),
@@ -167,7 +154,8 @@ void ReadDocument(const std::string& bytes, const std::string& book, const std::
             }
             if (node->type != XML_ELEMENT_NODE) return false;
             const std::string name = Lower(XmlDocument::LocalName(node));
-            if (IsOneOf(name, {"head", "script", "style", "title", "noscript", "template"})) return false;
+            if (XmlDocument::IsOneOf(name, {"head", "script", "style", "title", "noscript", "template"}))
+                return false;
             if (name == "h1" || name == "h2") writer.StartChapter();
             if (IsBlock(name)) writer.EndParagraph();
             if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6')

@@ -8,23 +8,14 @@
 
 namespace {
 
-bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
-    for (const std::string_view candidate : names)
-        if (name == candidate) return true;
-    return false;
-}
-
 bool IsBlock(std::string_view name) {
-    return IsOneOf(name, {"p", "v", "subtitle", "text-author", "date", "epigraph", "cite", "poem", "stanza",
-                          "section", "body", "annotation", "table", "tr"});
+    return XmlDocument::IsOneOf(name, {"p", "v", "subtitle", "text-author", "date", "epigraph", "cite",
+                                       "poem", "stanza", "section", "body", "annotation", "table", "tr"});
 }
 
+// Adds a piece of the description, its white space collapsed, after a space.
 void AppendWord(std::string& to, const std::string& word) {
-    std::string clean;
-    ParagraphWriter writer(false);
-    writer.Text(word);
-    clean = writer.Take();
-    if (!clean.empty()) clean.pop_back();
+    const std::string clean = ParagraphWriter::Collapsed(word);
     if (clean.empty()) return;
     if (!to.empty()) to += ' ';
     to += clean;
@@ -74,7 +65,7 @@ void ReadBody(xmlNode* body, bool main, ParagraphWriter& writer) {
             }
             if (node->type != XML_ELEMENT_NODE) return false;
             const std::string_view name = XmlDocument::LocalName(node);
-            if (IsOneOf(name, {"binary", "image", "stylesheet", "description"})) return false;
+            if (XmlDocument::IsOneOf(name, {"binary", "image", "stylesheet", "description"})) return false;
             if (name == "empty-line") {
                 writer.EmptyLine();
                 return false;

@@ -54,3 +54,11 @@ std::string ParagraphWriter::Take() {
     EndParagraph();
     return std::exchange(out_, std::string());
 }
+
+std::string ParagraphWriter::Collapsed(std::string_view utf8) {
+    ParagraphWriter writer(false);
+    writer.Text(utf8);
+    std::string line = writer.Take();
+    if (!line.empty()) line.pop_back();
+    return line;
+}

@@ -28,6 +28,9 @@ public:
     void SetTitle(bool title) { title_ = title; }
     bool Title() const { return title_; }
 
+    // One line of text, its white space collapsed and trimmed, its control characters dropped.
+    static std::string Collapsed(std::string_view utf8);
+
     // The text so far; the writer is left empty.
     std::string Take();
 

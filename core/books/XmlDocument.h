@@ -2,6 +2,7 @@
 
 #include <libxml/tree.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,12 @@ public:
     static std::string Attribute(const xmlNode* node, std::string_view localName);
     // The text of the element and everything in it, white space as it stands.
     static std::string TextOf(const xmlNode* node);
+    // Whether the name is one of those given.
+    static bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+        for (const std::string_view candidate : names)
+            if (name == candidate) return true;
+        return false;
+    }
     // The first child element of that local name, or null.
     static xmlNode* Child(const xmlNode* node, std::string_view localName);
 
