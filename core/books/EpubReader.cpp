@@ -39,7 +39,7 @@ std::string ResolvePath(const std::string& folder, const std::string& reference,
     std::string href = reference.substr(0, reference.find('#'));
     std::string decoded;
     for (std::size_t i = 0; i < href.size(); ++i) {
-        if (href[i] == '%' && i + 2 < href.size() + 0 && HexDigit(href[i + 1]) >= 0 &&
+        if (href[i] == '%' && i + 2 < href.size() && HexDigit(href[i + 1]) >= 0 &&
             HexDigit(href[i + 2]) >= 0) {
             decoded += static_cast<char>(HexDigit(href[i + 1]) * 16 + HexDigit(href[i + 2]));
             i += 2;
@@ -47,9 +47,10 @@ std::string ResolvePath(const std::string& folder, const std::string& reference,
             decoded += href[i];
         }
     }
-    const std::string joined = !decoded.empty() && decoded.front() == '/' ? decoded : folder + decoded;
-    if (!joined.empty() && joined.front() == '/')
+    // A path from the root of the file system is as far out as a path can climb.
+    if (!decoded.empty() && decoded.front() == '/')
         throw EBookError(book, "the path " + reference + " climbs out of the archive");
+    const std::string joined = folder + decoded;
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= joined.size()) {
