@@ -71,14 +71,16 @@ std::size_t ReadSome(int fd, char* buffer, std::size_t size, const std::string& 
     return used;
 }
 
-// The file's first bytes, or the whole of it.
+// The file's first bytes, or the whole of it, read straight into one buffer.
 std::string ReadFile(const std::string& path, std::size_t limit) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) throw EFOpenError(path);
     std::string bytes;
     struct stat info {};
     if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        bytes.reserve(std::min(limit, static_cast<std::size_t>(info.st_size)));
+        bytes.resize(std::min(limit, static_cast<std::size_t>(info.st_size)));
+    bytes.resize(ReadSome(file.Get(), bytes.data(), bytes.size(), path));
+    // Whatever the size did not tell: a growing file, a pipe, a file of /proc.
     char chunk[64 * 1024];
     while (bytes.size() < limit) {
         const std::size_t n = ReadSome(file.Get(), chunk, std::min(sizeof chunk, limit - bytes.size()), path);

@@ -12,20 +12,35 @@ void ParagraphWriter::Open() {
 }
 
 void ParagraphWriter::Text(std::string_view utf8) {
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r') {
+    const auto blank = [](unsigned char byte) {
+        return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
+    };
+    const auto control = [](unsigned char byte) { return byte < 0x20 || byte == 0x7F; };
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const auto byte = static_cast<unsigned char>(utf8[at]);
+        if (blank(byte)) {
             pendingSpace_ = open_;
+            ++at;
             continue;
         }
-        if (byte < 0x20 || byte == 0x7F) continue;
+        if (control(byte)) {
+            ++at;
+            continue;
+        }
+        // A word goes over in one piece.
+        std::size_t end = at + 1;
+        while (end < utf8.size() && !blank(static_cast<unsigned char>(utf8[end])) &&
+               !control(static_cast<unsigned char>(utf8[end])))
+            ++end;
         if (!open_) {
             Open();
         } else if (pendingSpace_) {
             out_ += ' ';
             pendingSpace_ = false;
         }
-        out_ += c;
+        out_.append(utf8.data() + at, end - at);
+        at = end;
     }
 }
 

@@ -13,6 +13,8 @@ class ParagraphWriter {
 public:
     explicit ParagraphWriter(bool chapterBreaks) : chapterBreaks_(chapterBreaks) {}
 
+    // Room for the text to come, so that it is never copied on the way (see TStrings::TakeText).
+    void Reserve(std::size_t bytes) { out_.reserve(bytes); }
     // Text of the open paragraph (opened by the first character that is not white space).
     void Text(std::string_view utf8);
     // A space between two pieces of text unless the paragraph is still empty.

@@ -94,25 +94,27 @@ TEST(FictionBook, BrokenXmlNamesTheFileAndTheLine) {
               "Cannot read the book /books/bad.fb2: broken XML at li");
 }
 
-// The document's own entities are never expanded: a bomb ends in a message or in nothing,
-// quickly and in little memory, and an entity naming an outside file reads nothing.
-TEST(FictionBook, EntitiesTheBookDeclaresAreNotExpanded) {
+// The document's own entities are never known: a bomb, or an entity naming an outside file,
+// is a reference to an undeclared entity, refused at once and with nothing read.
+TEST(FictionBook, EntitiesTheBookDeclaresAreRefused) {
     std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE FictionBook [\n<!ENTITY a0 \"ha\">\n";
     for (int i = 1; i <= 30; ++i)
         bomb += "<!ENTITY a" + std::to_string(i) + " \"&a" + std::to_string(i - 1) + ";&a" +
                 std::to_string(i - 1) + ";\">\n";
     bomb += "]>\n<FictionBook><body><p>&a30;</p></body></FictionBook>";
-    try {
-        const Book book = ReadFictionBook(bomb, "bomb.fb2", "", false);
-        EXPECT_LT(book.text.size(), 100u);
-    } catch (const EBookError& e) {
-        EXPECT_EQ(e.Message().substr(0, 47), "Cannot read the book bomb.fb2: broken XML at li");
-    }
+    EXPECT_EQ(ErrorOf(bomb),
+              "Cannot read the book /books/bad.fb2: broken XML at line 35: Entity 'a30' not defined");
 
     const std::string outside =
         "<?xml version=\"1.0\"?>\n<!DOCTYPE FictionBook [<!ENTITY secret SYSTEM \"" FOLIMAR_TEST_FIXTURES
         "/books/book.fb2\">]>\n<FictionBook><body><p>before &secret; after</p></body></FictionBook>";
-    EXPECT_EQ(ReadFictionBook(outside, "xxe.fb2", "", false).text, "before after\n");
+    EXPECT_EQ(ErrorOf(outside),
+              "Cannot read the book /books/bad.fb2: broken XML at line 3: Entity 'secret' not defined");
+    // The five entities of XML itself and character references are text as ever.
+    EXPECT_EQ(ReadFictionBook(Wrapped("<body><p>&lt;&amp;&gt;&quot;&apos;&#x44F;&#1103;</p></body>"), "x.fb2",
+                              "", false)
+                  .text,
+              "<&>\"'яя\n");
 }
 
 TEST(FictionBook, DeepNestingIsReadWithoutRecursion) {
