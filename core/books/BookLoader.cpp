@@ -174,15 +174,19 @@ Book ReadBook(std::string_view bytes, const std::string& path, InputKind input, 
 LoadedBook LoadBookFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage,
                         const BookOptions& options) {
     LoadedBook loaded;
-    bool book = options.input == InputKind::FictionBook || options.input == InputKind::Epub;
-    if (options.input == InputKind::Auto)
-        book = DetectContent(ReadFile(path, kSniffSize)) != ContentKind::Text;
+    ContentKind content = ContentKind::Text;
+    if (options.input != InputKind::Text) content = DetectContent(ReadFile(path, kSniffSize));
+    const bool book = options.input == InputKind::FictionBook || options.input == InputKind::Epub ||
+                      (options.input == InputKind::Auto && content != ContentKind::Text);
     if (!book) {
         LoadTextFile(into, path, encoding, codePage);
         return loaded;
     }
     Book read;
-    {
+    if (content != ContentKind::Zip && options.input != InputKind::Epub) {
+        // A FictionBook's XML is parsed as it is read, never held whole.
+        read = ReadFictionBookFile(path, options.chapterBreaks);
+    } else {
         const std::string bytes = ReadFile(path, static_cast<std::size_t>(-1));
         read = ReadBook(bytes, path, options.input, options.chapterBreaks);
     }

@@ -1,9 +1,14 @@
 #include "core/books/FictionBookReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <array>
 #include <string_view>
 #include <vector>
 
+#include "core/base/Exceptions.h"
+#include "core/base/FileDescriptor.h"
 #include "core/books/ParagraphWriter.h"
 #include "core/books/XmlDocument.h"
 #include "core/books/XmlStream.h"
@@ -173,6 +178,21 @@ Book ReadFictionBook(std::string_view xml, const std::string& book, const std::s
     writer.Reserve(2 * xml.size() + 2);
     FictionBookHandler handler(result, writer);
     XmlStream::Parse(xml, handler, book, member);
+    result.text = writer.Take();
+    return result;
+}
+
+Book ReadFictionBookFile(const std::string& path, bool chapterBreaks) {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) throw EFOpenError(path);
+    Book result;
+    result.kind = BookKind::FictionBook;
+    ParagraphWriter writer(chapterBreaks);
+    struct stat info {};
+    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        writer.Reserve(2 * static_cast<std::size_t>(info.st_size) + 2);
+    FictionBookHandler handler(result, writer);
+    XmlStream::ParseFile(file.Get(), handler, path);
     result.text = writer.Take();
     return result;
 }

@@ -15,3 +15,7 @@
 // Throws EBookError for XML that is not well formed or a root that is not FictionBook.
 Book ReadFictionBook(std::string_view xml, const std::string& book, const std::string& member,
                      bool chapterBreaks);
+
+// The same from a file, read a piece at a time. Throws EFOpenError "Cannot open file <path>"
+// when it cannot be read.
+Book ReadFictionBookFile(const std::string& path, bool chapterBreaks);

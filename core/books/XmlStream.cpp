@@ -3,9 +3,14 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
-#include <limits>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
+#include "core/base/Exceptions.h"
 #include "core/books/BookError.h"
 
 namespace {
@@ -55,19 +60,37 @@ struct ParserFree {
     void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
 };
 
-}  // namespace
+// Where the parser takes its bytes from, a piece at a time: memory or an open file.
+struct Source {
+    std::string_view bytes;
+    int fd = -1;
+    bool failed = false;
+};
 
-void XmlStream::Parse(std::string_view bytes, Handler& handler, const std::string& book,
-                      const std::string& member) {
+int ReadSource(void* context, char* buffer, int length) {
+    auto& source = *static_cast<Source*>(context);
+    if (length <= 0) return 0;
+    const auto wanted = static_cast<std::size_t>(length);
+    if (source.fd < 0) {
+        const std::size_t n = std::min(wanted, source.bytes.size());
+        std::memcpy(buffer, source.bytes.data(), n);
+        source.bytes.remove_prefix(n);
+        return static_cast<int>(n);
+    }
+    for (;;) {
+        const ssize_t n = ::read(source.fd, buffer, wanted);
+        if (n >= 0) return static_cast<int>(n);
+        if (errno == EINTR) continue;
+        source.failed = true;
+        return -1;
+    }
+}
+
+// The document read from the source, a piece at a time, so that a whole book is never copied.
+void ParseSource(Source& source, XmlStream::Handler& handler, const std::string& book,
+                 const std::string& member) {
     const std::string where = member.empty() ? std::string() : " in " + member;
-    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        throw EBookError(book, "the XML" + where + " is too large");
     xmlInitParser();
-    // (libxml2 2.9's static input buffers lose their place when they shrink: the parser gets a copy.)
-    const std::unique_ptr<xmlParserCtxt, ParserFree> context(
-        xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
-    if (!context) throw EBookError(book, "broken XML" + where + " at line 1: Document is empty");
-
     xmlSAXHandler sax{};
     sax.initialized = XML_SAX2_MAGIC;
     sax.startElementNs = OnStart;
@@ -75,16 +98,34 @@ void XmlStream::Parse(std::string_view bytes, Handler& handler, const std::strin
     sax.characters = OnText;
     sax.cdataBlock = OnText;
     sax.serror = OnError;
-    *context->sax = sax;
-    State state{&handler, context.get(), {}, {}};
-    context->userData = &state;
+    State state{&handler, nullptr, {}, {}};
+    const std::unique_ptr<xmlParserCtxt, ParserFree> context(
+        xmlCreateIOParserCtxt(&sax, &state, ReadSource, nullptr, &source, XML_CHAR_ENCODING_NONE));
+    if (!context) throw EOutOfResources("Out of memory");
+    state.context = context.get();
     xmlCtxtUseOptions(context.get(), kOptions);
     xmlParseDocument(context.get());
 
+    if (source.failed) throw EFOpenError(book);
     if (!state.refusal.empty()) throw EBookError(book, state.refusal);
     if (context->wellFormed && state.firstError.empty()) return;
     if (state.firstError.empty()) state.firstError = "1: Document is empty";
     while (!state.firstError.empty() && (state.firstError.back() == '\n' || state.firstError.back() == ' '))
         state.firstError.pop_back();
     throw EBookError(book, "broken XML" + where + " at line " + state.firstError);
+}
+
+}  // namespace
+
+void XmlStream::Parse(std::string_view bytes, Handler& handler, const std::string& book,
+                      const std::string& member) {
+    Source source;
+    source.bytes = bytes;
+    ParseSource(source, handler, book, member);
+}
+
+void XmlStream::ParseFile(int fd, Handler& handler, const std::string& book) {
+    Source source;
+    source.fd = fd;
+    ParseSource(source, handler, book, "");
 }

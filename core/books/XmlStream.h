@@ -26,4 +26,7 @@ public:
     // well formed, or with the handler's refusal.
     static void Parse(std::string_view bytes, Handler& handler, const std::string& book,
                       const std::string& member);
+    // The same from an open file, read a piece at a time; book is its path. Throws EFOpenError
+    // "Cannot open file <book>" when reading fails.
+    static void ParseFile(int fd, Handler& handler, const std::string& book);
 };
