@@ -131,6 +131,15 @@ TEST(Epub, BadArchivesNameTheFileAndWhatIsWrong) {
     EXPECT_EQ(ErrorOf(MakeZip(SmallEpub("/etc/passwd", ""))),
               prefix + "the path /etc/passwd climbs out of the archive");
 
+    // An entity bomb in the container is never expanded.
+    std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE container [\n<!ENTITY a0 \"ha\">\n";
+    for (int i = 1; i <= 30; ++i)
+        bomb += "<!ENTITY a" + std::to_string(i) + " \"&a" + std::to_string(i - 1) + ";&a" +
+                std::to_string(i - 1) + ";\">\n";
+    bomb += "]>\n<container><rootfiles><rootfile full-path=\"&a30;\"/></rootfiles></container>";
+    EXPECT_EQ(ErrorOf(MakeZip({{"META-INF/container.xml", bomb}})),
+              prefix + "broken XML in META-INF/container.xml at line 35: Detected an entity reference loop");
+
     // The archive cut short, and a member whose bytes were changed under its checksum.
     const std::string whole = ReadAll(kFixtures + "book.epub");
     EXPECT_EQ(ErrorOf(whole.substr(0, whole.size() / 2)).substr(0, prefix.size() + 26),
