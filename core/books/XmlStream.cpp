@@ -105,6 +105,12 @@ void ParseSource(Source& source, XmlStream::Handler& handler, const std::string&
     state.context = context.get();
     xmlCtxtUseOptions(context.get(), kOptions);
     xmlParseDocument(context.get());
+    // Checking a declared entity can leave a scrap of a document behind; the context does not
+    // free it.
+    if (context->myDoc != nullptr) {
+        xmlFreeDoc(context->myDoc);
+        context->myDoc = nullptr;
+    }
 
     if (source.failed) throw EFOpenError(book);
     if (!state.refusal.empty()) throw EBookError(book, state.refusal);

@@ -110,6 +110,12 @@ TEST(FictionBook, EntitiesTheBookDeclaresAreRefused) {
         "/books/book.fb2\">]>\n<FictionBook><body><p>before &secret; after</p></body></FictionBook>";
     EXPECT_EQ(ErrorOf(outside),
               "Cannot read the book /books/bad.fb2: broken XML at line 3: Entity 'secret' not defined");
+    // A declaration broken off in the middle (this once left the parser's scraps behind).
+    EXPECT_EQ(ErrorOf("<?xml version=\"1.0\"?>\n<!DOCTYPE FictionBook [<!ENTITY a \"ha\"><!ENTITY b "
+                      "\"&a;&a\xED\xFF!ENTITY "
+                      "c \"&b;\">]>\n<FictionBook><body><p>&c;</p></body></FictionBook>")
+                  .substr(0, 59),
+              "Cannot read the book /books/bad.fb2: broken XML at line 2: ");
     // The five entities of XML itself and character references are text as ever.
     EXPECT_EQ(ReadFictionBook(Wrapped("<body><p>&lt;&amp;&gt;&quot;&apos;&#x44F;&#1103;</p></body>"), "x.fb2",
                               "", false)
