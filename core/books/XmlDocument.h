@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
-// One parsed XML or HTML document, owned. Parsing never reaches the network, never loads a
-// DTD and never expands an entity that the document declares itself, so an entity bomb or a
-// reference to an outside file stays an unexpanded reference (which the readers skip).
+// One parsed XML or HTML document, owned: the small documents of an EPUB. Parsing never
+// reaches the network, never loads a DTD and never expands an entity that the document declares
+// itself: an outside file is never read, and an entity bomb is refused by the parser's own
+// checks or left an unexpanded reference, which the readers skip.
 class XmlDocument {
 public:
     enum class Syntax { Xml, Html };
