@@ -53,6 +53,14 @@ void ConvertOptions::Declare(CLI::App& app) {
             },
             "ENCODING"))
         ->capture_default_str();
+    app.add_option("--input", input,
+                   "What the file is: text, fb2 (FictionBook, also zipped), epub, or auto to tell from "
+                   "its content; a book's own XML names its encoding, so --encoding is for texts")
+        ->check(CLI::IsMember({"auto", "text", "fb2", "epub"}))
+        ->capture_default_str();
+    app.add_flag("--chapter-break", chapterBreak,
+                 "Start every chapter of a book (a titled FictionBook section, an EPUB document, h1 or h2) "
+                 "on a new page");
     app.add_flag("-q,--quiet", quiet, "Print nothing but errors");
     app.add_flag(
         "--settings", useSettings,

@@ -32,6 +32,8 @@ struct ConvertOptions {
     bool strikeOut = false;
     int charset = 1;  // DEFAULT_CHARSET: the system code page
     std::string encoding = "auto";
+    std::string input = "auto";  // text, fb2, epub or auto: what the file is
+    bool chapterBreak = false;   // every chapter of a book after the first on a new page
     bool quiet = false;
     // Take what the window stored for every option not given.
     bool useSettings = false;

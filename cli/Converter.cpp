@@ -7,11 +7,12 @@
 #include "cli/UsageError.h"
 #include "core/base/Exceptions.h"
 #include "core/base/TextFileCheck.h"
+#include "core/books/BookLoader.h"
 #include "core/gfx/Font.h"
 #include "core/pages/PageFileHandler.h"
 #include "core/render/Txt2Bmp.h"
 #include "core/text/CodePage.h"
-#include "core/text/TextDecoder.h"
+#include "core/typography/BookStyle.h"
 
 namespace {
 
@@ -30,6 +31,16 @@ TFont MakeFont(const ConvertOptions& options) {
     return font;
 }
 
+// Any kind of input (a text, a FictionBook, an EPUB) into the lines the component lays out.
+// A book comes as UTF-8 paragraphs, one a line; loaded.paragraphMode says so ("lines").
+LoadedBook LoadInput(const ConvertOptions& options, TTxt2Bmp& cnv) {
+    BookOptions book;
+    ParseInputKind(options.input, book.input);
+    book.chapterBreaks = options.chapterBreak;
+    return LoadBookFile(cnv.GetText(), options.textFile, options.encoding,
+                        CodePageForCharset(cnv.Font().Charset()), book);
+}
+
 }  // namespace
 
 std::int64_t Converter::Run(const Sinks& sinks) {
@@ -44,8 +55,11 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     cnv.SetColor(kCnvDesign.color);
     cnv.SetFont(MakeFont(options_));
 
-    LoadTextFile(cnv.GetText(), options_.textFile, options_.encoding,
-                 CodePageForCharset(cnv.Font().Charset()));
+    loaded_ = LoadInput(options_, cnv);
+    // A book is paragraphs, one a line: laid out as such unless the command line chose a mode.
+    if (!loaded_.paragraphMode.empty() && options_.typography.paragraphs == "none")
+        if (const auto mode = ParagraphModeFromName(loaded_.paragraphMode)) cnv.SetParagraphs(*mode);
+    cnv.SetChapterBreaks(options_.chapterBreak);
 
     PageWriter writer;
     PageSinks pageSinks;

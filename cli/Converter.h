@@ -5,6 +5,9 @@
 #include <utility>
 
 #include "cli/ConvertOptions.h"
+#include "core/books/BookLoader.h"
+
+class TTxt2Bmp;
 
 // One conversion from the command line: checks the text file and the output folder like the
 // window's conversion command, lays the text out and writes the page files.
@@ -23,8 +26,12 @@ public:
     std::int64_t Run(const Sinks& sinks);
     // Pages written by the last run, also when it ended by a stop or an error.
     std::int64_t PagesWritten() const { return pagesWritten_; }
+    // What the last run loaded: the kind of input, a book's title and author, and the
+    // paragraph mode a book asks for.
+    const LoadedBook& Loaded() const { return loaded_; }
 
 private:
     ConvertOptions options_;
+    LoadedBook loaded_;
     std::int64_t pagesWritten_ = 0;
 };

@@ -17,11 +17,11 @@
 
 #include "core/base/Exceptions.h"
 #include "core/base/TextFileCheck.h"
+#include "core/books/BookLoader.h"
 #include "core/pages/PageFileHandler.h"
 #include "core/settings/CnvDesign.h"
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
-#include "core/text/TextDecoder.h"
 #include "window/AboutForm.h"
 #include "window/Application.h"
 #include "window/CheckBox.h"
@@ -118,7 +118,8 @@ void TForm1::CreateControls() {
     EdDir->setGeometry(9, 72, 481, 21);
     EdFile = Named(new TFilenameEdit(this), "EdFile");
     EdFile->setGeometry(9, 32, 481, 21);
-    EdFile->SetFilter(QStringLiteral("Текстовые файлы|*.txt"));
+    EdFile->SetFilter(
+        QStringLiteral("Текстовые файлы|*.txt|Книги FictionBook|*.fb2;*.fb2.zip|Книги EPUB|*.epub"));
     Label1 = Named(MakeLabel(QStringLiteral("Текстовой файл"), this, 9, 16), "Label1");
     Label2 = Named(MakeLabel(QStringLiteral("Каталог для выходных файлов:"), this, 9, 56), "Label2");
 
@@ -310,8 +311,10 @@ void TForm1::BtConvertClick() {
 
 void TForm1::RunConversion(const std::string& fileName) {
     try {
-        // A UTF-8 book is turned into the font's code page; any other file is taken byte for byte.
-        LoadTextFile(Cnv.GetText(), fileName, "auto", CodePageForCharset(Cnv.Font().Charset()));
+        // A UTF-8 text is turned into the font's code page, any other text is taken byte for
+        // byte; a FictionBook or an EPUB, found by its content, gives its paragraphs.
+        LoadBookFile(Cnv.GetText(), fileName, "auto", CodePageForCharset(Cnv.Font().Charset()),
+                     BookOptions());
     } catch (...) {
         PProgress->hide();
         throw;

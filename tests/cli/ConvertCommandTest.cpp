@@ -154,6 +154,7 @@ TEST_F(ConvertCommand, BadUsageIsOneLineAndStatus2) {
         {{"--font-height", "0", text.string(), out.string()}, "--font-height"},
         {{"--font-height", "-12", "--font-size", "9", text.string(), out.string()}, "--font-"},
         {{"--encoding", "martian", text.string(), out.string()}, "--encoding: unknown encoding martian"},
+        {{"--input", "html", text.string(), out.string()}, "--input: html not in {auto,text,fb2,epub}"},
         {{text.string()}, ""},
         {{"--no-such-option", text.string(), out.string()}, ""},
     };
@@ -164,6 +165,85 @@ TEST_F(ConvertCommand, BadUsageIsOneLineAndStatus2) {
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err.rfind("folimar-convert: " + c.message, 0), 0u) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_TRUE(FileNames(out).empty());
+    }
+}
+
+// A book gives the pages of its paragraphs laid out as a UTF-8 text of one paragraph a line.
+TEST_F(ConvertCommand, BooksGiveThePagesOfTheirParagraphs) {
+    const std::string books = FOLIMAR_TEST_FIXTURES "/books/";
+    struct Case {
+        std::string book;
+        std::vector<std::string> options;
+        std::string paragraphs;
+    };
+    const std::string fb2 =
+        "Тихая гавань\nАнна Зимина\nАнна Зимина\nТихая гавань\nВсё проходит.\nСоломон\nЧасть первая\nГлава "
+        "1\n"
+        "Утро было тихим, и море спало.[1]\n\nВторой абзац.\nСтрока один,\nстрока два.\n\nСтрока "
+        "три.\nНеизвестный\n"
+        "Глава 2\n* * *\nЦитата.\nАвтор цитаты\nКонец.\nПримечания\n1\nСноска.\n";
+    const std::string epub =
+        "Ночной поезд\nПётр Лесов\nГлава первая\nПоезд шёл\u00A0на север & дальше.\nНовая строка.\nБлок "
+        "курсивом\n"
+        "один\nдва\nВторая часть главы\nЦитата — тире — и…\nГлава вторая\nУтром поезд пришёл.\n";
+    const std::vector<Case> cases = {
+        {"book.fb2", {}, fb2},
+        {"book.fb2.zip", {"--input", "fb2"}, fb2},
+        {"book.epub", {}, epub},
+        {"book.epub", {"--input", "epub", "--chapter-break"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.book);
+        const fs::path pages = dir / "pages";
+        fs::remove_all(pages);
+        fs::create_directory(pages);
+        auto args = c.options;
+        args.insert(args.end(), {books + c.book, pages.string()});
+        const Result result = Convert(dir, args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        if (c.paragraphs.empty()) continue;
+
+        const fs::path expected = dir / "expected";
+        fs::remove_all(expected);
+        fs::create_directory(expected);
+        WriteAll(dir / "paragraphs.txt", c.paragraphs);
+        // A book is laid out as its paragraphs, one a line, in the paragraph mode for that.
+        ASSERT_EQ(
+            Convert(dir, {"--paragraphs", "lines", (dir / "paragraphs.txt").string(), expected.string()})
+                .status,
+            0);
+        const auto names = FileNames(expected);
+        ASSERT_EQ(FileNames(pages), names);
+        for (const auto& name : names)
+            EXPECT_EQ(ReadBytes((pages / name).string()), ReadBytes((expected / name).string())) << name;
+    }
+}
+
+// A book that cannot be read is named on one line, and no page is written.
+TEST_F(ConvertCommand, ABrokenBookIsNamedAndNothingWritten) {
+    const std::string books = FOLIMAR_TEST_FIXTURES "/books/";
+    WriteAll(dir / "broken.fb2", "<?xml version=\"1.0\"?>\n<FictionBook><body><p>open</body></FictionBook>");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{books + "missing.epub"},
+         "Cannot read the book " + books +
+             "missing.epub: the spine names OEBPS/Text/ch3.xhtml, which the archive lacks"},
+        {{(dir / "broken.fb2").string()},
+         "Cannot read the book " + (dir / "broken.fb2").string() +
+             ": broken XML at line 2: Opening and ending tag mismatch: p line 2 and body"},
+        {{"--input", "epub", text.string()}, "Cannot read the book " + text.string() + ": not a zip archive"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto args = c.args;
+        args.push_back(out.string());
+        const Result result = Convert(dir, args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "folimar-convert: " + c.message + "\n");
         EXPECT_TRUE(FileNames(out).empty());
     }
 }

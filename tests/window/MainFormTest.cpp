@@ -215,7 +215,9 @@ TEST_F(MainFormTest, ShowsTheDesignAndTheSampleAfterShowing) {
     EXPECT_EQ(form->RGStyle->Button(1)->text(), "Ландшафт");
     EXPECT_EQ(form->RGStyle->ItemIndex(), 0);
     EXPECT_TRUE(form->CBWhollyWords->Checked());
-    EXPECT_EQ(form->EdFile->Filter(), "Текстовые файлы|*.txt");
+    // The texts first, as ever, then the two kinds of book.
+    EXPECT_EQ(form->EdFile->Filter(),
+              "Текстовые файлы|*.txt|Книги FictionBook|*.fb2;*.fb2.zip|Книги EPUB|*.epub");
     EXPECT_TRUE(form->PProgress->isHidden());
     EXPECT_EQ(form->ProgressBar->minimum(), 0);
     EXPECT_EQ(form->ProgressBar->maximum(), 100);
@@ -444,6 +446,32 @@ TEST_F(MainFormTest, ConvertsAUtf8BookIntoPageFilesAndComesBackIdle) {
         EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_EQ(form->Cnv.GetText().Text(), SampleText() + "\r\n");
     EXPECT_EQ(Shown(*form), DirectPage(form->Cnv, SampleText()));
+}
+
+// A FictionBook gives the pages of its paragraphs; a broken book shows its message and writes
+// nothing.
+TEST_F(MainFormTest, ConvertsABookAndNamesABrokenOne) {
+    Show();
+    PrepareRun(ReadAll(FOLIMAR_TEST_FIXTURES "/books/cp1251.fb2"), "book.fb2");
+    const auto expected = DirectPageFiles(
+        form->Cnv, DecodeText("Сказка\nСказитель\nЖили-были старик со старухой — у самого синего моря.\n",
+                              "utf-8", 1251));
+    QTest::mouseClick(form->BtConvert, Qt::LeftButton);
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(FilesIn(Out()), PageNames(static_cast<int>(expected.size()), "Txt"));
+    for (std::size_t page = 0; page < expected.size(); ++page)
+        EXPECT_EQ(ReadBytes((Out() / PageFileName("Txt", page)).string()), expected[page]) << page;
+
+    fs::remove_all(Out());
+    PrepareRun("<?xml version=\"1.0\"?>\n<FictionBook><body><p>open</body></FictionBook>", "broken.fb2");
+    QTest::mouseClick(form->BtConvert, Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              QString::fromStdString("Cannot read the book " + (dir / "broken.fb2").string() +
+                                     ": broken XML at line 2: Opening and ending tag mismatch: p line 2 "
+                                     "and body."));
+    EXPECT_TRUE(FilesIn(Out()).empty());
+    EXPECT_TRUE(form->PProgress->isHidden());
 }
 
 TEST_F(MainFormTest, DuringARunTheControlsAreLockedAndCloseWaitsForTheEnd) {

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Times folimar-convert on a 5 MB FictionBook against the same run on its own extracted text
+# (UTF-8, one paragraph a line): the book must take at most 1.3 times the text, and its peak
+# memory must stay within 3 times the book's size plus 40 MB. Both must give the same pages.
+# Usage: bench/books.sh [RUNS]   (each side runs RUNS times, alternating; default 3)
+# Other work on the machine only ever adds time, so the fastest runs are compared.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-3}
+build=build-bench
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOLIMAR_GUI=OFF -DFOLIMAR_TESTS=OFF \
+  -DFOLIMAR_BENCH=ON >/dev/null
+cmake --build "$build" --target folimar-convert >/dev/null
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/folimar-books-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# The book and, beside it, the paragraphs the reader is to give: title, author, then every
+# section's title and paragraphs, one a line.
+LC_ALL=C awk -v fb2="$work/book.fb2" -v txt="$work/book.txt" 'BEGIN {
+  srand(11)
+  n = split("книга страница текст экран читатель строка слово буква глава утро вечер дорога " \
+            "город река лес поле дом окно свет тень ветер море берег песок камень небо звезда " \
+            "время память письмо голос тишина история начало конец путь друг", w, " ")
+  head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">\n" \
+         "<description><title-info><author><first-name>Иван</first-name><last-name>Петров</last-name></author>" \
+         "<book-title>Длинная книга</book-title></title-info></description>\n<body>\n"
+  printf "%s", head >fb2
+  printf "Длинная книга\nИван Петров\n" >txt
+  size = length(head)
+  for (section = 1; size < 5 * 1024 * 1024; section++) {
+    line = sprintf("<section><title><p>Глава %d</p></title>\n", section)
+    printf "%s", line >fb2
+    size += length(line)
+    printf "Глава %d\n", section >txt
+    for (p = 0; p < 40; p++) {
+      s = ""
+      for (k = 0; k < 20 + int(rand() * 60); k++) s = s (k ? " " : "") w[1 + int(rand() * n)]
+      s = s ", — и ещё " p
+      e = w[1 + int(rand() * n)]
+      line = "<p>" s " <emphasis>" e "</emphasis>.</p>\n"
+      printf "%s", line >fb2
+      size += length(line)
+      printf "%s %s.\n", s, e >txt
+    }
+    printf "</section>\n" >fb2
+  }
+  printf "</body>\n</FictionBook>\n" >fb2
+}'
+size=$(stat -c %s "$work/book.fb2")
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+fastest() { sort -n | head -1; }
+now() { echo "${EPOCHREALTIME/,/.}"; }
+since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.6f", b - a }'; }
+
+book_times=()
+text_times=()
+peak_kb=0
+for ((run = 0; run < runs; run++)); do
+  rm -rf "$work/book" "$work/text"
+  mkdir "$work/book" "$work/text"
+  start=$(now)
+  /usr/bin/time -f %M -o "$work/rss" "$build/cli/folimar-convert" --quiet "$work/book.fb2" "$work/book"
+  book_times+=("$(since "$start")")
+  rss=$(cat "$work/rss")
+  ((rss > peak_kb)) && peak_kb=$rss
+  start=$(now)
+  "$build/cli/folimar-convert" --quiet "$work/book.txt" "$work/text"
+  text_times+=("$(since "$start")")
+done
+
+book_pages=$(find "$work/book" -name 'Txt*.bmp' | wc -l)
+text_pages=$(find "$work/text" -name 'Txt*.bmp' | wc -l)
+book=$(printf '%s\n' "${book_times[@]}" | fastest)
+text=$(printf '%s\n' "${text_times[@]}" | fastest)
+book_median=$(printf '%s\n' "${book_times[@]}" | median)
+text_median=$(printf '%s\n' "${text_times[@]}" | median)
+ratio=$(awk -v b="$book" -v t="$text" 'BEGIN { printf "%.4f", b / t }')
+ratio_median=$(awk -v b="$book_median" -v t="$text_median" 'BEGIN { printf "%.4f", b / t }')
+limit_kb=$(((3 * size + 40 * 1024 * 1024) / 1024))
+
+printf 'book:        %d bytes FictionBook, %d pages; its text %d bytes, %d pages\n' "$size" "$book_pages" \
+  "$(stat -c %s "$work/book.txt")" "$text_pages"
+printf 'book:        %.3f s fastest, %.3f s median of %d\n' "$book" "$book_median" "$runs"
+printf 'text:        %.3f s fastest, %.3f s median of %d\n' "$text" "$text_median" "$runs"
+printf 'ratio:       %.2f fastest, %.2f median (limit 1.30)\n' "$ratio" "$ratio_median"
+printf 'peak memory: %d KB (limit %d KB)\n' "$peak_kb" "$limit_kb"
+
+status=0
+if ((book_pages != text_pages)) || ! diff -rq "$work/book" "$work/text" >/dev/null; then
+  echo "FAIL: the book and its text give different pages"
+  status=1
+fi
+if awk -v r="$ratio" 'BEGIN { exit !(r > 1.3) }'; then echo "FAIL: the book takes more than 1.3 times its text"; status=1; fi
+if ((peak_kb > limit_kb)); then echo "FAIL: peak memory over the limit"; status=1; fi
+((status == 0)) && echo "PASS"
+exit $status

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+#include "core/base/Exceptions.h"
+
+// A book that cannot be read: the text names the file and says what is wrong with it.
+class EBookError : public Exception {
+public:
+    EBookError(const std::string& path, const std::string& reason)
+        : Exception("Cannot read the book " + path + ": " + reason) {}
+};

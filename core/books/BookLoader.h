@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/books/Book.h"
+
+class TStrings;
+
+// What the user says the input is; Auto finds it from the content.
+enum class InputKind { Auto, Text, FictionBook, Epub };
+
+// "auto", "text", "fb2", "epub"; false for any other name.
+bool ParseInputKind(const std::string& name, InputKind& kind);
+// "text", "FictionBook", "EPUB": the kind as a user would name it.
+const char* BookKindName(BookKind kind);
+
+struct BookOptions {
+    InputKind input = InputKind::Auto;
+    // A form feed before every chapter but the first, which the layout turns into a new page.
+    bool chapterBreaks = false;
+};
+
+// What was loaded: the kind, the book's title and author (UTF-8, empty for a text), and the
+// paragraph mode the layout should take for it: "lines" for a book, whose paragraphs come one
+// a line, empty for a text, which keeps the mode the user chose.
+struct LoadedBook {
+    BookKind kind = BookKind::Text;
+    std::string title;
+    std::string author;
+    std::string paragraphMode;
+};
+
+// The kind of a file from its first bytes: a zip archive, a FictionBook (an XML whose root
+// element is FictionBook) or anything else, a text. A zip is told apart by ReadBook.
+enum class ContentKind { Text, Zip, FictionBook };
+ContentKind DetectContent(std::string_view firstBytes);
+
+// A whole book in memory. Auto: a FictionBook XML; a zip holding the EPUB mimetype (or a
+// META-INF/container.xml) or exactly one .fb2 file. Throws EBookError, naming path, when the
+// bytes are no book of the kind asked for or cannot be read; never for Text, which it does
+// not read (the result is then an empty text of kind Text).
+Book ReadBook(std::string_view bytes, const std::string& path, InputKind input, bool chapterBreaks);
+
+// Loads the file into the lines the layout reads, converted into the code page. A text goes
+// through LoadTextFile in the encoding given, as ever; a book's text is UTF-8 whatever its
+// file's encoding, one paragraph a line. Nothing is loaded when it throws: EFOpenError when
+// the file cannot be read, EBookError when the book is broken.
+LoadedBook LoadBookFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage,
+                        const BookOptions& options);

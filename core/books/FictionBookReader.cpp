@@ -1,0 +1,198 @@
+#include "core/books/FictionBookReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "core/base/Exceptions.h"
+#include "core/base/FileDescriptor.h"
+#include "core/books/ParagraphWriter.h"
+#include "core/books/XmlDocument.h"
+#include "core/books/XmlStream.h"
+
+namespace {
+
+bool IsBlock(std::string_view name) {
+    return XmlDocument::IsOneOf(name, {"p", "v", "subtitle", "text-author", "date", "epigraph", "cite",
+                                       "poem", "stanza", "section", "body", "annotation", "table", "tr"});
+}
+
+// Adds a piece of the description, its white space collapsed, after a space.
+void AppendWord(std::string& to, std::string_view word) {
+    const std::string clean = ParagraphWriter::Collapsed(word);
+    if (clean.empty()) return;
+    if (!to.empty()) to += ' ';
+    to += clean;
+}
+
+// Follows the book element by element. The description gives the title and the author; the
+// bodies give the paragraphs.
+class FictionBookHandler : public XmlStream::Handler {
+public:
+    FictionBookHandler(Book& book, ParagraphWriter& writer) : book_(book), writer_(writer) {}
+
+    void Start(std::string_view name) override {
+        const bool inSection = !open_.empty() && open_.back().name == "section";
+        const bool afterStanza = !open_.empty() && open_.back().lastChild == "stanza";
+        open_.push_back({std::string(name), {}});
+        if (open_.size() == 1) {
+            if (name != "FictionBook")
+                refusal_ = "the root element is " + std::string(name) + ", not FictionBook";
+            return;
+        }
+        if (skipped_ > 0 || description_ > 0) {
+            if (description_ > 0) ++description_;
+            if (skipped_ > 0) ++skipped_;
+            if (description_ > 0) StartInDescription(name);
+            return;
+        }
+        if (open_.size() == 2) {
+            if (name == "description") {
+                description_ = 1;
+            } else if (name == "body") {
+                if (bodies_++ > 0) writer_.StartChapter();
+            } else {
+                skipped_ = 1;  // binaries, style sheets
+            }
+            return;
+        }
+        if (XmlDocument::IsOneOf(name, {"binary", "image", "stylesheet"})) {
+            skipped_ = 1;
+        } else if (name == "empty-line") {
+            writer_.EmptyLine();
+        } else if (name == "title") {
+            // A section's title comes first in it: this is where a chapter begins.
+            if (inSection && bodies_ == 1) writer_.StartChapter();
+            writer_.EndParagraph();
+            writer_.SetTitle(++titles_ > 0);
+        } else if (IsBlock(name)) {
+            if (name == "stanza" && afterStanza) writer_.EmptyLine();
+            writer_.EndParagraph();
+        } else if (name == "td" || name == "th") {
+            writer_.Space();
+        }
+    }
+
+    void End(std::string_view name) override {
+        open_.pop_back();
+        if (!open_.empty()) open_.back().lastChild = name;
+        if (skipped_ > 0) {
+            --skipped_;
+            return;
+        }
+        if (description_ > 0) {
+            EndInDescription(name);
+            if (--description_ == 0) WriteTitleAndAuthor();
+            return;
+        }
+        if (name == "title") {
+            writer_.EndParagraph();
+            writer_.SetTitle(--titles_ > 0);
+        } else if (IsBlock(name)) {
+            writer_.EndParagraph();
+        } else if (name == "td" || name == "th") {
+            writer_.Space();
+        }
+    }
+
+    void Text(std::string_view utf8) override {
+        if (skipped_ > 0) return;
+        if (description_ > 0) {
+            if (collecting_ != nullptr) collecting_->append(utf8);
+            return;
+        }
+        writer_.Text(utf8);
+    }
+
+    std::string Refusal() const override { return refusal_; }
+
+private:
+    struct Element {
+        std::string name;
+        std::string lastChild;  // the name of the last child element that ended
+    };
+
+    // Depth 1 is the description itself, 2 title-info, 3 its book-title and authors, 4 names.
+    void StartInDescription(std::string_view name) {
+        const bool inTitleInfo = open_.size() >= 3 && open_[2].name == "title-info";
+        collecting_ = nullptr;
+        if (!inTitleInfo) return;
+        if (description_ == 3 && name == "book-title" && book_.title.empty()) collecting_ = &title_;
+        if (description_ == 3 && name == "author") parts_ = {};
+        if (description_ == 4 && open_[3].name == "author") {
+            if (name == "first-name") collecting_ = &parts_[0];
+            if (name == "middle-name") collecting_ = &parts_[1];
+            if (name == "last-name") collecting_ = &parts_[2];
+            if (name == "nickname") collecting_ = &parts_[3];
+        }
+    }
+
+    void EndInDescription(std::string_view name) {
+        collecting_ = nullptr;
+        const bool inTitleInfo = open_.size() >= 3 && open_[2].name == "title-info";
+        if (!inTitleInfo || description_ != 3) return;
+        if (name == "book-title" && book_.title.empty()) AppendWord(book_.title, title_);
+        if (name == "author") {
+            std::string author;
+            for (int i = 0; i < 3; ++i) AppendWord(author, parts_[i]);
+            if (author.empty()) AppendWord(author, parts_[3]);
+            if (author.empty()) return;
+            if (!book_.author.empty()) book_.author += ", ";
+            book_.author += author;
+        }
+    }
+
+    void WriteTitleAndAuthor() {
+        writer_.SetTitle(true);
+        writer_.Text(book_.title);
+        writer_.EndParagraph();
+        writer_.Text(book_.author);
+        writer_.EndParagraph();
+        writer_.SetTitle(false);
+    }
+
+    Book& book_;
+    ParagraphWriter& writer_;
+    std::vector<Element> open_;
+    std::string refusal_;
+    int skipped_ = 0;
+    int description_ = 0;
+    int titles_ = 0;
+    int bodies_ = 0;
+    std::string* collecting_ = nullptr;
+    std::string title_;
+    std::array<std::string, 4> parts_;  // first, middle and last name, nickname
+};
+
+}  // namespace
+
+Book ReadFictionBook(std::string_view xml, const std::string& book, const std::string& member,
+                     bool chapterBreaks) {
+    Book result;
+    result.kind = BookKind::FictionBook;
+    ParagraphWriter writer(chapterBreaks);
+    // The text is rarely longer than the XML, and the lines joined with CR LF never twice that.
+    writer.Reserve(2 * xml.size() + 2);
+    FictionBookHandler handler(result, writer);
+    XmlStream::Parse(xml, handler, book, member);
+    result.text = writer.Take();
+    return result;
+}
+
+Book ReadFictionBookFile(const std::string& path, bool chapterBreaks) {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) throw EFOpenError(path);
+    Book result;
+    result.kind = BookKind::FictionBook;
+    ParagraphWriter writer(chapterBreaks);
+    struct stat info {};
+    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        writer.Reserve(2 * static_cast<std::size_t>(info.st_size) + 2);
+    FictionBookHandler handler(result, writer);
+    XmlStream::ParseFile(file.Get(), handler, path);
+    result.text = writer.Take();
+    return result;
+}

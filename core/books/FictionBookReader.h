@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/books/Book.h"
+
+// A FictionBook in XML, in the encoding its declaration names. The paragraphs, in order: the
+// title and the author from the description; then every body, the main one first: section
+// titles and subtitles, paragraphs, verse lines, epigraphs, citations and their authors each
+// a paragraph of its own, an empty line where the book has one and between stanzas. Inline
+// markup keeps its text; images and binaries are skipped. With chapterBreaks, every titled
+// section of the main body and every further body is a chapter.
+// book names the file in messages, member the file inside an archive ("" for none).
+// Throws EBookError for XML that is not well formed or a root that is not FictionBook.
+Book ReadFictionBook(std::string_view xml, const std::string& book, const std::string& member,
+                     bool chapterBreaks);
+
+// The same from a file, read a piece at a time. Throws EFOpenError "Cannot open file <path>"
+// when it cannot be read.
+Book ReadFictionBookFile(const std::string& path, bool chapterBreaks);

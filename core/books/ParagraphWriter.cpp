@@ -1,0 +1,79 @@
+#include "core/books/ParagraphWriter.h"
+
+#include <utility>
+
+void ParagraphWriter::Open() {
+    if (pendingBreak_) {
+        out_ += '\f';
+        pendingBreak_ = false;
+    }
+    open_ = true;
+    pendingSpace_ = false;
+}
+
+void ParagraphWriter::Text(std::string_view utf8) {
+    const auto blank = [](unsigned char byte) {
+        return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
+    };
+    const auto control = [](unsigned char byte) { return byte < 0x20 || byte == 0x7F; };
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const auto byte = static_cast<unsigned char>(utf8[at]);
+        if (blank(byte)) {
+            pendingSpace_ = open_;
+            ++at;
+            continue;
+        }
+        if (control(byte)) {
+            ++at;
+            continue;
+        }
+        // A word goes over in one piece.
+        std::size_t end = at + 1;
+        while (end < utf8.size() && !blank(static_cast<unsigned char>(utf8[end])) &&
+               !control(static_cast<unsigned char>(utf8[end])))
+            ++end;
+        if (!open_) {
+            Open();
+        } else if (pendingSpace_) {
+            out_ += ' ';
+            pendingSpace_ = false;
+        }
+        out_.append(utf8.data() + at, end - at);
+        at = end;
+    }
+}
+
+void ParagraphWriter::EndParagraph() {
+    if (!open_) return;
+    out_ += '\n';
+    open_ = false;
+    pendingSpace_ = false;
+    if (!title_) bodySinceChapter_ = true;
+}
+
+void ParagraphWriter::EmptyLine() {
+    EndParagraph();
+    if (pendingBreak_) return;
+    out_ += '\n';
+}
+
+void ParagraphWriter::StartChapter() {
+    EndParagraph();
+    if (!chapterBreaks_) return;
+    if (chapters_++ > 0 && bodySinceChapter_) pendingBreak_ = true;
+    bodySinceChapter_ = false;
+}
+
+std::string ParagraphWriter::Take() {
+    EndParagraph();
+    return std::exchange(out_, std::string());
+}
+
+std::string ParagraphWriter::Collapsed(std::string_view utf8) {
+    ParagraphWriter writer(false);
+    writer.Text(utf8);
+    std::string line = writer.Take();
+    if (!line.empty()) line.pop_back();
+    return line;
+}

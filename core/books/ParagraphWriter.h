@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Gathers the text of a book as UTF-8 paragraphs, one a line. Runs of white space inside a
+// paragraph become one space and a paragraph holding only white space is dropped, so markup
+// can hand over its text nodes as they come. Other control characters never reach the
+// layout: with chapter breaks on, a form feed put before the first line of a chapter is the
+// only one.
+class ParagraphWriter {
+public:
+    explicit ParagraphWriter(bool chapterBreaks) : chapterBreaks_(chapterBreaks) {}
+
+    // Room for the text to come, so that it is never copied on the way (see TStrings::TakeText).
+    void Reserve(std::size_t bytes) { out_.reserve(bytes); }
+    // Text of the open paragraph (opened by the first character that is not white space).
+    void Text(std::string_view utf8);
+    // A space between two pieces of text unless the paragraph is still empty.
+    void Space() { pendingSpace_ = open_; }
+    // Ends the open paragraph, if there is one.
+    void EndParagraph();
+    // Ends the open paragraph and adds an empty line; dropped at the top of a new chapter.
+    void EmptyLine();
+    // A chapter begins: every chapter after the first starts a page, unless nothing but titles
+    // came since the last chapter began (a part's title stays with its first chapter).
+    void StartChapter();
+    // Paragraphs finished while this is on are titles.
+    void SetTitle(bool title) { title_ = title; }
+    bool Title() const { return title_; }
+
+    // One line of text, its white space collapsed and trimmed, its control characters dropped.
+    static std::string Collapsed(std::string_view utf8);
+
+    // The text so far; the writer is left empty.
+    std::string Take();
+
+private:
+    void Open();
+
+    std::string out_;
+    bool chapterBreaks_;
+    bool open_ = false;
+    bool pendingSpace_ = false;
+    bool pendingBreak_ = false;
+    bool bodySinceChapter_ = false;
+    bool title_ = false;
+    std::size_t chapters_ = 0;
+};

@@ -1,0 +1,138 @@
+#include "core/books/XmlDocument.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/HTMLtree.h>
+#include <libxml/parser.h>
+
+#include <limits>
+#include <memory>
+
+#include "core/books/BookError.h"
+
+namespace {
+
+// Never XML_PARSE_NOENT (that would expand the document's own entities) nor XML_PARSE_DTDLOAD
+// or XML_PARSE_HUGE; errors are collected, not printed.
+constexpr int kXmlOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA | XML_PARSE_COMPACT;
+constexpr int kHtmlOptions =
+    HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER;
+
+// The first error is the one that says what is wrong; later ones follow from it.
+void KeepFirstError(void* userData, xmlError* error) {
+    auto* context = static_cast<xmlParserCtxt*>(userData);
+    auto* first = static_cast<std::string*>(context->_private);
+    if (first->empty() && error != nullptr && error->level >= XML_ERR_ERROR && error->message != nullptr)
+        *first = std::to_string(error->line) + ": " + error->message;
+}
+
+struct ParserFree {
+    void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
+};
+
+std::string Trimmed(const char* text) {
+    std::string message = text != nullptr ? text : "";
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+    return message;
+}
+
+// The encoding an HTML document names in its XML declaration, or UTF-8, which a book's
+// documents are in unless they say otherwise. A byte order mark is left to the parser.
+std::string HtmlEncoding(std::string_view bytes) {
+    if (bytes.size() >= 2 &&
+        ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
+        return "";
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    if (bytes.substr(0, 5) != "<?xml") return "UTF-8";
+    const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+    const std::size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos) return "UTF-8";
+    const std::size_t quote = declaration.find_first_of("\"'", at);
+    if (quote == std::string_view::npos) return "UTF-8";
+    const std::size_t end = declaration.find(declaration[quote], quote + 1);
+    if (end == std::string_view::npos) return "UTF-8";
+    return std::string(declaration.substr(quote + 1, end - quote - 1));
+}
+
+}  // namespace
+
+XmlDocument::XmlDocument(std::string_view bytes, Syntax syntax, const std::string& book,
+                         const std::string& member) {
+    const std::string where = member.empty() ? std::string() : " in " + member;
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw EBookError(book, "the XML" + where + " is too large");
+    xmlInitParser();
+    const int size = static_cast<int>(bytes.size());
+    if (syntax == Syntax::Html) {
+        const std::unique_ptr<xmlParserCtxt, ParserFree> context(htmlNewParserCtxt());
+        if (!context) throw EOutOfResources("Out of memory");
+        const std::string encoding = HtmlEncoding(bytes);
+        doc_ = htmlCtxtReadMemory(context.get(), bytes.data(), size, nullptr,
+                                  encoding.empty() ? nullptr : encoding.c_str(), kHtmlOptions);
+        if (doc_ == nullptr || xmlDocGetRootElement(doc_) == nullptr) {
+            if (doc_ != nullptr) xmlFreeDoc(doc_);
+            // An empty document: a body with nothing in it.
+            doc_ = htmlNewDocNoDtD(nullptr, nullptr);
+            if (doc_ == nullptr) throw EOutOfResources("Out of memory");
+            xmlDocSetRootElement(doc_, xmlNewDocNode(doc_, nullptr, BAD_CAST "html", nullptr));
+        }
+        return;
+    }
+    const std::unique_ptr<xmlParserCtxt, ParserFree> context(xmlNewParserCtxt());
+    if (!context) throw EOutOfResources("Out of memory");
+    std::string firstError;
+    context->_private = &firstError;
+    context->sax->serror = KeepFirstError;
+    doc_ = xmlCtxtReadMemory(context.get(), bytes.data(), size, nullptr, nullptr, kXmlOptions);
+    if (doc_ != nullptr && context->wellFormed && xmlDocGetRootElement(doc_) != nullptr) return;
+    if (doc_ != nullptr) xmlFreeDoc(doc_);
+    doc_ = nullptr;
+    if (firstError.empty()) firstError = "1: Document is empty";
+    throw EBookError(book, "broken XML" + where + " at line " + Trimmed(firstError.c_str()));
+}
+
+XmlDocument::~XmlDocument() {
+    if (doc_ != nullptr) xmlFreeDoc(doc_);
+}
+
+xmlNode* XmlDocument::Root() const {
+    return xmlDocGetRootElement(doc_);
+}
+
+std::string_view XmlDocument::LocalName(const xmlNode* node) {
+    if (node == nullptr || node->name == nullptr) return {};
+    return reinterpret_cast<const char*>(node->name);
+}
+
+std::string XmlDocument::Attribute(const xmlNode* node, std::string_view localName) {
+    for (const xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
+        if (attribute->name == nullptr || reinterpret_cast<const char*>(attribute->name) != localName)
+            continue;
+        std::string value;
+        for (const xmlNode* part = attribute->children; part != nullptr; part = part->next)
+            if (part->type == XML_TEXT_NODE && part->content != nullptr)
+                value += reinterpret_cast<const char*>(part->content);
+        return value;
+    }
+    return {};
+}
+
+std::string XmlDocument::TextOf(const xmlNode* node) {
+    std::string text;
+    Walk(
+        const_cast<xmlNode*>(node),
+        [&](xmlNode* child) {
+            if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) &&
+                child->content != nullptr)
+                text += reinterpret_cast<const char*>(child->content);
+            return true;
+        },
+        [](xmlNode*) {});
+    return text;
+}
+
+xmlNode* XmlDocument::Child(const xmlNode* node, std::string_view localName) {
+    for (xmlNode* child = node->children; child != nullptr; child = child->next)
+        if (child->type == XML_ELEMENT_NODE && LocalName(child) == localName) return child;
+    return nullptr;
+}

@@ -1,0 +1,137 @@
+#include "core/books/XmlStream.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "core/base/Exceptions.h"
+#include "core/books/BookError.h"
+
+namespace {
+
+// As for the documents (see XmlDocument): no NOENT, no DTDLOAD, no HUGE.
+constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
+
+struct State {
+    XmlStream::Handler* handler;
+    xmlParserCtxt* context;
+    std::string firstError;
+    std::string refusal;
+};
+
+State& StateOf(void* userData) {
+    return *static_cast<State*>(userData);
+}
+
+void OnStart(void* userData, const xmlChar* localName, const xmlChar*, const xmlChar*, int, const xmlChar**,
+             int, int, const xmlChar**) {
+    State& state = StateOf(userData);
+    state.handler->Start(reinterpret_cast<const char*>(localName));
+    // Exceptions must not cross the parser's C frames: a refusal stops it, and Parse throws.
+    if (state.refusal.empty()) {
+        state.refusal = state.handler->Refusal();
+        if (!state.refusal.empty()) xmlStopParser(state.context);
+    }
+}
+
+void OnEnd(void* userData, const xmlChar* localName, const xmlChar*, const xmlChar*) {
+    StateOf(userData).handler->End(reinterpret_cast<const char*>(localName));
+}
+
+void OnText(void* userData, const xmlChar* text, int length) {
+    StateOf(userData).handler->Text(
+        std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
+}
+
+void OnError(void* userData, xmlError* error) {
+    State& state = StateOf(userData);
+    if (state.firstError.empty() && error != nullptr && error->level >= XML_ERR_ERROR &&
+        error->message != nullptr)
+        state.firstError = std::to_string(error->line) + ": " + error->message;
+}
+
+struct ParserFree {
+    void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
+};
+
+// Where the parser takes its bytes from, a piece at a time: memory or an open file.
+struct Source {
+    std::string_view bytes;
+    int fd = -1;
+    bool failed = false;
+};
+
+int ReadSource(void* context, char* buffer, int length) {
+    auto& source = *static_cast<Source*>(context);
+    if (length <= 0) return 0;
+    const auto wanted = static_cast<std::size_t>(length);
+    if (source.fd < 0) {
+        const std::size_t n = std::min(wanted, source.bytes.size());
+        std::memcpy(buffer, source.bytes.data(), n);
+        source.bytes.remove_prefix(n);
+        return static_cast<int>(n);
+    }
+    for (;;) {
+        const ssize_t n = ::read(source.fd, buffer, wanted);
+        if (n >= 0) return static_cast<int>(n);
+        if (errno == EINTR) continue;
+        source.failed = true;
+        return -1;
+    }
+}
+
+// The document read from the source, a piece at a time, so that a whole book is never copied.
+void ParseSource(Source& source, XmlStream::Handler& handler, const std::string& book,
+                 const std::string& member) {
+    const std::string where = member.empty() ? std::string() : " in " + member;
+    xmlInitParser();
+    xmlSAXHandler sax{};
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = OnStart;
+    sax.endElementNs = OnEnd;
+    sax.characters = OnText;
+    sax.cdataBlock = OnText;
+    sax.serror = OnError;
+    State state{&handler, nullptr, {}, {}};
+    const std::unique_ptr<xmlParserCtxt, ParserFree> context(
+        xmlCreateIOParserCtxt(&sax, &state, ReadSource, nullptr, &source, XML_CHAR_ENCODING_NONE));
+    if (!context) throw EOutOfResources("Out of memory");
+    state.context = context.get();
+    xmlCtxtUseOptions(context.get(), kOptions);
+    xmlParseDocument(context.get());
+    // Checking a declared entity can leave a scrap of a document behind; the context does not
+    // free it.
+    if (context->myDoc != nullptr) {
+        xmlFreeDoc(context->myDoc);
+        context->myDoc = nullptr;
+    }
+
+    if (source.failed) throw EFOpenError(book);
+    if (!state.refusal.empty()) throw EBookError(book, state.refusal);
+    if (context->wellFormed && state.firstError.empty()) return;
+    if (state.firstError.empty()) state.firstError = "1: Document is empty";
+    while (!state.firstError.empty() && (state.firstError.back() == '\n' || state.firstError.back() == ' '))
+        state.firstError.pop_back();
+    throw EBookError(book, "broken XML" + where + " at line " + state.firstError);
+}
+
+}  // namespace
+
+void XmlStream::Parse(std::string_view bytes, Handler& handler, const std::string& book,
+                      const std::string& member) {
+    Source source;
+    source.bytes = bytes;
+    ParseSource(source, handler, book, member);
+}
+
+void XmlStream::ParseFile(int fd, Handler& handler, const std::string& book) {
+    Source source;
+    source.fd = fd;
+    ParseSource(source, handler, book, "");
+}

@@ -1,0 +1,41 @@
+// FictionBook XML, plain or zipped: every input is read or refused with a book error, never a crash, a hang
+// or unbounded memory. What is read is UTF-8 paragraphs, each ended by a line break, with no control
+// character but the form feeds of chapter breaks, and only when they were asked for.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "core/base/Exceptions.h"
+#include "core/books/BookLoader.h"
+
+namespace {
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "book fault: %s\n", what);
+    std::abort();
+}
+
+void Check(const std::string& text, bool chapterBreaks) {
+    if (!text.empty() && text.back() != '\n') Fail("the last paragraph is not ended");
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\f' && !chapterBreaks) Fail("a chapter break nobody asked for");
+        if ((byte < 0x20 && byte != '\n' && byte != '\f') || byte == 0x7F) Fail("a control character");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const bool chapterBreaks = size % 2 == 1;
+    for (const InputKind input : {InputKind::FictionBook, InputKind::Auto}) {
+        try {
+            Check(ReadBook(bytes, "fuzz.fb2", input, chapterBreaks).text, chapterBreaks);
+        } catch (const Exception&) {
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,178 @@
+// EPUB reading: container, package and spine to paragraphs, and the archives that must end in
+// a message: damaged, empty, a missing spine document, a climbing path, a zip bomb.
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/books/BookError.h"
+#include "core/books/BookLoader.h"
+#include "core/books/EpubReader.h"
+#include "core/books/ZipArchive.h"
+#include "support/FileText.h"
+
+namespace {
+
+const std::string kFixtures = FOLIMAR_TEST_FIXTURES "/books/";
+
+using Members = std::vector<std::pair<std::string, std::string>>;
+
+// A zip archive in memory, written by libzip.
+std::string MakeZip(const Members& members) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(target);
+    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    for (const auto& [name, bytes] : members) {
+        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+        const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        // Big members are stored: deflating them would only make the tests slow.
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                                 bytes.size() > 1000000 ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+    }
+    zip_close(archive);
+    zip_source_open(target);
+    zip_source_seek(target, 0, SEEK_END);
+    const zip_int64_t size = zip_source_tell(target);
+    zip_source_seek(target, 0, SEEK_SET);
+    std::string out(static_cast<std::size_t>(size), '\0');
+    zip_source_read(target, out.data(), static_cast<zip_uint64_t>(size));
+    zip_source_close(target);
+    zip_source_free(target);
+    zip_error_fini(&error);
+    return out;
+}
+
+const std::string kContainer =
+    "<?xml version=\"1.0\"?><container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
+    "<rootfile full-path=\"OPS/book.opf\" "
+    "media-type=\"application/oebps-package+xml\"/></rootfiles></container>";
+
+std::string Package(const std::string& href) {
+    return "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\"><metadata/><manifest>"
+           "<item id=\"a\" href=\"" +
+           href +
+           "\" media-type=\"application/xhtml+xml\"/></manifest><spine><itemref "
+           "idref=\"a\"/></spine></package>";
+}
+
+Members SmallEpub(const std::string& href, const std::string& document) {
+    return {{"mimetype", "application/epub+zip"},
+            {"META-INF/container.xml", kContainer},
+            {"OPS/book.opf", Package(href)},
+            {"OPS/a.xhtml", document}};
+}
+
+std::string ErrorOf(const std::string& zip) {
+    try {
+        ReadEpub(zip, "/books/bad.epub", false);
+    } catch (const EBookError& e) {
+        return e.Message();
+    }
+    return "no error";
+}
+
+TEST(Epub, ReadsTheSpineInOrderAfterTitleAndAuthor) {
+    const Book book = ReadEpub(ReadAll(kFixtures + "book.epub"), "book.epub", false);
+    EXPECT_EQ(book.kind, BookKind::Epub);
+    EXPECT_EQ(book.title, "Ночной поезд");
+    EXPECT_EQ(book.author, "Пётр Лесов");
+    EXPECT_EQ(book.text,
+              "Ночной поезд\n"
+              "Пётр Лесов\n"
+              "Глава первая\n"
+              "Поезд шёл\u00A0на север & дальше.\n"
+              "Новая строка.\n"
+              "Блок курсивом\n"
+              "один\n"
+              "два\n"
+              "Вторая часть главы\n"
+              "Цитата — тире — и…\n"
+              "Глава вторая\n"
+              "Утром поезд пришёл.\n");
+}
+
+// A spine document and the h1 at its top are one chapter; an h2 after text is another.
+TEST(Epub, ChapterBreaksAtSpineDocumentsAndTopHeadings) {
+    const Book book = ReadEpub(ReadAll(kFixtures + "book.epub"), "book.epub", true);
+    EXPECT_EQ(book.text,
+              "Ночной поезд\n"
+              "Пётр Лесов\n"
+              "Глава первая\n"
+              "Поезд шёл\u00A0на север & дальше.\n"
+              "Новая строка.\n"
+              "Блок курсивом\n"
+              "один\n"
+              "два\n"
+              "\fВторая часть главы\n"
+              "Цитата — тире — и…\n"
+              "\fГлава вторая\n"
+              "Утром поезд пришёл.\n");
+}
+
+TEST(Epub, BadArchivesNameTheFileAndWhatIsWrong) {
+    const std::string prefix = "Cannot read the book /books/bad.epub: ";
+    EXPECT_EQ(ErrorOf(ReadAll(kFixtures + "missing.epub")),
+              prefix + "the spine names OEBPS/Text/ch3.xhtml, which the archive lacks");
+    EXPECT_EQ(ErrorOf("plain text"), prefix + "not a zip archive");
+    EXPECT_EQ(ErrorOf(MakeZip({{"mimetype", "application/epub+zip"}})),
+              prefix + "the archive lacks META-INF/container.xml");
+    EXPECT_EQ(ErrorOf(MakeZip({{"META-INF/container.xml", "<container><rootfiles/></container>"}})),
+              prefix + "META-INF/container.xml names no package document");
+    EXPECT_EQ(
+        ErrorOf(MakeZip({{"META-INF/container.xml", "<container><rootfiles>"}})),
+        prefix +
+            "broken XML in META-INF/container.xml at line 1: Premature end of data in tag rootfiles line 1");
+    EXPECT_EQ(ErrorOf(MakeZip(SmallEpub("../../etc/passwd", ""))),
+              prefix + "the path ../../etc/passwd climbs out of the archive");
+    EXPECT_EQ(ErrorOf(MakeZip(SmallEpub("/etc/passwd", ""))),
+              prefix + "the path /etc/passwd climbs out of the archive");
+
+    // An entity bomb in the container is never expanded.
+    std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE container [\n<!ENTITY a0 \"ha\">\n";
+    for (int i = 1; i <= 30; ++i)
+        bomb += "<!ENTITY a" + std::to_string(i) + " \"&a" + std::to_string(i - 1) + ";&a" +
+                std::to_string(i - 1) + ";\">\n";
+    bomb += "]>\n<container><rootfiles><rootfile full-path=\"&a30;\"/></rootfiles></container>";
+    EXPECT_EQ(ErrorOf(MakeZip({{"META-INF/container.xml", bomb}})),
+              prefix + "broken XML in META-INF/container.xml at line 35: Detected an entity reference loop");
+
+    // The archive cut short, and a member whose bytes were changed under its checksum.
+    const std::string whole = ReadAll(kFixtures + "book.epub");
+    EXPECT_EQ(ErrorOf(whole.substr(0, whole.size() / 2)).substr(0, prefix.size() + 26),
+              prefix + "the zip archive is damaged");
+    std::string flipped = MakeZip(SmallEpub("a.xhtml", std::string(5000, 'x')));
+    const std::size_t data = flipped.find("OPS/a.xhtml") + 11;
+    flipped[data + 10] = static_cast<char>(flipped[data + 10] ^ 0x55);
+    EXPECT_EQ(ErrorOf(flipped).substr(0, prefix.size() + 26), prefix + "the zip archive is damaged");
+}
+
+TEST(Epub, AMemberPastTheLimitIsRefused) {
+    const std::string big(ZipArchive::kMemberLimit + 1, ' ');
+    EXPECT_EQ(ErrorOf(MakeZip(SmallEpub("a.xhtml", big))),
+              "Cannot read the book /books/bad.epub: OPS/a.xhtml expands past 64 MB for one member or 256 MB "
+              "for the "
+              "whole book");
+    // Exactly at the limit is still read.
+    const std::string atLimit(ZipArchive::kMemberLimit, ' ');
+    const std::string zip = MakeZip({{"a", atLimit}});
+    ZipArchive archive(zip, "big.zip");
+    EXPECT_EQ(archive.Read("a").size(), ZipArchive::kMemberLimit);
+}
+
+TEST(Epub, HtmlIsReadLeniently) {
+    const std::string html = "<p>one<p>two &copy; <b>bold</p><table><tr><td>a<td>b</table>";
+    EXPECT_EQ(ReadEpub(MakeZip(SmallEpub("a.xhtml", html)), "x.epub", false).text, "one\ntwo © bold\na b\n");
+}
+
+TEST(ZipArchive, NamesThatClimbOutAreUnsafe) {
+    for (const char* name : {"../a", "a/../../b", "/etc/passwd", "a/..", "..\\a"})
+        EXPECT_FALSE(ZipArchive::IsSafeName(name)) << name;
+    for (const char* name : {"a", "a/b.xhtml", "a..b/c", "..a"})
+        EXPECT_TRUE(ZipArchive::IsSafeName(name)) << name;
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// FictionBook reading: the paragraphs a book gives, its encodings and its chapter breaks, and
+// the broken and hostile XML that must end in a message.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/books/BookError.h"
+#include "core/books/FictionBookReader.h"
+#include "support/FileText.h"
+
+namespace {
+
+const std::string kFixtures = FOLIMAR_TEST_FIXTURES "/books/";
+
+std::string Fixture(const std::string& name) {
+    return ReadAll(kFixtures + name);
+}
+
+std::string Wrapped(const std::string& body) {
+    return "<?xml version=\"1.0\"?>\n<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">" +
+           body + "</FictionBook>";
+}
+
+std::string ErrorOf(const std::string& xml) {
+    try {
+        ReadFictionBook(xml, "/books/bad.fb2", "", false);
+    } catch (const EBookError& e) {
+        return e.Message();
+    }
+    return "no error";
+}
+
+TEST(FictionBook, GivesEveryKindOfParagraphInOrder) {
+    const Book book = ReadFictionBook(Fixture("book.fb2"), "book.fb2", "", false);
+    EXPECT_EQ(book.kind, BookKind::FictionBook);
+    EXPECT_EQ(book.title, "Тихая гавань");
+    EXPECT_EQ(book.author, "Анна Зимина");
+    EXPECT_EQ(book.text,
+              "Тихая гавань\n"
+              "Анна Зимина\n"
+              "Анна Зимина\n"
+              "Тихая гавань\n"
+              "Всё проходит.\n"
+              "Соломон\n"
+              "Часть первая\n"
+              "Глава 1\n"
+              "Утро было тихим, и море спало.[1]\n"
+              "\n"
+              "Второй абзац.\n"
+              "Строка один,\n"
+              "строка два.\n"
+              "\n"
+              "Строка три.\n"
+              "Неизвестный\n"
+              "Глава 2\n"
+              "* * *\n"
+              "Цитата.\n"
+              "Автор цитаты\n"
+              "Конец.\n"
+              "Примечания\n"
+              "1\n"
+              "Сноска.\n");
+}
+
+// A part's title stays with its first chapter; the notes are a chapter of their own, their
+// sections are not.
+TEST(FictionBook, ChapterBreaksComeBeforeEveryChapterButTheFirst) {
+    const Book book = ReadFictionBook(Fixture("book.fb2"), "book.fb2", "", true);
+    EXPECT_NE(book.text.find("Неизвестный\n\fГлава 2\n"), std::string::npos) << book.text;
+    EXPECT_NE(book.text.find("Конец.\n\fПримечания\n1\nСноска.\n"), std::string::npos) << book.text;
+    EXPECT_NE(book.text.find("Соломон\nЧасть первая\nГлава 1\n"), std::string::npos) << book.text;
+    std::string plain = book.text;
+    std::erase(plain, '\f');
+    EXPECT_EQ(plain, ReadFictionBook(Fixture("book.fb2"), "book.fb2", "", false).text);
+}
+
+TEST(FictionBook, HonoursTheEncodingItsDeclarationNames) {
+    const Book book = ReadFictionBook(Fixture("cp1251.fb2"), "cp1251.fb2", "", false);
+    EXPECT_EQ(book.title, "Сказка");
+    EXPECT_EQ(book.author, "Сказитель");
+    EXPECT_EQ(book.text, "Сказка\nСказитель\nЖили-были старик со старухой — у самого синего моря.\n");
+}
+
+TEST(FictionBook, BrokenXmlNamesTheFileAndTheLine) {
+    EXPECT_EQ(ErrorOf(Wrapped("<body>\n<p>open\n</body>")),
+              "Cannot read the book /books/bad.fb2: broken XML at line 4: Opening and ending tag mismatch: p "
+              "line 3 "
+              "and body");
+    EXPECT_EQ(ErrorOf(""), "Cannot read the book /books/bad.fb2: broken XML at line 1: Document is empty");
+    EXPECT_EQ(ErrorOf("<?xml version=\"1.0\"?><html><body/></html>"),
+              "Cannot read the book /books/bad.fb2: the root element is html, not FictionBook");
+    // Bytes that are no UTF-8 in a book that names no encoding.
+    EXPECT_EQ(ErrorOf(Wrapped("<body><p>\xCF\xF0\xE8</p></body>")).substr(0, 53),
+              "Cannot read the book /books/bad.fb2: broken XML at li");
+}
+
+// The document's own entities are never known: a bomb, or an entity naming an outside file,
+// is a reference to an undeclared entity, refused at once and with nothing read.
+TEST(FictionBook, EntitiesTheBookDeclaresAreRefused) {
+    std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE FictionBook [\n<!ENTITY a0 \"ha\">\n";
+    for (int i = 1; i <= 30; ++i)
+        bomb += "<!ENTITY a" + std::to_string(i) + " \"&a" + std::to_string(i - 1) + ";&a" +
+                std::to_string(i - 1) + ";\">\n";
+    bomb += "]>\n<FictionBook><body><p>&a30;</p></body></FictionBook>";
+    EXPECT_EQ(ErrorOf(bomb),
+              "Cannot read the book /books/bad.fb2: broken XML at line 35: Entity 'a30' not defined");
+
+    const std::string outside =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE FictionBook [<!ENTITY secret SYSTEM \"" FOLIMAR_TEST_FIXTURES
+        "/books/book.fb2\">]>\n<FictionBook><body><p>before &secret; after</p></body></FictionBook>";
+    EXPECT_EQ(ErrorOf(outside),
+              "Cannot read the book /books/bad.fb2: broken XML at line 3: Entity 'secret' not defined");
+    // A declaration broken off in the middle (this once left the parser's scraps behind).
+    EXPECT_EQ(ErrorOf("<?xml version=\"1.0\"?>\n<!DOCTYPE FictionBook [<!ENTITY a \"ha\"><!ENTITY b "
+                      "\"&a;&a\xED\xFF!ENTITY "
+                      "c \"&b;\">]>\n<FictionBook><body><p>&c;</p></body></FictionBook>")
+                  .substr(0, 59),
+              "Cannot read the book /books/bad.fb2: broken XML at line 2: ");
+    // The five entities of XML itself and character references are text as ever.
+    EXPECT_EQ(ReadFictionBook(Wrapped("<body><p>&lt;&amp;&gt;&quot;&apos;&#x44F;&#1103;</p></body>"), "x.fb2",
+                              "", false)
+                  .text,
+              "<&>\"'яя\n");
+}
+
+TEST(FictionBook, DeepNestingIsReadWithoutRecursion) {
+    std::string deep;
+    for (int i = 0; i < 200; ++i) deep += "<section>";
+    deep += "<p>deep</p>";
+    for (int i = 0; i < 200; ++i) deep += "</section>";
+    EXPECT_EQ(ReadFictionBook(Wrapped("<body>" + deep + "</body>"), "deep.fb2", "", false).text, "deep\n");
+}
+
+}  // namespace
