@@ -8,6 +8,7 @@
 #include <QShowEvent>
 #include <QStyle>
 
+#include "window/Button.h"
 #include "window/MainIcon.h"
 #include "window/VersionLabel.h"
 
@@ -75,10 +76,9 @@ TFmAboutDlg::TFmAboutDlg(QWidget* owner) : QDialog(owner) {
     Bevel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Bevel1->setLineWidth(1);
     Bevel1->setGeometry(0, 0, 339, 5);
-    Button1 = new QPushButton(QStringLiteral("OK"), FmChooseUser);
+    Button1 = new TButton(QStringLiteral("OK"), FmChooseUser);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(259, 10, 75, 25);
-    Button1->setAutoDefault(false);
     Button1->setDefault(false);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include "core/base/Exceptions.h"
 
@@ -17,6 +19,17 @@ void TApplication::Initialize() {
         return QFile::exists(file) && QFontDatabase::addApplicationFont(file) >= 0;
     }();
     (void)registered;
+
+    // Every text of the window is Russian; Qt's own dialogs (file, folder, font) and the key
+    // names it shows follow with its Russian translation, when installed.
+    static const bool translated = [] {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            return QCoreApplication::installTranslator(translator);
+        delete translator;
+        return false;
+    }();
+    (void)translated;
 }
 
 void TApplication::SetTitle(const QString& title) {

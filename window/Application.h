@@ -17,7 +17,8 @@ public:
     using MessageBoxFunction =
         std::function<void(const QString& text, const QString& caption, unsigned flags)>;
 
-    // Makes the classic dialog font known to Qt, when it is installed. Needs the QApplication.
+    // Makes the classic dialog font known to Qt and loads Qt's Russian translation, when they
+    // are installed. Needs the QApplication.
     void Initialize();
 
     const QString& Title() const { return title_; }

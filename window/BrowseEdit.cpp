@@ -1,17 +1,38 @@
 #include "window/BrowseEdit.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QToolButton>
 
 TBrowseEdit::TBrowseEdit(QWidget* parent)
     : QWidget(parent), edit_(new QLineEdit(this)), button_(new QToolButton(this)) {
     button_->setText(QStringLiteral("..."));
-    // Like the classic control the button is reached by mouse only; Tab goes to the edit.
+    // Tab goes to the edit only; the keyboard reaches the button through the shortcut below.
     button_->setFocusPolicy(Qt::NoFocus);
     setFocusProxy(edit_);
     setFocusPolicy(Qt::StrongFocus);
     connect(button_, &QToolButton::clicked, this, [this] { Browse(); });
+
+    // The keyboard's way to the button, as a drop-down field opens: Alt+Down or F4.
+    edit_->installEventFilter(this);
+    edit_->setToolTip(QStringLiteral("Обзор: ") +
+                      QKeySequence(Qt::ALT | Qt::Key_Down).toString(QKeySequence::NativeText) +
+                      QStringLiteral(" или ") + QKeySequence(Qt::Key_F4).toString(QKeySequence::NativeText));
+}
+
+bool TBrowseEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edit_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Down && modifiers == Qt::AltModifier) ||
+            (key->key() == Qt::Key_F4 && modifiers == Qt::NoModifier)) {
+            Browse();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString TBrowseEdit::Text() const {

@@ -7,6 +7,7 @@ class QLineEdit;
 class QToolButton;
 
 // An edit with a browse button at its right end; the base of the file and folder edits.
+// Alt+Down or F4 in the edit presses the button, as the edit's tooltip says.
 class TBrowseEdit : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString text READ Text WRITE SetText)
@@ -23,6 +24,7 @@ protected:
     virtual void Browse() = 0;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* edit_;

@@ -1,9 +1,13 @@
 #include "window/FontDialog.h"
 
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QMetaObject>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -32,18 +36,55 @@ QFont ToQFont(const TFont& font) {
     return q;
 }
 
-void AssignQFont(TFont& font, const QFont& chosen) {
-    const QFont before = ToQFont(font);
-    const QString family = chosen.family();
-    const bool sameFamily = family.compare(before.family(), Qt::CaseInsensitive) == 0 ||
-                            family.compare(QFontInfo(before).family(), Qt::CaseInsensitive) == 0;
-    if (!sameFamily) font.SetName(family.toStdString());
+QString RegularStyle(const QString& family, bool bold, bool italic) {
+    const int wanted = bold ? QFont::Bold : QFont::Normal;
+    QString best;
+    int bestDistance = INT_MAX;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        // An oblique style counts as slanted too, which QFontDatabase::italic does not tell.
+        const QFont face = QFontDatabase::font(family, style, 12);
+        const int distance =
+            ((face.style() != QFont::StyleNormal) != italic ? 10000 : 0) + std::abs(face.weight() - wanted);
+        if (distance < bestDistance) {
+            best = style;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
 
-    int pixels = chosen.pixelSize();
-    if (pixels <= 0)
-        pixels = static_cast<int>(std::lround(chosen.pointSizeF() * font.PixelsPerInch() / 72.0));
-    if (pixels > 0) font.SetHeight(-pixels);
+QFont DialogFont(const TFont& font) {
+    QFont q = ToQFont(font);
+    // The dialog lists installed families only; a name that resolves through substitution
+    // shows as the face that is drawn.
+    QString family = q.family();
+    if (!QFontDatabase::hasFamily(family)) family = QFontInfo(q).family();
+    q.setFamily(family);
+    // The dialog selects a style by its name and falls back to the family's first style, which is
+    // often an oblique one: name the style the font is drawn with.
+    const QString style = RegularStyle(family, q.bold(), q.italic());
+    if (!style.isEmpty()) q.setStyleName(style);
+    // Its size box holds whole points only, and for a bitmap face only the sizes it has: any
+    // other size leaves the box empty. A bitmap face opens on its nearest size.
+    int points = std::max(1, qRound(q.pointSizeF()));
+    if (!QFontDatabase::isSmoothlyScalable(family, style)) {
+        int nearest = 0;
+        for (const int size : QFontDatabase::pointSizes(family, style))
+            if (nearest == 0 || std::abs(size - q.pointSizeF()) < std::abs(nearest - q.pointSizeF()))
+                nearest = size;
+        if (nearest > 0) points = nearest;
+    }
+    q.setPointSize(points);
+    return q;
+}
 
+void AssignFontChoice(TFont& font, const QFont& opened, const QFont& chosen) {
+    if (chosen.family() != opened.family()) font.SetName(chosen.family().toStdString());
+    if (chosen.pointSize() != opened.pointSize())
+        font.SetHeight(-static_cast<int>(std::lround(chosen.pointSizeF() * font.PixelsPerInch() / 72.0)));
+    if (chosen.bold() == opened.bold() && chosen.italic() == opened.italic() &&
+        chosen.underline() == opened.underline() && chosen.strikeOut() == opened.strikeOut())
+        return;
     TFontStyles style = 0;
     if (chosen.bold()) style |= fsBold;
     if (chosen.italic()) style |= fsItalic;
@@ -53,8 +94,29 @@ void AssignQFont(TFont& font, const QFont& chosen) {
 }
 
 bool TFontDialog::Execute(QWidget* parent) {
-    QFontDialog dialog(ToQFont(font_), parent);
+    QFontDialog dialog(parent);
+    dialog.setCurrentFont(DialogFont(font_));
+    // What the dialog shows, in its own terms: OK on it unchanged changes nothing of the font.
+    const QFont opened = dialog.currentFont();
+    QString family = opened.family();
+    QObject::connect(&dialog, &QFontDialog::currentFontChanged, &dialog,
+                     [&dialog, &family](const QFont& now) {
+                         if (now.family() == family) return;
+                         family = now.family();
+                         // A newly chosen family starts from its regular style, keeping size and effects.
+                         // Queued: the dialog is still inside its own list's signal.
+                         QMetaObject::invokeMethod(
+                             &dialog,
+                             [&dialog, now] {
+                                 QFont regular = now;
+                                 const QString style = RegularStyle(now.family(), false, false);
+                                 if (style.isEmpty() || style == QFontDatabase::styleString(now)) return;
+                                 regular.setStyleName(style);
+                                 dialog.setCurrentFont(regular);
+                             },
+                             Qt::QueuedConnection);
+                     });
     if (dialog.exec() != QDialog::Accepted) return false;
-    AssignQFont(font_, dialog.selectedFont());
+    AssignFontChoice(font_, opened, dialog.selectedFont());
     return true;
 }

@@ -8,6 +8,7 @@ class QWidget;
 
 // The font dialog: its Font is copied in, shown in Qt's font dialog and copied out on OK.
 // Face, size and styles travel; the character set, pitch and colour stay as they came in.
+// A family chosen in the dialog starts from its regular style.
 class TFontDialog {
 public:
     TFont& Font() { return font_; }
@@ -25,6 +26,16 @@ private:
 // at the font's pixels per inch so the dialog can show the size.
 QFont ToQFont(const TFont& font);
 
-// The choice made in the dialog, over the font that went in. The name is kept when the family
-// did not change, so a font file or a name that only resolves through substitution survives.
-void AssignQFont(TFont& font, const QFont& chosen);
+// The style of the family nearest to the given weight and slant ("Book", "Regular", "Bold"...),
+// empty for a family that is not installed.
+QString RegularStyle(const QString& family, bool bold, bool italic);
+
+// What the dialog opens on for a font: an installed family (the face that is drawn when the
+// name resolves through substitution), the style by its name, whole points.
+QFont DialogFont(const TFont& font);
+
+// The user's changes in the dialog, from the font it opened on to the chosen one, made to the
+// font: the family, the size and the styles each only when changed, so that OK on an untouched
+// dialog changes nothing (a name that only resolves through substitution and a size that is no
+// whole number of points survive).
+void AssignFontChoice(TFont& font, const QFont& opened, const QFont& chosen);

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 #include "core/settings/FormPlacement.h"
 #include "core/settings/SettingsStore.h"
@@ -61,7 +62,13 @@ public:
             if (!FixedSize())
                 form_.resize(std::max(1, (r.Right - r.Left) - (frame.width() - client.width())),
                              std::max(1, (r.Bottom - r.Top) - (frame.height() - client.height())));
-            form_.move(r.Left, r.Top);
+            const QPoint place = Reachable(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
+            form_.move(place);
+            // Until the window is on the screen its frame is unknown, and Qt would take the place
+            // for the client area's: the window would open one title bar lower than it was
+            // closed, and the saved place creep up each run. The window system places the frame.
+            if (QWindow* window = form_.windowHandle(); window && !window->isVisible())
+                window->setFramePosition(place);
         }
         if (!IsVisible()) return;
         switch (placement.showCmd) {
@@ -134,6 +141,27 @@ public:
     }
 
 private:
+    // The frame's place, moved into the nearest screen when its title bar would be on none:
+    // the user must always be able to reach the window to drag it.
+    static QPoint Reachable(const QRect& frame) {
+        constexpr int kTitleBar = 20;
+        constexpr int kGrip = 60;
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const QRect area = screen->availableGeometry();
+            const int overlap =
+                std::min(frame.right(), area.right()) - std::max(frame.left(), area.left()) + 1;
+            if (frame.top() >= area.top() && frame.top() + kTitleBar - 1 <= area.bottom() &&
+                overlap >= std::min(kGrip, frame.width()))
+                return frame.topLeft();
+        }
+        const QScreen* screen = QGuiApplication::screenAt(frame.center());
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        if (!screen) return frame.topLeft();
+        const QRect area = screen->availableGeometry();
+        return {std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())),
+                std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()))};
+    }
+
     static bool CanPlace() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
     const QScreen* Screen() const {

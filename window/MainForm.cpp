@@ -24,6 +24,7 @@
 #include "core/text/StringList.h"
 #include "window/AboutForm.h"
 #include "window/Application.h"
+#include "window/Button.h"
 #include "window/CheckBox.h"
 #include "window/DirectoryEdit.h"
 #include "window/FilenameEdit.h"
@@ -49,9 +50,8 @@ QLabel* MakeLabel(const QString& caption, QWidget* parent, int left, int top) {
 }
 
 QPushButton* MakeButton(const QString& caption, QWidget* parent, const QRect& place) {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new TButton(caption, parent);
     button->setGeometry(place);
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -101,9 +101,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 TForm1::~TForm1() {
     Application.Guard([this] { FormStorage1->SaveOnDestroy(); });
     // The controls outlive Cnv by a moment while Qt tears them down; nothing may reach it then.
-    for (TRxSpinEdit* edit : {SEWidth, SEHeight, SELetterSpace, SELineSpace}) edit->OnChange = nullptr;
-    RGStyle->OnClick = nullptr;
-    CBWhollyWords->OnClick = nullptr;
+    for (const Parameter& parameter : parameters_) *parameter.onChange = nullptr;
     Cnv.OnParamsChanged = nullptr;
     Cnv.OnNewPage = nullptr;
     if (Form1 == this) Form1 = nullptr;
@@ -128,7 +126,6 @@ void TForm1::CreateControls() {
                     "RGStyle");
     RGStyle->setGeometry(173, 250, 177, 49);
     RGStyle->SetItemIndex(0);
-    RGStyle->OnClick = guarded(&TForm1::SEWidthChange);
 
     Bevel1 = Named(new QFrame(this), "Bevel1");
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -157,9 +154,6 @@ void TForm1::CreateControls() {
     Label8 = Named(MakeLabel(QStringLiteral("Между строк"), GroupBox2, 99, 15), "Label8");
     SELineSpace = Named(new TRxSpinEdit(-10, 100, GroupBox2), "SELineSpace");
     SELineSpace->setGeometry(97, 30, 73, 21);
-    for (TRxSpinEdit* edit : {SEWidth, SEHeight, SELetterSpace, SELineSpace}) {
-        edit->OnChange = guarded(&TForm1::SEWidthChange);
-    }
 
     BtConvert = Named(MakeButton(QStringLiteral("Конвертировать"), this, {281, 324, 99, 25}), "BtConvert");
     connect(BtConvert, &QPushButton::clicked, this, [guarded] { guarded (&TForm1::BtConvertClick)(); });
@@ -181,7 +175,6 @@ void TForm1::CreateControls() {
 
     CBWhollyWords = Named(new TCheckBox(QStringLiteral("Переносить слова"), this), "CBWhollyWords");
     CBWhollyWords->setGeometry(369, 192, 114, 17);
-    CBWhollyWords->OnClick = guarded(&TForm1::SEWidthChange);
 
     EdPref = Named(new QLineEdit(QStringLiteral("Txt"), this), "EdPref");
     EdPref->setGeometry(368, 160, 121, 21);
@@ -189,6 +182,32 @@ void TForm1::CreateControls() {
 
     Button1 = Named(MakeButton(QStringLiteral("О программе..."), this, {376, 271, 107, 25}), "Button1");
     connect(Button1, &QPushButton::clicked, this, [guarded] { guarded (&TForm1::Button1Click)(); });
+
+    BindParameters();
+    for (const Parameter& parameter : parameters_) *parameter.onChange = guarded(&TForm1::SEWidthChange);
+}
+
+void TForm1::BindParameters() {
+    const auto spinEdit = [this](TRxSpinEdit* edit, int (TTxt2Bmp::*get)() const,
+                                 void (TTxt2Bmp::*set)(int)) {
+        return Parameter{edit, &edit->OnChange, [this, edit, set] { (Cnv.*set)(edit->Value()); },
+                         [this, edit, get] { edit->SetValue((Cnv.*get)()); }};
+    };
+    // In the order SyncControls writes them and a run locks them.
+    parameters_ = {
+        spinEdit(SEWidth, &TTxt2Bmp::Width, &TTxt2Bmp::SetWidth),
+        spinEdit(SEHeight, &TTxt2Bmp::Height, &TTxt2Bmp::SetHeight),
+        spinEdit(SELineSpace, &TTxt2Bmp::LineSpace, &TTxt2Bmp::SetLineSpace),
+        spinEdit(SELetterSpace, &TTxt2Bmp::LetterSpace, &TTxt2Bmp::SetLetterSpace),
+        {RGStyle, &RGStyle->OnClick,
+         [this] {
+             Cnv.SetOrientation(RGStyle->ItemIndex() != 0 ? TTextOrientation::toLandscape
+                                                          : TTextOrientation::toPortrait);
+         },
+         [this] { RGStyle->SetItemIndex(Cnv.Orientation() == TTextOrientation::toLandscape ? 1 : 0); }},
+        {CBWhollyWords, &CBWhollyWords->OnClick, [this] { Cnv.SetWhollyWords(CBWhollyWords->Checked()); },
+         [this] { CBWhollyWords->SetChecked(Cnv.WhollyWords()); }},
+    };
 }
 
 void TForm1::SetTabOrder() {
@@ -204,8 +223,9 @@ bool TForm1::Running() const {
 }
 
 QList<QWidget*> TForm1::LockedControls() const {
-    return {SEWidth,       SEHeight, SELineSpace, SELetterSpace, RGStyle,
-            CBWhollyWords, BtFont,   EdDir,       EdFile,        EdPref};
+    QList<QWidget*> controls;
+    for (const Parameter& parameter : parameters_) controls << parameter.control;
+    return controls << BtFont << EdDir << EdFile << EdPref;
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -234,12 +254,8 @@ void TForm1::FormShow() {
 }
 
 void TForm1::SyncControls() {
-    SEWidth->SetValue(Cnv.Width());
-    SEHeight->SetValue(Cnv.Height());
-    SELineSpace->SetValue(Cnv.LineSpace());
-    SELetterSpace->SetValue(Cnv.LetterSpace());
-    RGStyle->SetItemIndex(Cnv.Orientation() == TTextOrientation::toLandscape ? 1 : 0);
-    CBWhollyWords->SetChecked(Cnv.WhollyWords());
+    // Each write that changes a control goes back into Cnv through SEWidthChange.
+    for (const Parameter& parameter : parameters_) parameter.fromCnv();
     TStringList sample;
     sample.SetText(SampleText());
     Cnv.SetText(sample);
@@ -247,20 +263,11 @@ void TForm1::SyncControls() {
 
 void TForm1::SEWidthChange(QObject& sender) {
     if (Running()) return;
-    const QString name = sender.objectName();
-    if (name == u"SEWidth") {
-        Cnv.SetWidth(SEWidth->Value());
-    } else if (name == u"SEHeight") {
-        Cnv.SetHeight(SEHeight->Value());
-    } else if (name == u"SELetterSpace") {
-        Cnv.SetLetterSpace(SELetterSpace->Value());
-    } else if (name == u"SELineSpace") {
-        Cnv.SetLineSpace(SELineSpace->Value());
-    } else if (name == u"RGStyle") {
-        Cnv.SetOrientation(RGStyle->ItemIndex() != 0 ? TTextOrientation::toLandscape
-                                                     : TTextOrientation::toPortrait);
-    } else if (name == u"CBWhollyWords") {
-        Cnv.SetWhollyWords(CBWhollyWords->Checked());
+    for (const Parameter& parameter : parameters_) {
+        if (parameter.control == &sender) {
+            parameter.toCnv();
+            return;
+        }
     }
 }
 
@@ -332,6 +339,10 @@ void TForm1::RunConversion(const std::string& fileName) {
         pageHandler_ = std::make_unique<PageFileHandler>(LocalPath(EdPref->text()), LocalPath(EdDir->Text()),
                                                          std::move(sinks));
         Cnv.Execute();
+        // The last page may start well before the end of the text; a run that got through all
+        // of it shows the bar full before the window goes back to idle.
+        ProgressBar->setValue(100);
+        ProgressBar->repaint();
     } catch (...) {
         failure = std::current_exception();
     }

@@ -2,8 +2,10 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/render/Txt2Bmp.h"
 #include "window/FontDialog.h"
@@ -86,10 +88,22 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A page parameter shown by a control: the control's change event (SEWidthChange), how its
+    // value goes into Cnv and how Cnv's value is shown in it. A new parameter control takes
+    // one entry in BindParameters; the handler, SyncControls and a run's lock follow the list.
+    struct Parameter {
+        QWidget* control;
+        std::function<void(QObject& sender)>* onChange;
+        std::function<void()> toCnv;
+        std::function<void()> fromCnv;
+    };
+
     void CreateControls();
+    void BindParameters();
     void SetTabOrder();
     void RunConversion(const std::string& fileName);
 
+    std::vector<Parameter> parameters_;
     std::unique_ptr<PageFileHandler> pageHandler_;
     bool restored_ = false;
     bool closeWhenIdle_ = false;

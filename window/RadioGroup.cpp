@@ -2,16 +2,36 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QRadioButton>
 #include <algorithm>
 
 TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent), group_(new QButtonGroup(this)) {
     for (int i = 0; i < items.size(); ++i) group_->addButton(new QRadioButton(items[i], this), i);
+    for (QAbstractButton* button : group_->buttons()) button->installEventFilter(this);
     connect(group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked && OnClick) OnClick(*this);
+        if (!checked) return;
+        FixTabStop();
+        if (OnClick) OnClick(*this);
     });
+    FixTabStop();
     PlaceButtons();
+}
+
+// One tab stop for the group, at the checked item (the first when none is); the arrow keys
+// move between the items. Qt hands the tab stop to whichever item last had the focus, so it is
+// set again whenever the focus leaves an item.
+void TRadioGroup::FixTabStop() {
+    QAbstractButton* stop = group_->checkedButton();
+    if (!stop) stop = group_->button(0);
+    for (QAbstractButton* button : group_->buttons())
+        button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool TRadioGroup::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) FixTabStop();
+    return QGroupBox::eventFilter(watched, event);
 }
 
 int TRadioGroup::ItemIndex() const {

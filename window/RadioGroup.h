@@ -7,7 +7,8 @@
 class QButtonGroup;
 class QRadioButton;
 
-// A framed group of radio buttons, one per item, stacked in a column.
+// A framed group of radio buttons, one per item, stacked in a column: one tab stop, entered at
+// the checked item, with the arrow keys moving between the items.
 class TRadioGroup : public QGroupBox {
     Q_OBJECT
 
@@ -25,9 +26,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void PlaceButtons();
+    void FixTabStop();
 
     QButtonGroup* group_;
 };

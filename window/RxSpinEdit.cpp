@@ -63,6 +63,8 @@ QAbstractSpinBox::StepEnabled TRxSpinEdit::stepEnabled() const {
 void TRxSpinEdit::focusOutEvent(QFocusEvent* event) {
     QAbstractSpinBox::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason) return;
+    // A value out of range is limited; a text that is no plain number (empty, a lone sign,
+    // "+5", "007") shows the value it is read as, the one Cnv and a run then use.
     const int value = Value();
-    if (value < minValue_ || value > maxValue_) SetValue(value);
+    if (value < minValue_ || value > maxValue_ || Text() != QString::number(value)) SetValue(value);
 }

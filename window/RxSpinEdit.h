@@ -4,8 +4,9 @@
 #include <functional>
 
 // A whole-number spin edit whose every keystroke counts: the typed value is read as it stands,
-// unlimited, and only limited to the range when the field loses the focus. Only digits, "+"
-// and "-" can be typed. Up and down buttons and arrow keys step by 1 within the range.
+// unlimited, and only limited to the range when the field loses the focus, which then also
+// shows the value an empty field or a lone sign is read as. Only digits, "+" and "-" can be
+// typed. Up and down buttons and arrow keys step by 1 within the range.
 class TRxSpinEdit : public QAbstractSpinBox {
     Q_OBJECT
 

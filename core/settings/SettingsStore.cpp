@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -66,6 +67,21 @@ bool WriteAll(int fd, const std::string& data) {
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// The mode a file created the ordinary way gets (0666 under the umask); mkstemp gives 0600.
+mode_t NewFileMode() {
+    // Reading the umask through umask() sets it for a moment, which would race with another
+    // thread creating files; the kernel tells it without that.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("Umask:"))
+            return 0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 }  // namespace
@@ -207,7 +223,7 @@ void TSettingsStore::WriteFile() const {
     FileDescriptor fd(::mkstemp(tempPath.data()));
     if (!fd.Valid()) throw Exception("cannot create " + tempPath);
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) ::fchmod(fd.Get(), old.st_mode & 07777);
+    ::fchmod(fd.Get(), ::stat(target.c_str(), &old) == 0 ? old.st_mode & 07777 : NewFileMode());
 
     const std::string text = contents_.Text();
     bool ok = WriteAll(fd.Get(), text) && ::fsync(fd.Get()) == 0;

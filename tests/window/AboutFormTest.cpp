@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 #include "window/AboutForm.h"
@@ -55,6 +56,18 @@ TEST(AboutBox, ShowsEveryText) {
     const QPixmap icon = box.AboutImage->pixmap();
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(icon.size(), QSize(32, 32));
+}
+
+TEST(AboutBox, EnterOnTheFocusedButtonClosesIt) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        TFmAboutDlg box(nullptr);
+        QTimer::singleShot(0, &box, [&box, key] {
+            QTest::keyClick(box.Button1, key);
+            // Not closed by the key: closed another way, so the test fails instead of hanging.
+            if (box.isVisible()) box.reject();
+        });
+        EXPECT_EQ(box.exec(), QDialog::Accepted) << key;
+    }
 }
 
 TEST(AboutBox, KeepsItsDesignedPlaces) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -224,7 +228,7 @@ TEST_F(MainFormTest, ShowsTheDesignAndTheSampleAfterShowing) {
 
     std::vector<QString> tabOrder;
     QWidget* widget = form->EdDir->focusProxy();
-    for (int i = 0; i < 14; ++i, widget = widget->nextInFocusChain()) {
+    for (int i = 0; i < 13; ++i, widget = widget->nextInFocusChain()) {
         // As Tab goes: widgets that hand their focus to another are passed over.
         while ((widget->focusPolicy() & Qt::TabFocus) == 0 || widget->focusProxy())
             widget = widget->nextInFocusChain();
@@ -235,8 +239,8 @@ TEST_F(MainFormTest, ShowsTheDesignAndTheSampleAfterShowing) {
         tabOrder.push_back(owner->objectName());
     }
     const std::vector<QString> expectedOrder = {
-        "EdDir",         "EdFile",      "RGStyle",   "RGStyle", "BtFont",        "SEWidth", "SEHeight",
-        "SELetterSpace", "SELineSpace", "BtConvert", "Button3", "CBWhollyWords", "EdPref",  "Button1"};
+        "EdDir",       "EdFile",    "RGStyle", "BtFont",        "SEWidth", "SEHeight", "SELetterSpace",
+        "SELineSpace", "BtConvert", "Button3", "CBWhollyWords", "EdPref",  "Button1"};
     EXPECT_EQ(tabOrder, expectedOrder);
 
     EXPECT_EQ(form->Cnv.Width(), 100);
@@ -303,17 +307,24 @@ TEST_F(MainFormTest, EveryKeystrokeInASpinEditReachesCnvAndIsLimitedOnLeaving) {
     EXPECT_EQ(form->Cnv.Width(), 160);
     EXPECT_EQ(Shown(*form), DirectPage(form->Cnv, SampleText()));
 
-    // An emptied field gives the minimum and keeps its text.
-    form->SELineSpace->setFocus();
-    form->SELineSpace->selectAll();
-    QTest::keyClick(form->SELineSpace, Qt::Key_Delete);
-    form->EdPref->setFocus();
-    EXPECT_EQ(form->Cnv.LineSpace(), -10);
-    EXPECT_EQ(form->SELineSpace->Text(), "");
+    // An emptied field, or a lone sign, gives the minimum and shows it once the focus leaves.
+    for (const char* typed : {"", "-"}) {
+        SCOPED_TRACE(typed);
+        form->SELineSpace->setFocus();
+        form->SELineSpace->selectAll();
+        QTest::keyClick(form->SELineSpace, Qt::Key_Delete);
+        QTest::keyClicks(form->SELineSpace, typed);
+        EXPECT_EQ(form->SELineSpace->Text(), typed);
+        form->EdPref->setFocus();
+        EXPECT_EQ(form->Cnv.LineSpace(), -10);
+        EXPECT_EQ(form->SELineSpace->Text(), "-10");
+    }
 }
 
 TEST_F(MainFormTest, EachParameterControlReachesCnvAndThePreviewFollows) {
     Show();
+    // The handler knows its controls themselves, not their names.
+    for (QWidget* control : form->LockedControls()) control->setObjectName(QString());
     struct Case {
         const char* what;
         std::function<void()> act;
@@ -383,6 +394,137 @@ TEST_F(MainFormTest, FontDialogGivesABlackFontOnOkAndChangesNothingOnCancel) {
     }
 }
 
+// Opens the font dialog with the button; `act` runs in it and closes it.
+void RunFontDialog(QPushButton* button, std::function<void(QFontDialog&)> act) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        act(*dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(MainFormTest, FontDialogOpensOnTheCurrentFontAndOkUntouchedChangesNothing) {
+    Show();
+    struct Case {
+        std::string name;
+        int height;
+        TFontStyles style;
+        QString family;  // as the dialog shows it
+        int points;
+    };
+    const std::vector<Case> cases = {
+        {"MS Sans Serif", -11, 0, "MS Sans Serif", 10},  // the default font, a bitmap face
+        {"DejaVu Sans Mono", -11, 0, "DejaVu Sans Mono", 8},
+        {"DejaVu Sans Mono", -14, 0, "DejaVu Sans Mono", 11},  // 10.5 points
+        {"DejaVu Sans Mono", -16, fsBold, "DejaVu Sans Mono", 12},
+        {"DejaVu Sans Mono", -13, fsItalic, "DejaVu Sans Mono", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " " + std::to_string(c.height) + " " + std::to_string(c.style));
+        form->Cnv.Font().SetName(c.name);
+        form->Cnv.Font().SetHeight(c.height);
+        form->Cnv.Font().SetStyle(c.style);
+        QFont shown;
+        QString title;
+        RunFontDialog(form->BtFont, [&](QFontDialog& dialog) {
+            shown = dialog.currentFont();
+            title = dialog.windowTitle();
+            dialog.accept();
+        });
+        EXPECT_EQ(title, "Выбор шрифта");  // Qt's own dialogs speak the window's language
+        EXPECT_EQ(shown.family(), c.family);
+        EXPECT_EQ(shown.pointSize(), c.points);
+        EXPECT_EQ(shown.bold(), (c.style & fsBold) != 0);
+        EXPECT_EQ(shown.italic(), (c.style & fsItalic) != 0);
+        EXPECT_EQ(form->Cnv.Font().Name(), c.name);
+        EXPECT_EQ(form->Cnv.Font().Height(), c.height);
+        EXPECT_EQ(form->Cnv.Font().Style(), c.style);
+    }
+}
+
+TEST_F(MainFormTest, ANewFamilyInTheFontDialogStartsFromItsRegularStyle) {
+    Show();
+    RunFontDialog(form->BtFont, [](QFontDialog& dialog) {
+        // The family list is the view that lists DejaVu Sans Mono.
+        for (QListView* view : dialog.findChildren<QListView*>()) {
+            const QModelIndexList found =
+                view->model()->match(view->model()->index(0, 0), Qt::DisplayRole,
+                                     QStringLiteral("DejaVu Sans Mono"), 1, Qt::MatchExactly);
+            if (!found.isEmpty()) view->setCurrentIndex(found[0]);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const QFont now = dialog.currentFont();
+            return now.family() == u"DejaVu Sans Mono" && QFontDatabase::styleString(now) == u"Book";
+        })) << dialog.currentFont().family().toStdString()
+            << " " << QFontDatabase::styleString(dialog.currentFont()).toStdString();
+        dialog.accept();
+    });
+    EXPECT_EQ(form->Cnv.Font().Name(), "DejaVu Sans Mono");
+    EXPECT_EQ(form->Cnv.Font().Style(), 0);
+    EXPECT_EQ(form->Cnv.Font().Height(), -11);
+}
+
+TEST_F(MainFormTest, EnterPressesTheFocusedButton) {
+    Show();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        boxes.clear();
+        form->BtConvert->setFocus();
+        QTest::keyClick(form->BtConvert, key);
+        ASSERT_EQ(boxes.size(), 1u) << key;
+        EXPECT_EQ(boxes[0].text, "Файл для конвертации указан неверно");
+    }
+    form->Button3->setFocus();
+    QTest::keyClick(form->Button3, Qt::Key_Return);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(MainFormTest, AltDownOrF4InAPathFieldOpensItsBrowseDialog) {
+    Show();
+    for (TBrowseEdit* edit : std::vector<TBrowseEdit*>{form->EdFile, form->EdDir}) {
+        EXPECT_EQ(edit->Edit()->toolTip(), "Обзор: Alt+Вниз или F4");
+        for (const QKeyCombination key : {Qt::ALT | Qt::Key_Down, QKeyCombination(Qt::Key_F4)}) {
+            SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+            bool opened = false;
+            QTimer::singleShot(0, [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                opened = dialog != nullptr;
+                if (dialog) dialog->reject();
+            });
+            edit->Edit()->setFocus();
+            QTest::keyClick(edit->Edit(), key.key(), key.keyboardModifiers());
+            EXPECT_TRUE(opened);
+        }
+    }
+}
+
+TEST_F(MainFormTest, TheStyleGroupIsOneTabStopAtItsCheckedItem) {
+    Show();
+    for (const int item : {1, 0}) {
+        SCOPED_TRACE(item);
+        form->RGStyle->SetItemIndex(item);
+        form->EdFile->Edit()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), form->RGStyle->Button(item));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), form->BtFont);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), form->RGStyle->Button(item));
+    }
+    // The arrows move within the group, and the item they reach is checked and reaches Cnv.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), form->RGStyle->Button(1));
+    EXPECT_EQ(form->RGStyle->ItemIndex(), 1);
+    EXPECT_EQ(form->Cnv.Orientation(), TTextOrientation::toLandscape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), form->RGStyle->Button(1));
+}
+
 TEST_F(MainFormTest, InputChecksShowTheirMessageAndChangeNothing) {
     Show();
     std::ofstream(dir / "book.txt") << "text";
@@ -432,9 +574,15 @@ TEST_F(MainFormTest, ConvertsAUtf8BookIntoPageFilesAndComesBackIdle) {
     const auto expected = DirectPageFiles(form->Cnv, DecodeText(utf8, "utf-8", 1251));
     ASSERT_GE(expected.size(), 2u);
 
+    std::vector<std::pair<int, bool>> progress;  // each value of the bar, and whether running
+    QObject::connect(form->ProgressBar, &QProgressBar::valueChanged, form.get(),
+                     [&](int value) { progress.emplace_back(value, form->Running()); });
+
     QTest::mouseClick(form->BtConvert, Qt::LeftButton);
 
     EXPECT_TRUE(boxes.empty());
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), std::make_pair(100, true));  // full before the window goes idle
     ASSERT_EQ(FilesIn(Out()), PageNames(static_cast<int>(expected.size()), "Книга-"));
     for (std::size_t page = 0; page < expected.size(); ++page) {
         SCOPED_TRACE(page);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -146,8 +147,8 @@ TEST_F(SpinEditTest, TypedValuesCountUnlimitedUntilTheFocusLeaves) {
         {"999", {9, 99, 999, 160}, "160"},
         {"0", {0, 30}, "30"},
         {"-5", {30, -5, 30}, "30"},  // a lone "-" reads as the minimum
-        {"", {30}, ""},              // empty reads as the minimum, which needs no correction
-        {"+45", {30, 4, 45}, "+45"},
+        {"", {30, 30}, "30"},        // empty reads as the minimum, which it then shows
+        {"+45", {30, 4, 45, 45}, "45"},
         {"1a2b3c4", {1, 12, 123, 1234, 160}, "160"},  // letters cannot be typed
     };
     for (const Case& c : cases) {
@@ -224,7 +225,7 @@ TEST(Image, DrawsUnscaledAtTheTopLeftCutAtItsEdgesWithWhiteLeftOutWhenTransparen
     }
 }
 
-TEST(FontDialogMapping, SizeAndStylesTravelAndTheNameStaysWhenTheFamilyDoes) {
+TEST(FontDialogMapping, TheDialogOpensOnTheDrawnFaceAndOnlyChangesTravel) {
     TFont font;
     font.SetHeight(-11);
     font.SetCharset(204);
@@ -233,10 +234,17 @@ TEST(FontDialogMapping, SizeAndStylesTravelAndTheNameStaysWhenTheFamilyDoes) {
     EXPECT_EQ(shown.family(), "MS Sans Serif");
     EXPECT_DOUBLE_EQ(shown.pointSizeF(), 8.25);
 
+    // A name that resolves through substitution opens on the face that is drawn, by style name.
+    font.SetName("No Such Family");
+    const QFont opened = DialogFont(font);
+    EXPECT_EQ(opened.family(), QFontInfo(ToQFont(font)).family());
+    EXPECT_EQ(opened.styleName(), RegularStyle(opened.family(), false, false));
+    EXPECT_EQ(opened.pointSize(), 8);
+
     TFont back;
     back.Assign(font);
-    AssignQFont(back, shown);
-    EXPECT_EQ(back.Name(), "MS Sans Serif");
+    AssignFontChoice(back, opened, opened);
+    EXPECT_EQ(back.Name(), "No Such Family");
     EXPECT_EQ(back.Height(), -11);
     EXPECT_EQ(back.Style(), 0);
     EXPECT_EQ(back.Charset(), 204);
@@ -246,15 +254,23 @@ TEST(FontDialogMapping, SizeAndStylesTravelAndTheNameStaysWhenTheFamilyDoes) {
     chosen.setPointSize(12);
     chosen.setBold(true);
     chosen.setUnderline(true);
-    AssignQFont(back, chosen);
+    AssignFontChoice(back, opened, chosen);
     EXPECT_EQ(back.Name(), "DejaVu Serif");
     EXPECT_EQ(back.Height(), -16);
     EXPECT_EQ(back.Style(), fsBold | fsUnderline);
 
     TFont file;
     file.SetName("/some/fonts/fixed6x10.bdf");
-    AssignQFont(file, ToQFont(file));
+    AssignFontChoice(file, DialogFont(file), DialogFont(file));
     EXPECT_EQ(file.Name(), "/some/fonts/fixed6x10.bdf");
+}
+
+TEST(FontDialogMapping, RegularStyleIsTheUprightNormalWeight) {
+    EXPECT_EQ(RegularStyle("DejaVu Sans Mono", false, false), "Book");
+    EXPECT_EQ(RegularStyle("DejaVu Sans Mono", true, false), "Bold");
+    EXPECT_EQ(RegularStyle("DejaVu Sans Mono", false, true), "Oblique");
+    EXPECT_EQ(RegularStyle("DejaVu Sans Mono", true, true), "Bold Oblique");
+    EXPECT_EQ(RegularStyle("No Such Family", false, false), "");
 }
 
 }  // namespace

@@ -157,6 +157,45 @@ TEST_F(LayoutTest, EdgeCases) {
     }
 }
 
+// A page of two lines of the test font: the ink rows of each line (8 rows of letters), with
+// the 2-pixel line space below the first line.
+std::string TwoLines(const std::string& first, const std::string& second) {
+    const std::string blank(first.size(), '.');
+    std::string picture;
+    for (int row = 0; row < 22; ++row) {
+        picture += row < 8 ? first : row >= 12 && row < 20 ? second : blank;
+        picture += '\n';
+    }
+    return picture;
+}
+
+// Each comparison of the layout meets its equality: a word or letter that ends exactly at the
+// right edge still counts as fitting.
+TEST_F(LayoutTest, ExactFitsAtTheRightEdge) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int width;
+        bool whollyWords;
+        std::string picture;
+    };
+    const std::vector<Case> cases = {
+        {"a whole word whose spaced width equals the page stays on the line", "aaaa", 29, true,
+         TwoLines("#####..#####..#####..#####...", ".............................")},
+        {"a word exactly as wide as a line is split where it stands", "b aaaa", 27, true,
+         TwoLines("#####.........#####..#####.", "#####..#####...............")},
+        {"a letter ending at the right edge stays on the line", "aaaa", 27, false,
+         TwoLines("#####..#####..#####..#####.", "...........................")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cnv.SetWhollyWords(c.whollyWords);
+        SetPage(c.width, 22);
+        cnv.GeneratePage(c.text, 1, page);
+        EXPECT_EQ(PagePicture(page, clWhite), c.picture);
+    }
+}
+
 TEST_F(LayoutTest, PageThatFillsAtTheLastBlankLeavesAnEmptyLastPage) {
     SetPage(28, 10);
     EXPECT_EQ(cnv.GeneratePage("aaaa\r\n", 1, page), 4);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -386,6 +387,30 @@ TEST(SettingsStore, TwoInstancesSavingAtOnceKeepBothChanges) {
     key = std::make_unique<SettingsKey>(first, kKey, false);
     EXPECT_EQ(first.ReadString(kSection, "A", ""), "first");
     EXPECT_EQ(first.ReadString(kSection, "B", ""), "second");
+}
+
+TEST(SettingsStore, ASaveKeepsTheFilesModeAndANewFileFollowsTheUmask) {
+    ScratchDir dir;
+    const auto file = dir / "Tarnwick" / "Velkaro.reg";
+    const auto modeOf = [&] { return fs::status(file).permissions() & fs::perms::all; };
+    const mode_t oldMask = ::umask(027);
+    {
+        TSettingsStore store(file);
+        Save(store, {{"EdPref_Text", "Pg"}});
+        EXPECT_EQ(modeOf(), fs::perms(0640));
+        // A mode the user chose survives the next save, which replaces the file.
+        fs::permissions(file, fs::perms(0604));
+        Save(store, {{"EdPref_Text", "Bk"}});
+        EXPECT_EQ(modeOf(), fs::perms(0604));
+    }
+    fs::remove(file);
+    ::umask(022);
+    {
+        TSettingsStore store(file);
+        Save(store, {{"EdPref_Text", "Pg"}});
+        EXPECT_EQ(modeOf(), fs::perms(0644));
+    }
+    ::umask(oldMask);
 }
 
 TEST(SettingsStore, WritesThroughASymlink) {

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# The main window's place across runs on a real X server whose window manager draws frames
+# (Xvfb with openbox), which the offscreen platform of the window tests cannot show: start,
+# close with "Закрыть", start again; the frame must come back exactly where it was closed, both
+# untouched and after a move, and a stored place out of reach must come back onto the screen.
+#
+# Usage: scripts/window-place.sh PATH/TO/folimar
+# Builds nothing. Exit status 0 passed, 1 failed, 77 skipped (Xvfb, openbox or xdotool missing).
+set -euo pipefail
+
+folimar=${1:?usage: window-place.sh PATH/TO/folimar}
+for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "window-place: skipped, $tool is not installed"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb=
+wm=
+app=
+cleanup() {
+  for pid in $app $wm $xvfb; do kill "$pid" 2>/dev/null || true; done
+  for pid in $app $wm $xvfb; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "window-place: FAILED: $*"
+  [ -s "$work/app.log" ] && sed 's/^/  folimar: /' "$work/app.log"
+  exit 1
+}
+
+# Polls a command every 0.1 s for at most $1 seconds.
+wait_until() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 10))
+  until "$@" >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+# Xvfb picks a free display itself and writes its number, so parallel runs never collide.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+wait_until 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+wait_until 10 xdpyinfo || fail "display $DISPLAY does not answer"
+
+# The settings file, openbox's own and Qt's runtime folder all live in the scratch folder.
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+# The offscreen window tests look for leaks; here the X libraries' caches would be reported.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+settings="$XDG_CONFIG_HOME/Tarnwick/Velkaro.reg"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm=$!
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wait_until 10 wm_ready || fail "openbox did not start: $(cat "$work/openbox.log")"
+
+win=
+# The frame's top-left corner: the client's place less the frame's left and top extents.
+frame_of() {
+  local x y extents left top
+  x=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print $NF}')
+  y=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/ {print $NF}')
+  extents=$(xprop -id "$win" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p')
+  [ -n "$extents" ] || return 1
+  IFS=', ' read -r left _ top _ <<<"$extents"
+  echo "$((x - left)),$((y - top))"
+}
+placed() {
+  local first second
+  first=$(frame_of) || return 1
+  sleep 0.2
+  second=$(frame_of) || return 1
+  [ "$first" = "$second" ]
+}
+
+start() {
+  "$folimar" >"$work/app.log" 2>&1 &
+  app=$!
+  win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Folimar for Mobile$' | head -n1) || true
+  [ -n "$win" ] || fail "the window did not appear"
+  wait_until 10 placed || fail "the window was not placed by the window manager"
+}
+
+close_window() {
+  # "Закрыть" lies at 385, 324 (99 x 25) in the client area.
+  xdotool mousemove --window "$win" 434 336 click 1
+  local status=0
+  wait_until 15 eval '! kill -0 $app' || fail "the window did not close"
+  wait "$app" || status=$?
+  app=
+  [ "$status" -eq 0 ] || fail "folimar ended with status $status"
+}
+
+stored() { grep -a '^"NormPos"=' "$settings" | sed 's/^"NormPos"="\([-0-9]*,[-0-9]*\),.*/\1/'; }
+
+# Untouched: the centred place the first run chose stays.
+start
+first=$(frame_of)
+close_window
+[ "$(stored)" = "$first" ] || fail "stored $(stored), the frame stood at $first"
+for run in 2 3 4; do
+  start
+  [ "$(frame_of)" = "$first" ] || fail "untouched, run $run: frame at $(frame_of), closed at $first"
+  close_window
+done
+echo "window-place: untouched, the frame stays at $first over four runs"
+
+# Moved: the frame comes back where it was put, every time.
+start
+xdotool windowmove "$win" 100 60
+moved() { [ "$(frame_of)" = "100,60" ]; }
+wait_until 10 moved || fail "the window manager did not move the window to 100,60: $(frame_of)"
+close_window
+for run in 1 2 3; do
+  [ "$(stored)" = "100,60" ] || fail "after move and $((run - 1)) restarts, stored $(stored)"
+  start
+  [ "$(frame_of)" = "100,60" ] || fail "moved, restart $run: frame at $(frame_of)"
+  close_window
+done
+echo "window-place: moved, the frame stays at 100,60 over three restarts"
+
+# Out of reach: a place above and left of the screen brings the window back onto it.
+sed -i 's/^"NormPos\(([0-9x]*)\)\{0,1\}"=.*/"NormPos\1"="-2000,-1500,-1502,-1117"/' "$settings"
+start
+IFS=, read -r x y <<<"$(frame_of)"
+size=$(xwininfo -id "$win" | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}')
+read -r width height <<<"$size"
+[ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + width)) -le 1024 ] && [ $((y + height)) -le 768 ] ||
+  fail "a stored place out of reach left the frame at $x,$y"
+close_window
+echo "window-place: a place out of reach comes back at $x,$y"
+echo "window-place: passed"
