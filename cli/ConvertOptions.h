@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "cli/OutputCommandLine.h"
+
 class TTxt2Bmp;
 
 namespace CLI {
@@ -32,6 +34,8 @@ struct ConvertOptions {
     bool quiet = false;
     // Take what the window stored for every option not given.
     bool useSettings = false;
+    // What the pages become and the device they are for.
+    OutputCommandLine output;
 
     // Declares the command line on app, each option storing into this object.
     void Declare(CLI::App& app);

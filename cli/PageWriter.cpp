@@ -4,8 +4,9 @@
 
 #include "core/pages/PageFile.h"
 
-PageWriter::PageWriter(std::size_t maxQueued)
+PageWriter::PageWriter(std::size_t maxQueued, Encoder encode)
     : maxQueued_(std::max<std::size_t>(maxQueued, 1)),
+      encode_(std::move(encode)),
       batch_((maxQueued_ + 1) / 2),
       thread_([this] { Run(); }) {}
 
@@ -52,7 +53,7 @@ void PageWriter::RethrowLocked() const {
 }
 
 void PageWriter::Save(const TBitmap& page, const std::string& path) {
-    std::vector<std::uint8_t> file = EncodePageFile(page);
+    std::vector<std::uint8_t> file = encode_ ? encode_(page, path) : EncodePageFile(page);
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return error_ || queue_.size() < maxQueued_; });
     RethrowLocked();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,7 +19,10 @@ class TBitmap;
 // next Save or from Finish.
 class PageWriter {
 public:
-    explicit PageWriter(std::size_t maxQueued = 64);
+    // Makes a page's file from the page and its path; empty: the BMP page file.
+    using Encoder = std::function<std::vector<std::uint8_t>(const TBitmap& page, const std::string& path)>;
+
+    explicit PageWriter(std::size_t maxQueued = 64, Encoder encode = {});
     // Writes whatever is still queued, e.g. the pages before a stop, and ends the thread.
     ~PageWriter();
     PageWriter(const PageWriter&) = delete;
@@ -39,6 +43,7 @@ private:
     void RethrowLocked() const;
 
     const std::size_t maxQueued_;
+    const Encoder encode_;
     const std::size_t batch_;  // pages that wake the writer
     mutable std::mutex mutex_;
     std::condition_variable changed_;
