@@ -9,6 +9,24 @@
 #include "core/pages/PngPage.h"
 #include "core/pages/XbmPage.h"
 
+namespace {
+
+// Swaps ink and paper in a BMP page file's pixels; the bits that pad its rows stay 0.
+std::vector<std::uint8_t> InvertBmpPage(std::vector<std::uint8_t> file, const TBitmap& page) {
+    constexpr std::size_t kHeaderSize = 62;
+    const auto width = static_cast<std::size_t>(page.Width());
+    const std::size_t stride = (width + 31) / 32 * 4;
+    const std::size_t used = (width + 7) / 8;
+    const auto lastMask = static_cast<std::uint8_t>(width % 8 == 0 ? 0xFF : 0xFF << (8 - width % 8));
+    for (std::size_t row = kHeaderSize; row + stride <= file.size(); row += stride) {
+        for (std::size_t i = 0; i < used; ++i) file[row + i] = static_cast<std::uint8_t>(~file[row + i]);
+        if (used != 0) file[row + used - 1] &= lastMask;
+    }
+    return file;
+}
+
+}  // namespace
+
 std::string PageSubfolder(std::int64_t numPage, const OutputOptions& options) {
     if (options.perFolder <= 0) return {};
     char digits[32];
@@ -40,6 +58,6 @@ std::vector<std::uint8_t> EncodePage(const TBitmap& page, const OutputOptions& o
             return EncodeXbmPage(page, name, options.invert);
         }
         default:
-            return EncodePageFile(page);
+            return options.invert ? InvertBmpPage(EncodePageFile(page), page) : EncodePageFile(page);
     }
 }

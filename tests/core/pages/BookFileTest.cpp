@@ -97,9 +97,15 @@ protected:
     ScratchDir dir;
 };
 
-TEST_F(BookFile, PngPagesAreTheBmpPages) {
+TEST_F(BookFile, PicturePagesAreTheBmpPages) {
     const auto bmp = BmpPictures();
     ASSERT_EQ(bmp.size(), 6u);
+    const fs::path invertedBmp = Write("inverted-bmp", Format(PageFormat::bmp, true));
+    for (std::size_t page = 0; page < bmp.size(); ++page) {
+        const BmpFile file = ReadBmp(ReadFileBytes((invertedBmp / PageFileName("Txt", page)).string()));
+        EXPECT_EQ(file.picture, Inverted(bmp[page]));
+        EXPECT_TRUE(file.paddingClear);
+    }
     const fs::path png = Write("png", Format(PageFormat::png));
     const fs::path inverted = Write("inverted", Format(PageFormat::png, true));
     for (std::size_t page = 0; page < bmp.size(); ++page) {
