@@ -5,6 +5,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -13,10 +14,10 @@
 
 class TBitmap;
 
-// Writes page files on a thread of its own, in order, while the next pages are laid out: the
-// file system's time and the layout's then overlap. Semantics stay those of saving at once:
-// when a page cannot be written, no later page is written, and the error comes back from the
-// next Save or from Finish.
+// Makes and writes page files on a thread of its own, in order, while the next pages are laid
+// out: the encoders' and the file system's time and the layout's then overlap. Semantics stay those of saving
+// at once: when a page cannot be written, no later page is written, and the error comes back from the next
+// Save or from Finish.
 class PageWriter {
 public:
     // Makes a page's file from the page and its path; empty: the BMP page file.
@@ -28,7 +29,8 @@ public:
     PageWriter(const PageWriter&) = delete;
     PageWriter& operator=(const PageWriter&) = delete;
 
-    // Encodes the page now and queues it. Throws the error of an earlier page.
+    // Queues a copy of the page (a large page is encoded at once instead, so that the queue
+    // stays small). Throws the error of an earlier page.
     void Save(const TBitmap& page, const std::string& path);
     // Writes everything queued and waits for it. Throws the error of the page that failed.
     void Finish();
@@ -47,7 +49,14 @@ private:
     const std::size_t batch_;  // pages that wake the writer
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::pair<std::string, std::vector<std::uint8_t>>> queue_;
+    struct Job {
+        std::string path;
+        std::unique_ptr<TBitmap> page;   // to encode on the thread, or
+        std::vector<std::uint8_t> file;  // encoded already
+    };
+    std::vector<std::uint8_t> Encode(const TBitmap& page, const std::string& path) const;
+
+    std::deque<Job> queue_;
     bool closing_ = false;
     std::exception_ptr error_;
     std::string failedPath_;
