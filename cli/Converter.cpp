@@ -10,7 +10,6 @@
 #include "core/base/Exceptions.h"
 #include "core/gfx/Font.h"
 #include "core/pages/PageFileHandler.h"
-#include "core/pages/PageOutput.h"
 #include "core/render/Txt2Bmp.h"
 #include "core/text/CodePage.h"
 #include "core/text/TextDecoder.h"
@@ -60,9 +59,7 @@ std::int64_t Converter::Run(const Sinks& sinks) {
 
     const OutputOptions output = options_.output.output;
     const bool oneFile = IsOneFileFormat(output.format);
-    PageWriter writer(64, [output](const TBitmap& page, const std::string& path) {
-        return EncodePage(page, output, path);
-    });
+    PageWriter writer(64, PageEncoderFor(output));
     PageSinks pageSinks;
     pageSinks.stopRequested = sinks.stopRequested;
     pageSinks.save = [&](const TBitmap& page, const std::string& path) { writer.Save(page, path); };

@@ -4,6 +4,7 @@
 
 #include "core/gfx/Bitmap.h"
 #include "core/pages/PageFile.h"
+#include "core/pages/PageOutput.h"
 
 namespace {
 
@@ -105,4 +106,8 @@ std::int64_t PageWriter::Written() const {
 std::string PageWriter::FailedPath() const {
     std::lock_guard lock(mutex_);
     return failedPath_;
+}
+
+PageWriter::Encoder PageEncoderFor(const OutputOptions& output) {
+    return [output](const TBitmap& page, const std::string& path) { return EncodePage(page, output, path); };
 }

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/pages/OutputOptions.h"
+
 class TBitmap;
 
 // Makes and writes page files on a thread of its own, in order, while the next pages are laid
@@ -63,3 +65,6 @@ private:
     std::int64_t written_ = 0;
     std::thread thread_;
 };
+
+// The encoder of the output options' per-page format, for PageWriter.
+PageWriter::Encoder PageEncoderFor(const OutputOptions& output);
