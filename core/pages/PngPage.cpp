@@ -31,13 +31,10 @@ bool WritePng(std::vector<std::uint8_t>& out, std::vector<png_bytep>& rows, int 
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 1,
                  PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    // Filters do not pay on one-bit pictures. A page is a few kilobytes: zlib's fastest level
-    // with small tables and window packs it about as tight, in a seventh of the time that
-    // the defaults, sized for photographs, spend mostly on their tables.
+    // Filters do not pay on one-bit pictures. zlib's fastest level takes half the time of its
+    // default on text pages, for files about a tenth larger.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 1);
-    png_set_compression_mem_level(png, 2);
-    png_set_compression_window_bits(png, 10);
     png_set_rows(png, info, rows.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
