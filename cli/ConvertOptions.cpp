@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "core/pages/DeviceProfile.h"
 #include "core/render/Txt2Bmp.h"
 #include "core/text/TextDecoder.h"
 
@@ -11,10 +12,10 @@ void ConvertOptions::Declare(CLI::App& app) {
     app.add_option("--prefix", prefix, "Page file names: the prefix, then the page number")
         ->capture_default_str();
     app.add_option("--width", width, "Page width in pixels")
-        ->check(CLI::Range(30, 160))
+        ->check(CLI::Range(kMinPageSide, kMaxPageSide))
         ->capture_default_str();
     app.add_option("--height", height, "Page height in pixels")
-        ->check(CLI::Range(30, 160))
+        ->check(CLI::Range(kMinPageSide, kMaxPageSide))
         ->capture_default_str();
     app.add_option("--letter-space", letterSpace, "Pixels between letters")
         ->check(CLI::Range(-10, 100))
@@ -67,6 +68,7 @@ void ConvertOptions::Declare(CLI::App& app) {
         "Take the page size, spacing, orientation, font, prefix and book typography last set in the window; "
         "options given here win");
     typography.Declare(app);
+    output.Declare(app);
 }
 
 void ApplyPageOptions(const ConvertOptions& options, TTxt2Bmp& cnv) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cli/OutputCommandLine.h"
 #include "cli/TypographyOptions.h"
 #include "core/settings/CnvDesign.h"
 
@@ -38,6 +39,8 @@ struct ConvertOptions {
     // Take what the window stored for every option not given.
     bool useSettings = false;
     TypographyOptions typography;
+    // What the pages become and the device they are for.
+    OutputCommandLine output;
 
     // Declares the command line on app, each option storing into this object.
     void Declare(CLI::App& app);

@@ -61,14 +61,16 @@ std::int64_t Converter::Run(const Sinks& sinks) {
         if (const auto mode = ParagraphModeFromName(loaded_.paragraphMode)) cnv.SetParagraphs(*mode);
     cnv.SetChapterBreaks(options_.chapterBreak);
 
-    PageWriter writer;
+    const OutputOptions output = options_.output.output;
+    const bool oneFile = IsOneFileFormat(output.format);
+    PageWriter writer(64, PageEncoderFor(output));
     PageSinks pageSinks;
     pageSinks.stopRequested = sinks.stopRequested;
     pageSinks.save = [&](const TBitmap& page, const std::string& path) { writer.Save(page, path); };
-    PageFileHandler handler(options_.prefix, options_.outputDir, std::move(pageSinks));
+    PageFileHandler handler(options_.prefix, options_.outputDir, std::move(pageSinks), output);
     cnv.OnNewPage = [&](TTxt2Bmp& sender, std::int64_t numPage, int percentText, TBitmap& bmp) {
         handler.HandlePage(sender, numPage, percentText, bmp);
-        if (sinks.progress) sinks.progress(writer.Written(), percentText);
+        if (sinks.progress) sinks.progress(oneFile ? handler.PagesWritten() : writer.Written(), percentText);
     };
     std::exception_ptr failure;
     try {
@@ -83,7 +85,17 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     } catch (...) {
         failure = std::current_exception();
     }
-    pagesWritten_ = writer.Written();
+    // A book is written only whole, after a run that ended well.
+    bool bookWritten = false;
+    if (!failure) {
+        try {
+            handler.Finish();
+            bookWritten = true;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    pagesWritten_ = !oneFile ? writer.Written() : bookWritten ? handler.PagesWritten() : 0;
     if (!failure) return pagesWritten_;
     try {
         std::rethrow_exception(failure);

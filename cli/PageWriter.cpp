@@ -2,10 +2,20 @@
 
 #include <algorithm>
 
+#include "core/gfx/Bitmap.h"
 #include "core/pages/PageFile.h"
+#include "core/pages/PageOutput.h"
 
-PageWriter::PageWriter(std::size_t maxQueued)
+namespace {
+
+// Pages up to this many pixels are copied (a byte a pixel) and encoded on the thread.
+constexpr long kCopiedPixels = 256 * 256;
+
+}  // namespace
+
+PageWriter::PageWriter(std::size_t maxQueued, Encoder encode)
     : maxQueued_(std::max<std::size_t>(maxQueued, 1)),
+      encode_(std::move(encode)),
       batch_((maxQueued_ + 1) / 2),
       thread_([this] { Run(); }) {}
 
@@ -19,20 +29,21 @@ void PageWriter::Run() {
         changed_.wait(lock, [this] { return closing_ || queue_.size() >= batch_; });
         if (queue_.empty() || error_) return;
         // Take the whole batch: one wake-up for many pages, not one for each.
-        std::deque<std::pair<std::string, std::vector<std::uint8_t>>> batch;
+        std::deque<Job> batch;
         batch.swap(queue_);
         changed_.notify_all();
         lock.unlock();
         std::int64_t written = 0;
         std::exception_ptr error;
         std::string failedPath;
-        for (const auto& [path, file] : batch) {
+        for (auto& job : batch) {
             try {
-                WritePageFile(file, path);
+                if (job.page) job.file = Encode(*job.page, job.path);
+                WritePageFile(job.file, job.path);
                 ++written;
             } catch (...) {
                 error = std::current_exception();
-                failedPath = path;
+                failedPath = job.path;
                 break;
             }
         }
@@ -51,12 +62,24 @@ void PageWriter::RethrowLocked() const {
     if (error_) std::rethrow_exception(error_);
 }
 
+std::vector<std::uint8_t> PageWriter::Encode(const TBitmap& page, const std::string& path) const {
+    return encode_ ? encode_(page, path) : EncodePageFile(page);
+}
+
 void PageWriter::Save(const TBitmap& page, const std::string& path) {
-    std::vector<std::uint8_t> file = EncodePageFile(page);
+    Job job{path, nullptr, {}};
+    // A copy keeps the pixels, not the canvas a four-bit page's colours are read with.
+    if (page.PixelFormat() == TPixelFormat::pf1bit &&
+        static_cast<long>(page.Width()) * page.Height() <= kCopiedPixels) {
+        job.page = std::make_unique<TBitmap>();
+        job.page->Assign(page);
+    } else {
+        job.file = Encode(page, path);
+    }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return error_ || queue_.size() < maxQueued_; });
     RethrowLocked();
-    queue_.emplace_back(path, std::move(file));
+    queue_.push_back(std::move(job));
     if (queue_.size() >= batch_) changed_.notify_all();
 }
 
@@ -83,4 +106,8 @@ std::int64_t PageWriter::Written() const {
 std::string PageWriter::FailedPath() const {
     std::lock_guard lock(mutex_);
     return failedPath_;
+}
+
+PageWriter::Encoder PageEncoderFor(const OutputOptions& output) {
+    return [output](const TBitmap& page, const std::string& path) { return EncodePage(page, output, path); };
 }

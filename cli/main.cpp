@@ -1,4 +1,4 @@
-// folimar-convert: a text file to numbered one-bit BMP pages from the command line.
+// folimar-convert: a text file to numbered one-bit pages (BMP and other formats) from the command line.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -43,7 +43,7 @@ void PrintError(const std::string& message) {
 
 int main(int argc, char** argv) {
     ConvertOptions options;
-    CLI::App app("Turns a plain text file into numbered one-bit BMP pages for small screens.", kProgram);
+    CLI::App app("Turns a plain text file into numbered one-bit pages for small screens.", kProgram);
     app.set_version_flag("--version", std::string(kProgram) + " " + FOLIMAR_VERSION);
     options.Declare(app);
     try {
@@ -61,6 +61,13 @@ int main(int argc, char** argv) {
             PrintError(e.Message());
             return kFailed;
         }
+    }
+
+    try {
+        ApplyOutputOptions(options, app);
+    } catch (const UsageError& e) {
+        PrintError(e.Message());
+        return kBadUsage;
     }
 
     CatchInterrupts();

@@ -5,7 +5,9 @@
 #   - a settings save killed (kill -9) at random points, a few hundred times: the settings
 #     file is always the old one or the new one, never damaged;
 #   - a text file that is gone or unreadable by the time it is loaded: the message, and no
-#     page written.
+#     page written;
+#   - a one-file book (raw, c, cbz) into a full file system, and a stop (Ctrl-C) during its run:
+#     the message names the book, the earlier book of that name stays whole, no file is left.
 # The runs go through folimar-convert; the window's own return to idle after such a run is
 # covered by its tests (tests/window). Uses the optimised build in build-hard (RelWithDebInfo).
 #   FAULT_KILLS=300   how many saves to kill
@@ -221,6 +223,55 @@ if [ "$bad" -eq 0 ]; then
 else
   fail "file coming and going: $bad runs ended otherwise ($summary)"
 fi
+
+echo "faults: one-file books into a full file system, and stopped"
+head -n 20 "$work/text.txt" >"$work/short.txt"
+# book_left DIR NAME OLD: DIR holds the book NAME alone, the same bytes as OLD.
+book_left() {
+  [ "$(ls -A "$1")" = "$2" ] && cmp -s "$1/$2" "$3"
+}
+for format in raw c cbz; do
+  case $format in raw) book=Txt.bin ;; c) book=Txt.h ;; cbz) book=Txt.cbz ;; esac
+  dir="$work/book-full-$format"
+  mkdir "$dir"
+  if [ -n "${FAULT_NO_MOUNT:-}" ] || ! mount -t tmpfs -o size=256k tmpfs "$dir" 2>/dev/null; then
+    skip "full file system under a $format book: no tmpfs could be mounted"
+  else
+    mounted+=("$dir")
+    "$convert" -q --format $format "$work/short.txt" "$dir" && cp "$dir/$book" "$work/old-$book"
+    "$convert" -q --format $format "$work/text.txt" "$dir" >"$work/book-full.log" 2>&1
+    status=$?
+    expected="folimar-convert: Stream write error: $dir/$book: No space left on device"
+    if [ "$status" -eq 1 ] && [ "$(cat "$work/book-full.log")" = "$expected" ] &&
+      book_left "$dir" "$book" "$work/old-$book"; then
+      pass "full file system under a $format book: \"$expected\", the earlier book intact, nothing else"
+    else
+      fail "full file system under a $format book: exit $status, $(head -c 300 "$work/book-full.log"), left: $(ls -A "$dir")"
+    fi
+  fi
+
+  dir="$work/book-stopped-$format"
+  mkdir "$dir"
+  "$convert" -q --format $format "$work/short.txt" "$dir" && cp "$dir/$book" "$work/old-$book"
+  "$convert" -q --format $format "$work/text.txt" "$dir" >"$work/book-stop.log" 2>&1 &
+  pid=$!
+  # Stop once the temporary book exists, in the middle of the run.
+  for ((i = 0; i < 1000; i++)); do
+    [ "$(find "$dir" -name ".$book.*" | wc -l)" -gt 0 ] && break
+    sleep 0.01
+  done
+  sleep 0.2
+  kill -INT $pid
+  wait $pid
+  status=$?
+  expected="folimar-convert: stopped after 0 pages written to $dir"
+  if [ "$status" -eq 1 ] && [ "$(cat "$work/book-stop.log")" = "$expected" ] &&
+    book_left "$dir" "$book" "$work/old-$book"; then
+    pass "$format book stopped during its run: \"$expected\", the earlier book intact, nothing else"
+  else
+    fail "$format book stopped during its run: exit $status, $(head -c 300 "$work/book-stop.log"), left: $(ls -A "$dir")"
+  fi
+done
 
 echo "faults: settings saves killed at random points, $kills times"
 settings="$work/config/Tarnwick/Velkaro.reg"

@@ -1,11 +1,16 @@
 #include "core/pages/PageFileHandler.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <utility>
 
 #include "core/base/Exceptions.h"
 #include "core/gfx/Bitmap.h"
 #include "core/gfx/Canvas.h"
+#include "core/pages/BookFile.h"
 #include "core/pages/PageFile.h"
+#include "core/pages/PageOutput.h"
 
 namespace {
 
@@ -14,8 +19,25 @@ constexpr std::chrono::microseconds kInputInterval{1'000'000 / 60};
 
 }  // namespace
 
-PageFileHandler::PageFileHandler(std::string prefix, std::string folder, PageSinks sinks)
-    : prefix_(std::move(prefix)), folder_(std::move(folder)), sinks_(std::move(sinks)) {}
+PageFileHandler::PageFileHandler(std::string prefix, std::string folder, PageSinks sinks,
+                                 OutputOptions output)
+    : prefix_(std::move(prefix)), folder_(std::move(folder)), sinks_(std::move(sinks)), output_(output) {}
+
+PageFileHandler::~PageFileHandler() = default;
+
+BookFile& PageFileHandler::Book() {
+    if (!book_) {
+        lastPath_ = PageFilePath(folder_, BookFileName(prefix_, output_.format));
+        book_ = MakeBookFile(output_, lastPath_, prefix_);
+    }
+    return *book_;
+}
+
+void PageFileHandler::Finish() {
+    if (!IsOneFileFormat(output_.format)) return;
+    Book().Commit();
+    book_.reset();
+}
 
 void PageFileHandler::ProcessPendingInput() {
     if (!sinks_.processPendingInput) return;
@@ -36,10 +58,21 @@ void PageFileHandler::HandlePage(TTxt2Bmp&, std::int64_t numPage, int percentTex
     bmp.SetTransparent(true);
     if (sinks_.preview) sinks_.preview(bmp);
 
-    lastPath_ = PageFilePath(folder_, PageFileName(prefix_, numPage));
+    if (IsOneFileFormat(output_.format)) {
+        Book().AddPage(bmp);
+        ++pagesWritten_;
+        return;
+    }
+    const std::string subfolder = PageSubfolder(numPage, output_);
+    if (subfolder != lastSubfolder_) {
+        const std::string path = PageFilePath(folder_, subfolder);
+        if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) throw EFCreateError(path);
+        lastSubfolder_ = subfolder;
+    }
+    lastPath_ = PageOutputPath(folder_, prefix_, numPage, output_);
     if (sinks_.save)
         sinks_.save(bmp, lastPath_);
     else
-        SavePageFile(bmp, lastPath_);
+        WritePageFile(EncodePage(bmp, output_, lastPath_), lastPath_);
     ++pagesWritten_;
 }

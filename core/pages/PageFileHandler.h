@@ -3,9 +3,13 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "core/pages/OutputOptions.h"
+
+class BookFile;
 class TBitmap;
 class TTxt2Bmp;
 
@@ -21,29 +25,42 @@ struct PageSinks {
     std::function<void(const TBitmap& page, const std::string& path)> save;
 };
 
-// Turns each page of a run into a numbered one-bit BMP file in the output folder. Hand
-// HandlePage to TTxt2Bmp::OnNewPage.
+// Turns each page of a run into a numbered page file in the output folder (a one-bit BMP
+// unless the output options say otherwise), or into a page of the one book file of a one-file
+// format. Hand HandlePage to TTxt2Bmp::OnNewPage, and call Finish when the run has ended well.
 class PageFileHandler {
 public:
-    PageFileHandler(std::string prefix, std::string folder, PageSinks sinks);
+    PageFileHandler(std::string prefix, std::string folder, PageSinks sinks, OutputOptions output = {});
+    // A book never finished is removed, and an earlier book of its name left as it was.
+    ~PageFileHandler();
 
     // For one page, in this order: progress; pending input (before the first page, then once
     // about 1/60 s has passed since the last time); EAbort when a stop was asked for, so the
     // page is neither shown nor written; reduce to one bit with the canvas brush colour as
     // the white background; transparent; preview; save under folder/prefixNNNNN.bmp.
-    // Throws EFCreateError or EWriteError when the file cannot be written.
+    // Throws EFCreateError or EWriteError when the file cannot be written. Per-page files go
+    // to folder/[FFFF/]prefixNNNNN.ext, the subfolder made when its first page comes; pages of
+    // a one-file format go into the book, which the save sink never sees.
     void HandlePage(TTxt2Bmp& sender, std::int64_t numPage, int percentText, TBitmap& bmp);
+    // Puts a one-file book in place under folder/prefix.ext (also a book of no pages); nothing
+    // to do for per-page files. Throws EFCreateError or EStreamError naming the book.
+    void Finish();
 
     std::int64_t PagesWritten() const { return pagesWritten_; }
-    // The path of the last page that reached the saving step, written or not.
+    // The path of the last page that reached the saving step, written or not; the book's path
+    // for a one-file format.
     const std::string& LastPath() const { return lastPath_; }
 
 private:
     void ProcessPendingInput();
+    BookFile& Book();
 
     std::string prefix_;
     std::string folder_;
     PageSinks sinks_;
+    OutputOptions output_;
+    std::unique_ptr<BookFile> book_;
+    std::string lastSubfolder_;
     std::int64_t pagesWritten_ = 0;
     std::string lastPath_;
     std::optional<std::chrono::steady_clock::time_point> lastInput_;

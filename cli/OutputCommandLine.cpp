@@ -1,0 +1,105 @@
+#include "cli/OutputCommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <map>
+
+#include "cli/ConvertOptions.h"
+#include "cli/UsageError.h"
+#include "core/pages/DeviceProfile.h"
+
+namespace {
+
+std::map<std::string, PageFormat> FormatMap() {
+    std::map<std::string, PageFormat> names;
+    for (const auto format : {PageFormat::bmp, PageFormat::png, PageFormat::pbm, PageFormat::xbm,
+                              PageFormat::raw, PageFormat::c, PageFormat::cbz})
+        names.emplace(FormatName(format), format);
+    return names;
+}
+
+std::map<std::string, ByteOrder> ByteOrderMap() {
+    std::map<std::string, ByteOrder> names;
+    for (const auto order : {ByteOrder::hMsb, ByteOrder::hLsb, ByteOrder::vLsb})
+        names.emplace(ByteOrderName(order), order);
+    return names;
+}
+
+}  // namespace
+
+void OutputCommandLine::Declare(CLI::App& app) {
+    app.add_option(
+           "--format", output.format,
+           "Page files: bmp, png, pbm, xbm one a page; raw (PREFIX.bin), c (PREFIX.h), cbz (PREFIX.cbz) "
+           "one for the book")
+        ->transform(CLI::CheckedTransformer(FormatMap()))
+        ->default_str("bmp");
+    app.add_option(
+           "--byte-order", output.byteOrder,
+           "Bits of the raw and c formats: h-msb (rows, leftmost pixel in the top bit), h-lsb (rows, "
+           "leftmost in the low bit), v-lsb (bands of 8 rows, a byte a column, top pixel in the low bit)")
+        ->transform(CLI::CheckedTransformer(ByteOrderMap()))
+        ->default_str("h-msb");
+    app.add_flag("--invert", output.invert, "Swap ink and paper");
+    app.add_option("--per-folder", output.perFolder,
+                   "Put the page files into subfolders 0000, 0001, ... of N pages")
+        ->check(CLI::Range(1, 100000000));
+    app.add_option("--device", device,
+                   "Page size, orientation, format, byte order and polarity of a screen "
+                   "(see --list-devices); options given here win")
+        ->check(CLI::Validator(
+            [](const std::string& name) {
+                return FindDeviceProfile(name) ? std::string()
+                                               : "unknown device " + name + " (see --list-devices)";
+            },
+            "DEVICE"));
+    app.add_flag_callback(
+           "--list-devices",
+           [] {
+               std::fputs(DeviceTable().c_str(), stdout);
+               throw CLI::Success();
+           },
+           "Print the built-in devices and stop")
+        ->trigger_on_parse();
+}
+
+void ApplyOutputOptions(ConvertOptions& options, const CLI::App& app) {
+    const auto given = [&app](const char* name) { return app.get_option(name)->count() > 0; };
+    OutputOptions& output = options.output.output;
+    if (const DeviceProfile* device = FindDeviceProfile(options.output.device)) {
+        if (!given("--width")) options.width = device->width;
+        if (!given("--height")) options.height = device->height;
+        if (!given("--landscape")) options.landscape = device->landscape;
+        if (!given("--format")) output.format = device->output.format;
+        if (!given("--byte-order")) output.byteOrder = device->output.byteOrder;
+        if (!given("--invert")) output.invert = device->output.invert;
+    }
+    const bool packed = output.format == PageFormat::raw || output.format == PageFormat::c;
+    if (given("--byte-order") && !packed)
+        throw UsageError("--byte-order applies to the raw and c formats only");
+    if (given("--per-folder") && IsOneFileFormat(output.format))
+        throw UsageError("--per-folder applies to the formats with a file a page only");
+}
+
+std::string DeviceTable() {
+    std::string table;
+    char line[200];
+    std::snprintf(line, sizeof line, "%-16s %-11s %-7s %-6s %-9s %s\n", "DEVICE", "SIZE", "FORMAT", "ORDER",
+                  "SET BIT", "SCREEN");
+    table += line;
+    for (const DeviceProfile& device : DeviceProfiles()) {
+        const bool packed = device.output.format == PageFormat::raw || device.output.format == PageFormat::c;
+        const std::string size = std::to_string(device.width) + " x " + std::to_string(device.height) +
+                                 (device.landscape ? " L" : "");
+        std::snprintf(line, sizeof line, "%-16.*s %-11s %-7.*s %-6.*s %-9s %.*s\n",
+                      static_cast<int>(device.name.size()), device.name.data(), size.c_str(),
+                      static_cast<int>(FormatName(device.output.format).size()),
+                      FormatName(device.output.format).data(),
+                      packed ? static_cast<int>(ByteOrderName(device.output.byteOrder).size()) : 1,
+                      packed ? ByteOrderName(device.output.byteOrder).data() : "-",
+                      packed ? (device.output.invert ? "paper" : "ink") : "-",
+                      static_cast<int>(device.description.size()), device.description.data());
+        table += line;
+    }
+    return table;
+}

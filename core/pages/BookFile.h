@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/pages/OutputOptions.h"
+
+class TBitmap;
+
+// A book written as one file (raw, c, cbz): pages go in one by one, Commit puts the finished
+// file in place under its name. Destroyed without a Commit (a stop, an error), it leaves no
+// file behind and an earlier book of that name untouched.
+class BookFile {
+public:
+    virtual ~BookFile() = default;
+    // Every page of a book has the size of the first one.
+    virtual void AddPage(const TBitmap& page) = 0;
+    virtual void Commit() = 0;
+    virtual const std::string& Path() const = 0;
+};
+
+// The file name of a whole book: the prefix and the format's extension; "pages" stands in for
+// an empty prefix, so that the book is not a hidden file.
+std::string BookFileName(const std::string& prefix, PageFormat format);
+
+// The book for a one-file format, writing to path; the prefix names the C arrays and macros.
+std::unique_ptr<BookFile> MakeBookFile(const OutputOptions& options, const std::string& path,
+                                       const std::string& prefix);
+
+// Throws when a page's size differs from the book's first page.
+void CheckPageSize(const std::string& path, int width, int height, const TBitmap& page);

@@ -1,0 +1,84 @@
+#include "core/pages/CbzBook.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "core/base/Exceptions.h"
+#include "core/pages/PngPage.h"
+
+namespace {
+
+struct ArchiveCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct SourceFreer {
+    void operator()(zip_source_t* source) const { zip_source_free(source); }
+};
+
+}  // namespace
+
+CbzBook::CbzBook(std::string path, bool invert) : file_(std::move(path)), invert_(invert) {}
+
+void CbzBook::AddPage(const TBitmap& page) {
+    pages_.push_back(EncodePngPage(page, invert_));
+}
+
+std::vector<std::uint8_t> CbzBook::Archive() const {
+    const auto fail = [this](const std::string& why) {
+        return EStreamError("Stream write error: " + Path() + ": " + why);
+    };
+    zip_error_t error;
+    zip_error_init(&error);
+    std::unique_ptr<zip_source_t, SourceFreer> memory(zip_source_buffer_create(nullptr, 0, 0, &error));
+    if (!memory) throw fail(zip_error_strerror(&error));
+    // The archive takes one reference and drops it when closed; the bytes are read after that.
+    zip_source_keep(memory.get());
+    std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open_from_source(memory.get(), ZIP_TRUNCATE, &error));
+    if (!archive) {
+        zip_source_free(memory.get());
+        throw fail(zip_error_strerror(&error));
+    }
+    int digits = 5;
+    for (std::size_t last = pages_.empty() ? 0 : pages_.size() - 1; last >= 100000; last /= 10) ++digits;
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        std::string name = std::to_string(i);
+        name.insert(0, static_cast<std::size_t>(digits) - std::min<std::size_t>(name.size(), digits), '0');
+        name += ".png";
+        zip_source_t* page = zip_source_buffer(archive.get(), pages_[i].data(), pages_[i].size(), 0);
+        const zip_int64_t index = page == nullptr ? -1
+                                                  : zip_file_add(archive.get(), name.c_str(), page,
+                                                                 ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            if (page != nullptr) zip_source_free(page);
+            throw fail(zip_strerror(archive.get()));
+        }
+        if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) != 0)
+            throw fail(zip_strerror(archive.get()));
+    }
+    if (zip_close(archive.get()) != 0) throw fail(zip_strerror(archive.get()));
+    archive.release();
+
+    std::vector<std::uint8_t> bytes;
+    zip_stat_t info;
+    zip_stat_init(&info);
+    if (zip_source_stat(memory.get(), &info) != 0 || (info.valid & ZIP_STAT_SIZE) == 0 || info.size == 0) {
+        // An archive of no pages: libzip leaves nothing; the empty zip is its end record alone.
+        bytes = {'P', 'K', 5, 6};
+        bytes.resize(22, 0);
+        return bytes;
+    }
+    bytes.resize(info.size);
+    if (zip_source_open(memory.get()) != 0) throw fail("cannot read the archive back");
+    const zip_int64_t read = zip_source_read(memory.get(), bytes.data(), bytes.size());
+    zip_source_close(memory.get());
+    if (read != static_cast<zip_int64_t>(bytes.size())) throw fail("cannot read the archive back");
+    return bytes;
+}
+
+void CbzBook::Commit() {
+    const std::vector<std::uint8_t> bytes = Archive();
+    file_.Write(bytes.data(), bytes.size());
+    file_.Commit();
+}

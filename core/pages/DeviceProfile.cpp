@@ -1,0 +1,39 @@
+#include "core/pages/DeviceProfile.h"
+
+namespace {
+
+OutputOptions Packed(ByteOrder order, bool invert) {
+    OutputOptions output;
+    output.format = PageFormat::raw;
+    output.byteOrder = order;
+    output.invert = invert;
+    return output;
+}
+
+}  // namespace
+
+const std::vector<DeviceProfile>& DeviceProfiles() {
+    // OLED and Nokia controllers keep a byte a column of 8 rows, a set bit lit; memory LCDs send
+    // rows leftmost pixel first in the low bit, and they and e-paper panels keep 1 for white.
+    static const std::vector<DeviceProfile> profiles = {
+        {"ssd1306-128x64", "SSD1306 OLED 128 x 64", 128, 64, false, Packed(ByteOrder::vLsb, false)},
+        {"ssd1306-128x32", "SSD1306 OLED 128 x 32", 128, 32, false, Packed(ByteOrder::vLsb, false)},
+        {"sh1106-128x64", "SH1106 OLED 128 x 64", 128, 64, false, Packed(ByteOrder::vLsb, false)},
+        {"nokia5110", "Nokia 5110 LCD (PCD8544) 84 x 48", 84, 48, false, Packed(ByteOrder::vLsb, false)},
+        {"sharp-144x168", "Sharp memory LCD 144 x 168", 144, 168, false, Packed(ByteOrder::hLsb, true)},
+        {"sharp-400x240", "Sharp memory LCD 400 x 240", 400, 240, false, Packed(ByteOrder::hLsb, true)},
+        {"epaper-200x200", "e-paper 1.54\" 200 x 200", 200, 200, false, Packed(ByteOrder::hMsb, true)},
+        {"epaper-250x122", "e-paper 2.13\" 250 x 122", 250, 122, false, Packed(ByteOrder::hMsb, true)},
+        {"epaper-296x128", "e-paper 2.9\" 296 x 128", 296, 128, false, Packed(ByteOrder::hMsb, true)},
+        {"phone-128x160", "feature phone 128 x 160, BMP pages", 128, 160, false, OutputOptions{}},
+        {"phone-176x220", "feature phone 176 x 220, BMP pages", 176, 220, false, OutputOptions{}},
+        {"window", "the window's default page, 100 x 125 BMP", 100, 125, false, OutputOptions{}},
+    };
+    return profiles;
+}
+
+const DeviceProfile* FindDeviceProfile(std::string_view name) {
+    for (const DeviceProfile& profile : DeviceProfiles())
+        if (profile.name == name) return &profile;
+    return nullptr;
+}

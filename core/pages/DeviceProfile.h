@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "core/pages/OutputOptions.h"
+
+// A screen the pages are made for: its page size, orientation and output at once.
+struct DeviceProfile {
+    std::string_view name;
+    std::string_view description;
+    int width;
+    int height;
+    bool landscape;
+    OutputOptions output;
+};
+
+// Pages the command line and the profiles take, in pixels a side.
+constexpr int kMinPageSide = 8;
+constexpr int kMaxPageSide = 2048;
+
+// The built-in screens, in the order they are listed.
+const std::vector<DeviceProfile>& DeviceProfiles();
+// The profile of that name, or nullptr.
+const DeviceProfile* FindDeviceProfile(std::string_view name);

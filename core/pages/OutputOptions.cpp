@@ -1,0 +1,72 @@
+#include "core/pages/OutputOptions.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr std::array<std::pair<PageFormat, std::string_view>, 7> kFormats{{
+    {PageFormat::bmp, "bmp"},
+    {PageFormat::png, "png"},
+    {PageFormat::pbm, "pbm"},
+    {PageFormat::xbm, "xbm"},
+    {PageFormat::raw, "raw"},
+    {PageFormat::c, "c"},
+    {PageFormat::cbz, "cbz"},
+}};
+
+constexpr std::array<std::pair<ByteOrder, std::string_view>, 3> kOrders{{
+    {ByteOrder::hMsb, "h-msb"},
+    {ByteOrder::hLsb, "h-lsb"},
+    {ByteOrder::vLsb, "v-lsb"},
+}};
+
+}  // namespace
+
+bool IsOneFileFormat(PageFormat format) {
+    return format == PageFormat::raw || format == PageFormat::c || format == PageFormat::cbz;
+}
+
+std::string_view FormatName(PageFormat format) {
+    for (const auto& [value, name] : kFormats)
+        if (value == format) return name;
+    return "bmp";
+}
+
+std::string_view ByteOrderName(ByteOrder order) {
+    for (const auto& [value, name] : kOrders)
+        if (value == order) return name;
+    return "h-msb";
+}
+
+std::optional<PageFormat> ParseFormat(std::string_view name) {
+    for (const auto& [value, known] : kFormats)
+        if (known == name) return value;
+    return std::nullopt;
+}
+
+std::optional<ByteOrder> ParseByteOrder(std::string_view name) {
+    for (const auto& [value, known] : kOrders)
+        if (known == name) return value;
+    return std::nullopt;
+}
+
+std::string_view FormatExtension(PageFormat format) {
+    switch (format) {
+        case PageFormat::bmp:
+            return ".bmp";
+        case PageFormat::png:
+            return ".png";
+        case PageFormat::pbm:
+            return ".pbm";
+        case PageFormat::xbm:
+            return ".xbm";
+        case PageFormat::raw:
+            return ".bin";
+        case PageFormat::c:
+            return ".h";
+        case PageFormat::cbz:
+            return ".cbz";
+    }
+    return ".bmp";
+}

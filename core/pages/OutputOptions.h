@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What the pages become. bmp is the program's own page file and the default; png, pbm and xbm
+// are one file a page too; raw, c and cbz put the whole book in one file.
+enum class PageFormat { bmp, png, pbm, xbm, raw, c, cbz };
+
+// How the packed formats (raw, c) lay a page's bits out.
+//   hMsb: rows top to bottom, a row padded to whole bytes, leftmost pixel in the top bit;
+//   hLsb: the same with the leftmost pixel in the low bit (the X bitmap order);
+//   vLsb: bands of 8 rows top to bottom, a byte a column, the band's top pixel in the low bit
+//         (the memory of the common small OLED controllers); the last band padded with 0.
+enum class ByteOrder { hMsb, hLsb, vLsb };
+
+// The output settings a front end chooses; the defaults give today's BMP files.
+struct OutputOptions {
+    PageFormat format = PageFormat::bmp;
+    ByteOrder byteOrder = ByteOrder::hMsb;
+    // Swaps ink and paper: a set bit becomes paper in the packed formats and XBM, ink white on
+    // black in the picture formats.
+    bool invert = false;
+    // Pages a subfolder (0000/, 0001/, ...) for the per-page formats; 0: all in the folder.
+    int perFolder = 0;
+
+    bool operator==(const OutputOptions&) const = default;
+};
+
+// True for the formats that write the whole book as one file.
+bool IsOneFileFormat(PageFormat format);
+
+// The names used on the command line and in the settings: "bmp", "h-msb", ...
+std::string_view FormatName(PageFormat format);
+std::string_view ByteOrderName(ByteOrder order);
+std::optional<PageFormat> ParseFormat(std::string_view name);
+std::optional<ByteOrder> ParseByteOrder(std::string_view name);
+
+// The file name extension of a format, with its dot: ".bmp", ".h", ...
+std::string_view FormatExtension(PageFormat format);

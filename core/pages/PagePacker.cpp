@@ -1,0 +1,107 @@
+#include "core/pages/PagePacker.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "core/gfx/Bitmap.h"
+#include "core/gfx/Canvas.h"
+
+namespace {
+
+// A row of the page as bytes of 1 (paper) and 0 (ink). A one-bit page's rows already are.
+class PaperRows {
+public:
+    explicit PaperRows(const TBitmap& page)
+        : page_(page),
+          oneBit_(page.PixelFormat() == TPixelFormat::pf1bit),
+          mapped_(oneBit_ ? 0 : page.Width()) {
+        if (oneBit_) return;
+        paper_.fill(0);
+        paper_[page.IndexOf(page.Canvas().Brush().Color)] = 1;
+    }
+
+    const std::uint8_t* Row(int y) {
+        const std::uint8_t* pixels = page_.ScanLine(y);
+        if (oneBit_) return pixels;
+        for (std::size_t x = 0; x < mapped_.size(); ++x) mapped_[x] = paper_[pixels[x]];
+        return mapped_.data();
+    }
+
+private:
+    const TBitmap& page_;
+    bool oneBit_;
+    std::array<std::uint8_t, 256> paper_{};
+    std::vector<std::uint8_t> mapped_;
+};
+
+// Eight bytes of 0 or 1 into one byte in a single multiply: every byte's bit lands in its own
+// place of the top byte, and no two partial products meet.
+std::uint64_t LoadEight(const std::uint8_t* bytes) {
+    std::uint64_t eight;
+    std::memcpy(&eight, bytes, 8);
+    if constexpr (std::endian::native == std::endian::big) eight = __builtin_bswap64(eight);
+    return eight & 0x0101010101010101ULL;
+}
+
+std::uint8_t PackMsbFirst(const std::uint8_t* bytes) {
+    return static_cast<std::uint8_t>((LoadEight(bytes) * 0x8040201008040201ULL) >> 56);
+}
+
+std::uint8_t PackLsbFirst(const std::uint8_t* bytes) {
+    return static_cast<std::uint8_t>((LoadEight(bytes) * 0x0102040810204080ULL) >> 56);
+}
+
+}  // namespace
+
+std::size_t PackedPageBytes(int width, int height, ByteOrder order) {
+    const auto w = static_cast<std::size_t>(width < 0 ? 0 : width);
+    const auto h = static_cast<std::size_t>(height < 0 ? 0 : height);
+    if (order == ByteOrder::vLsb) return w * ((h + 7) / 8);
+    return (w + 7) / 8 * h;
+}
+
+void PackPage(const TBitmap& page, ByteOrder order, bool setBitIsInk, std::uint8_t* out) {
+    const int width = page.Width();
+    const int height = page.Height();
+    std::memset(out, 0, PackedPageBytes(width, height, order));
+    if (page.Empty()) return;
+    PaperRows rows(page);
+
+    if (order == ByteOrder::vLsb) {
+        const std::uint8_t flip = setBitIsInk ? 1 : 0;
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* row = rows.Row(y);
+            std::uint8_t* band = out + static_cast<std::size_t>(y / 8) * static_cast<std::size_t>(width);
+            const int shift = y % 8;
+            for (int x = 0; x < width; ++x) band[x] |= static_cast<std::uint8_t>((row[x] ^ flip) << shift);
+        }
+        return;
+    }
+
+    const bool msbFirst = order == ByteOrder::hMsb;
+    const std::uint8_t flip = setBitIsInk ? 0xFF : 0x00;
+    const int whole = width / 8;
+    const int rest = width % 8;
+    const std::uint8_t tailMask = rest == 0  ? 0
+                                  : msbFirst ? static_cast<std::uint8_t>(0xFF << (8 - rest))
+                                             : static_cast<std::uint8_t>((1u << rest) - 1);
+    const std::size_t rowBytes = static_cast<std::size_t>(width + 7) / 8;
+    for (int y = 0; y < height; ++y, out += rowBytes) {
+        const std::uint8_t* row = rows.Row(y);
+        for (int i = 0; i < whole; ++i)
+            out[i] = static_cast<std::uint8_t>(
+                (msbFirst ? PackMsbFirst(row + i * 8) : PackLsbFirst(row + i * 8)) ^ flip);
+        if (rest == 0) continue;
+        std::uint8_t tail[8] = {};
+        std::memcpy(tail, row + whole * 8, static_cast<std::size_t>(rest));
+        out[whole] = static_cast<std::uint8_t>(((msbFirst ? PackMsbFirst(tail) : PackLsbFirst(tail)) ^ flip) &
+                                               tailMask);
+    }
+}
+
+std::vector<std::uint8_t> PackPage(const TBitmap& page, ByteOrder order, bool setBitIsInk) {
+    std::vector<std::uint8_t> bytes(PackedPageBytes(page.Width(), page.Height(), order));
+    PackPage(page, order, setBitIsInk, bytes.data());
+    return bytes;
+}

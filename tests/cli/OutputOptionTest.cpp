@@ -1,0 +1,140 @@
+// folimar-convert's output options as a user gives them: formats, devices, pages a subfolder,
+// and the messages for what does not fit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/BmpReader.h"
+#include "support/FileText.h"
+#include "support/RunProgram.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+std::vector<std::string> FileNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.push_back(fs::relative(entry.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class OutputOption : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory(out);
+        std::string words;
+        for (int i = 0; i < 40; ++i) words += "Съешь же ещё этих мягких французских булок, да выпей чаю.\n";
+        WriteAll(text, words);
+    }
+
+    ProgramResult Convert(std::vector<std::string> args) {
+        args.insert(args.begin(), FOLIMAR_CONVERT);
+        args.push_back(text.string());
+        args.push_back(out.string());
+        return RunProgram(args, dir.Path());
+    }
+
+    ScratchDir dir;
+    const fs::path out = dir / "out";
+    const fs::path text = dir / "book.txt";
+};
+
+TEST_F(OutputOption, DeviceSetsEverythingAndOptionsGivenWin) {
+    ProgramResult result = Convert({"--device", "ssd1306-128x32", "--width", "64", "--prefix", "oled"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(FileNames(out), std::vector<std::string>{"oled.bin"});
+    const Bytes raw = ReadBytes((out / "oled.bin").string());
+    ASSERT_GE(raw.size(), 16u);
+    const std::uint32_t count = Le32(raw, 8);
+    EXPECT_EQ(result.out, std::to_string(count) + " pages written to " + out.string() + "\n");
+    // 64 x 32, four bands of 64 columns, v-lsb, a set bit lit.
+    EXPECT_EQ(Bytes(raw.begin(), raw.begin() + 8), (Bytes{'F', 'L', 'M', 'R', 64, 0, 32, 0}));
+    EXPECT_EQ(Bytes(raw.begin() + 12, raw.begin() + 16), (Bytes{0, 1, 0, 2}));
+    EXPECT_EQ(raw.size(), 16 + count * 256u);
+
+    fs::remove(out / "oled.bin");
+    result = Convert({"--device", "epaper-200x200", "--format", "pbm", "--per-folder", "2"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const Bytes pbm = ReadBytes((out / "0000" / "Txt00001.pbm").string());
+    ASSERT_EQ(pbm.size(), 11u + 25 * 200);
+    EXPECT_EQ(std::string(pbm.begin(), pbm.begin() + 11), "P4\n200 200\n");
+    // The e-paper profile is inverted: a page is mostly paper, so mostly set bits.
+    int set = 0;
+    for (auto at = pbm.begin() + 11; at != pbm.end(); ++at) set += std::popcount(*at);
+    EXPECT_GT(set, 200 * 200 * 3 / 4);
+    EXPECT_TRUE(fs::exists(out / "0001" / "Txt00002.pbm"));
+}
+
+TEST_F(OutputOption, ListDevices) {
+    const ProgramResult result = RunProgram({FOLIMAR_CONVERT, "--list-devices"}, dir.Path());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out.rfind("DEVICE           SIZE        FORMAT  ORDER  SET BIT   SCREEN\n", 0), 0u);
+    EXPECT_NE(
+        result.out.find("\nssd1306-128x64   128 x 64    raw     v-lsb  ink       SSD1306 OLED 128 x 64\n"),
+        std::string::npos);
+    EXPECT_NE(result.out.find("\nwindow           100 x 125   bmp     -      -         "), std::string::npos);
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 13);
+}
+
+TEST_F(OutputOption, BadUsage) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;  // the one line starts with it
+    };
+    const std::vector<Case> cases = {
+        {{"--width", "7"}, "--width"},
+        {{"--height", "2049"}, "--height"},
+        {{"--format", "gif"}, "--format"},
+        {{"--byte-order", "v-msb"}, "--byte-order"},
+        {{"--per-folder", "0"}, "--per-folder"},
+        {{"--device", "vt100"}, "--device: unknown device vt100 (see --list-devices)"},
+        {{"--format", "png", "--byte-order", "v-lsb"},
+         "--byte-order applies to the raw and c formats only\n"},
+        {{"--device", "window", "--byte-order", "h-lsb"},
+         "--byte-order applies to the raw and c formats only\n"},
+        {{"--format", "cbz", "--per-folder", "10"},
+         "--per-folder applies to the formats with a file a page only\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const ProgramResult result = Convert(c.args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err.rfind("folimar-convert: " + c.message, 0), 0u) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_TRUE(FileNames(out).empty());
+    }
+}
+
+TEST_F(OutputOption, SizesAtTheLimits) {
+    const ProgramResult result = Convert({"--width", "8", "--height", "40", "--format", "xbm"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(
+        ReadAll(out / "Txt00000.xbm").rfind("#define Txt00000_width 8\n#define Txt00000_height 40\n", 0), 0u);
+}
+
+TEST_F(OutputOption, ABookThatCannotBeWrittenNamesTheFileAndWhy) {
+    for (const std::string format : {"raw", "c", "cbz"}) {
+        SCOPED_TRACE(format);
+        const std::string book = out.string() + "/nosub/Txt" +
+                                 (format == "raw" ? ".bin"
+                                  : format == "c" ? ".h"
+                                                  : ".cbz");
+        const ProgramResult result = Convert({"--format", format, "--prefix", "nosub/Txt"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err,
+                  "folimar-convert: Cannot create file " + book + ": No such file or directory\n");
+        EXPECT_TRUE(FileNames(out).empty());
+    }
+}
+
+}  // namespace

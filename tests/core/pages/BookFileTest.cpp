@@ -1,0 +1,257 @@
+// The page formats as a run writes them: PNG pages and comic archives read back with libpng and
+// libzip against the BMP pages of the same text, the raw book's header and stride, the C header
+// through a C compiler, and what a stopped or failed run leaves behind.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/base/Exceptions.h"
+#include "core/pages/OutputOptions.h"
+#include "core/pages/PageFile.h"
+#include "core/pages/PageFileHandler.h"
+#include "core/render/Txt2Bmp.h"
+#include "support/BmpReader.h"
+#include "support/FileText.h"
+#include "support/PagePicture.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+OutputOptions Format(PageFormat format, bool invert = false, ByteOrder order = ByteOrder::hMsb) {
+    OutputOptions output;
+    output.format = format;
+    output.invert = invert;
+    output.byteOrder = order;
+    return output;
+}
+
+// A PNG file as '#' (black) and '.' (white) rows; also checks that it is one-bit grey.
+std::string PngPicture(const Bytes& file) {
+    EXPECT_GT(file.size(), 26u);
+    EXPECT_EQ(file[24], 1) << "bit depth";
+    EXPECT_EQ(file[25], PNG_COLOR_TYPE_GRAY) << "colour type";
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return image.message;
+    image.format = PNG_FORMAT_GRAY;
+    std::vector<png_byte> grey(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) return image.message;
+    std::string picture;
+    for (png_uint_32 y = 0; y < image.height; ++y) {
+        for (png_uint_32 x = 0; x < image.width; ++x) picture += grey[y * image.width + x] < 128 ? '#' : '.';
+        picture += '\n';
+    }
+    return picture;
+}
+
+std::string Inverted(std::string picture) {
+    for (char& c : picture) c = c == '#' ? '.' : c == '.' ? '#' : c;
+    return picture;
+}
+
+// Three lines of ten test-font letters a page: every three words make one page, and the
+// last space a page of its own.
+class BookFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseTestFont(cnv);
+        cnv.SetWidth(70);
+        cnv.SetHeight(36);
+        std::string text;
+        for (int word = 0; word < 15; ++word) text += "abcdefghi" + std::to_string(word % 10) + " ";
+        cnv.GetText().SetText(text);
+    }
+
+    // Writes the text's pages in the format to a folder of its own; returns the folder.
+    fs::path Write(const std::string& name, const OutputOptions& output, PageSinks sinks = {}) {
+        const fs::path folder = dir / name;
+        fs::create_directories(folder);
+        PageFileHandler handler("Txt", folder.string(), std::move(sinks), output);
+        cnv.OnNewPage = [&](TTxt2Bmp& sender, std::int64_t numPage, int percent, TBitmap& bmp) {
+            handler.HandlePage(sender, numPage, percent, bmp);
+        };
+        cnv.Execute();
+        handler.Finish();
+        return folder;
+    }
+
+    // The BMP pages of the text, as pictures.
+    std::vector<std::string> BmpPictures() {
+        const fs::path folder = Write("bmp", OutputOptions{});
+        std::vector<std::string> pictures;
+        for (int page = 0; fs::exists(folder / PageFileName("Txt", page)); ++page)
+            pictures.push_back(ReadBmp(ReadBytes((folder / PageFileName("Txt", page)).string())).picture);
+        return pictures;
+    }
+
+    TTxt2Bmp cnv;
+    ScratchDir dir;
+};
+
+TEST_F(BookFile, PicturePagesAreTheBmpPages) {
+    const auto bmp = BmpPictures();
+    ASSERT_EQ(bmp.size(), 6u);
+    const fs::path invertedBmp = Write("inverted-bmp", Format(PageFormat::bmp, true));
+    for (std::size_t page = 0; page < bmp.size(); ++page) {
+        const BmpFile file = ReadBmp(ReadBytes((invertedBmp / PageFileName("Txt", page)).string()));
+        EXPECT_EQ(file.picture, Inverted(bmp[page]));
+        EXPECT_TRUE(file.paddingClear);
+    }
+    const fs::path png = Write("png", Format(PageFormat::png));
+    const fs::path inverted = Write("inverted", Format(PageFormat::png, true));
+    for (std::size_t page = 0; page < bmp.size(); ++page) {
+        const std::string name = "Txt0000" + std::to_string(page) + ".png";
+        EXPECT_EQ(PngPicture(ReadBytes((png / name).string())), bmp[page]) << name;
+        EXPECT_EQ(PngPicture(ReadBytes((inverted / name).string())), Inverted(bmp[page])) << name;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(png), fs::directory_iterator()), 6);
+}
+
+TEST_F(BookFile, ComicArchiveHoldsThePngPagesInOrder) {
+    const auto bmp = BmpPictures();
+    const fs::path folder = Write("cbz", Format(PageFormat::cbz));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    int error = 0;
+    zip_t* archive = zip_open((folder / "Txt.cbz").c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    ASSERT_NE(archive, nullptr) << error;
+    ASSERT_EQ(zip_get_num_entries(archive, 0), static_cast<zip_int64_t>(bmp.size()));
+    for (zip_uint64_t i = 0; i < bmp.size(); ++i) {
+        zip_stat_t info;
+        ASSERT_EQ(zip_stat_index(archive, i, 0, &info), 0);
+        EXPECT_EQ(std::string(info.name), "0000" + std::to_string(i) + ".png");
+        Bytes file(info.size);
+        zip_file_t* entry = zip_fopen_index(archive, i, 0);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(zip_fread(entry, file.data(), file.size()), static_cast<zip_int64_t>(file.size()));
+        zip_fclose(entry);
+        EXPECT_EQ(PngPicture(file), bmp[i]) << info.name;
+    }
+    zip_close(archive);
+}
+
+TEST_F(BookFile, RawHeaderAndPagesAtTheirStride) {
+    const auto bmp = BmpPictures();
+    const fs::path folder = Write("raw", Format(PageFormat::raw, false, ByteOrder::vLsb));
+    const Bytes raw = ReadBytes((folder / "Txt.bin").string());
+    // 70 x 36: five bands of 70 columns, the last with four rows.
+    const std::size_t stride = 70 * 5;
+    ASSERT_EQ(raw.size(), 16 + 6 * stride);
+    EXPECT_EQ(Bytes(raw.begin(), raw.begin() + 16),
+              (Bytes{'F', 'L', 'M', 'R', 70, 0, 36, 0, 6, 0, 0, 0, stride & 0xFF, stride >> 8, 0, 2}));
+    for (std::size_t page = 0; page < bmp.size(); ++page) {
+        std::string picture;
+        for (int y = 0; y < 36; ++y) {
+            for (int x = 0; x < 70; ++x)
+                picture += (raw[16 + page * stride + (y / 8) * 70 + x] >> (y % 8)) & 1 ? '#' : '.';
+            picture += '\n';
+        }
+        EXPECT_EQ(picture, bmp[page]) << "page " << page;
+    }
+
+    const Bytes inverted = ReadBytes((Write("inverted", Format(PageFormat::raw, true)) / "Txt.bin").string());
+    EXPECT_EQ(Bytes(inverted.begin(), inverted.begin() + 16),
+              (Bytes{'F', 'L', 'M', 'R', 70, 0, 36, 0, 6, 0, 0, 0, (9 * 36) & 0xFF, 1, 0, 0x10}));
+}
+
+TEST_F(BookFile, CHeaderCompilesAndHoldsTheRawBytes) {
+    for (const ByteOrder order : {ByteOrder::hMsb, ByteOrder::hLsb, ByteOrder::vLsb}) {
+        SCOPED_TRACE(std::string(ByteOrderName(order)));
+        const std::string name(ByteOrderName(order));
+        const fs::path folder = Write(name, Format(PageFormat::c, order == ByteOrder::hLsb, order));
+        const Bytes raw = ReadBytes(
+            (Write(name + "-raw", Format(PageFormat::raw, order == ByteOrder::hLsb, order)) / "Txt.bin")
+                .string());
+        // The program uses every macro and the array, so that no warning is left unearned.
+        WriteAll(folder / "dump.c",
+                 "#include <stdio.h>\n#include \"Txt.h\"\n"
+                 "int main(void) {\n"
+                 "    printf(\"%d %d %d %d\\n\", TXT_PAGE_WIDTH, TXT_PAGE_HEIGHT, TXT_PAGE_COUNT, "
+                 "TXT_PAGE_BYTES);\n"
+                 "    fwrite(Txt_pages, 1, sizeof Txt_pages, stdout);\n"
+                 "    return 0;\n}\n");
+        const std::string build = "cc -std=c99 -Wall -Wextra -pedantic -Werror -o " +
+                                  (folder / "dump").string() + " " + (folder / "dump.c").string() + " 2>&1";
+        std::FILE* compiler = ::popen(build.c_str(), "r");
+        ASSERT_NE(compiler, nullptr);
+        std::string messages;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, compiler)) messages += buffer;
+        ASSERT_EQ(::pclose(compiler), 0) << messages;
+        EXPECT_EQ(messages, "");
+
+        ASSERT_EQ(std::system(((folder / "dump").string() + " > " + (folder / "dump.out").string()).c_str()),
+                  0);
+        const std::string out = ReadAll(folder / "dump.out");
+        const std::size_t line = out.find('\n');
+        const std::size_t stride = raw[12] | raw[13] << 8;
+        EXPECT_EQ(out.substr(0, line), "70 36 6 " + std::to_string(stride));
+        EXPECT_EQ(out.substr(line + 1), std::string(raw.begin() + 16, raw.end()));
+    }
+}
+
+TEST_F(BookFile, AStopLeavesTheEarlierBookAndNoOtherFile) {
+    for (const PageFormat format : {PageFormat::raw, PageFormat::c, PageFormat::cbz}) {
+        const std::string name(FormatName(format));
+        SCOPED_TRACE(name);
+        const fs::path folder = dir / name;
+        const fs::path book = folder / ("Txt" + std::string(FormatExtension(format)));
+        WriteAll(book, "the earlier book");
+        int pages = 0;
+        PageSinks sinks;
+        sinks.stopRequested = [&pages] { return ++pages > 3; };
+        EXPECT_THROW(Write(name, Format(format), sinks), EAbort);
+        EXPECT_EQ(ReadAll(book), "the earlier book");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    }
+}
+
+TEST_F(BookFile, ABookThatCannotBeCreatedIsNamedWithTheReason) {
+    const std::string folder = (dir / "missing").string();
+    PageFileHandler handler("Txt", folder, {}, Format(PageFormat::raw));
+    cnv.OnNewPage = [&](TTxt2Bmp& sender, std::int64_t numPage, int percent, TBitmap& bmp) {
+        handler.HandlePage(sender, numPage, percent, bmp);
+    };
+    try {
+        cnv.Execute();
+        FAIL() << "no error";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file " + folder + "/Txt.bin: No such file or directory");
+    }
+}
+
+TEST_F(BookFile, NoTextGivesABookOfNoPages) {
+    cnv.GetText().SetText("");
+    const fs::path folder = Write("raw", Format(PageFormat::raw));
+    EXPECT_EQ(ReadBytes((folder / "Txt.bin").string()),
+              (Bytes{'F', 'L', 'M', 'R', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    const fs::path cbz = Write("cbz", Format(PageFormat::cbz));
+    int error = 0;
+    zip_t* archive = zip_open((cbz / "Txt.cbz").c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    ASSERT_NE(archive, nullptr) << error;
+    EXPECT_EQ(zip_get_num_entries(archive, 0), 0);
+    zip_close(archive);
+}
+
+TEST_F(BookFile, PagesASubfolder) {
+    OutputOptions output = Format(PageFormat::pbm);
+    output.perFolder = 2;
+    const fs::path folder = Write("pbm", output);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files.push_back(fs::relative(entry.path(), folder).string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"0000", "0000/Txt00000.pbm", "0000/Txt00001.pbm", "0001",
+                                               "0001/Txt00002.pbm", "0001/Txt00003.pbm", "0002",
+                                               "0002/Txt00004.pbm", "0002/Txt00005.pbm"}));
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// The packed bytes of one small page, worked out by hand for every byte order and polarity,
+// and the per-page text and netpbm files made of them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/gfx/Bitmap.h"
+#include "core/gfx/Canvas.h"
+#include "core/pages/PagePacker.h"
+#include "core/pages/PbmPage.h"
+#include "core/pages/XbmPage.h"
+#include "support/FileText.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A one-bit page as the handler leaves it: index 0 ink ('#'), index 1 paper ('.').
+void Draw(TBitmap& page, const std::vector<std::string>& rows) {
+    page.SetPixelFormat(TPixelFormat::pf1bit);
+    page.SetWidth(static_cast<int>(rows[0].size()));
+    page.SetHeight(static_cast<int>(rows.size()));
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        for (std::size_t x = 0; x < rows[y].size(); ++x)
+            page.ScanLine(static_cast<int>(y))[x] = rows[y][x] == '#' ? 0 : 1;
+}
+
+// 10 x 9: a width that leaves a byte part used, a height that leaves a band part used.
+const std::vector<std::string> kPage = {
+    "##........",  //
+    "........##",  //
+    "#.#.#.#.#.",  //
+    "..........",  //
+    "..........",  //
+    "..........",  //
+    "..........",  //
+    "..........",  //
+    "#........#",  //
+};
+
+class PackedPage : public ::testing::Test {
+protected:
+    void SetUp() override { Draw(page, kPage); }
+    TBitmap page;
+};
+
+TEST_F(PackedPage, EveryByteOrderAndPolarity) {
+    struct Case {
+        ByteOrder order;
+        bool setBitIsInk;
+        Bytes bytes;
+    };
+    const std::vector<Case> cases = {
+        // Two bytes a row; the six bits past the tenth pixel are always 0.
+        {ByteOrder::hMsb,
+         true,
+         {0xC0, 0x00, 0x00, 0xC0, 0xAA, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x40}},
+        {ByteOrder::hMsb,
+         false,
+         {0x3F, 0xC0, 0xFF, 0x00, 0x55, 0x40, 0xFF, 0xC0, 0xFF, 0xC0, 0xFF, 0xC0, 0xFF, 0xC0, 0xFF, 0xC0,
+          0x7F, 0x80}},
+        {ByteOrder::hLsb,
+         true,
+         {0x03, 0x00, 0x00, 0x03, 0x55, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x02}},
+        {ByteOrder::hLsb,
+         false,
+         {0xFC, 0x03, 0xFF, 0x00, 0xAA, 0x02, 0xFF, 0x03, 0xFF, 0x03, 0xFF, 0x03, 0xFF, 0x03, 0xFF, 0x03,
+          0xFE, 0x01}},
+        // A byte a column in two bands; the second band holds row 8 alone, in bit 0.
+        {ByteOrder::vLsb, true, {0x05, 0x01, 0x04, 0x00, 0x04, 0x00, 0x04, 0x00, 0x06, 0x02,  //
+                                 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01}},
+        {ByteOrder::vLsb, false, {0xFA, 0xFE, 0xFB, 0xFF, 0xFB, 0xFF, 0xFB, 0xFF, 0xF9, 0xFD,  //
+                                  0x00, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(ByteOrderName(c.order)) + (c.setBitIsInk ? " ink" : " inverted"));
+        EXPECT_EQ(PackedPageBytes(10, 9, c.order), c.bytes.size());
+        EXPECT_EQ(PackPage(page, c.order, c.setBitIsInk), c.bytes);
+    }
+}
+
+TEST_F(PackedPage, WholeBytesAndWholeBands) {
+    // 16 x 8: no padding anywhere, so every bit is a pixel.
+    TBitmap wide;
+    const std::string paper(16, '.');
+    Draw(wide, {"#......#.......#", paper, paper, paper, paper, paper, paper, "...............#"});
+    EXPECT_EQ(PackPage(wide, ByteOrder::hMsb, true),
+              (Bytes{0x81, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01}));
+    EXPECT_EQ(PackPage(wide, ByteOrder::hLsb, true),
+              (Bytes{0x81, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x80}));
+    const Bytes columns = PackPage(wide, ByteOrder::vLsb, true);
+    ASSERT_EQ(columns.size(), 16u);
+    EXPECT_EQ(columns[0], 0x01);
+    EXPECT_EQ(columns[7], 0x01);
+    EXPECT_EQ(columns[15], 0x81);
+}
+
+TEST_F(PackedPage, FourBitPageTakesTheBrushColourAsPaper) {
+    TBitmap coloured;
+    coloured.SetWidth(10);
+    coloured.SetHeight(9);
+    coloured.Canvas().Brush().Color = clWhite;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 10; ++x) coloured.SetPixel(x, y, kPage[y][x] == '#' ? clRed : clWhite);
+    EXPECT_EQ(PackPage(coloured, ByteOrder::hMsb, true), PackPage(page, ByteOrder::hMsb, true));
+}
+
+TEST_F(PackedPage, PbmIsP4WithInkSetAndNetpbmReadsIt) {
+    const Bytes pbm = EncodePbmPage(page, false);
+    const std::string header = "P4\n10 9\n";
+    ASSERT_EQ(std::string(pbm.begin(), pbm.begin() + header.size()), header);
+    EXPECT_EQ(Bytes(pbm.begin() + header.size(), pbm.end()), PackPage(page, ByteOrder::hMsb, true));
+
+    ScratchDir dir;
+    for (const bool invert : {false, true}) {
+        const auto path = dir / (invert ? "inverted.pbm" : "page.pbm");
+        const Bytes file = EncodePbmPage(page, invert);
+        WriteAll(path, std::string(file.begin(), file.end()));
+        // netpbm's plain form: "P1", the size, then 1 for every black pixel.
+        std::FILE* pipe = ::popen(("pnmtoplainpnm " + path.string() + " 2>&1").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string plain;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) plain += buffer;
+        ASSERT_EQ(::pclose(pipe), 0) << plain;
+        ASSERT_EQ(plain.rfind("P1\n10 9\n", 0), 0u) << plain;
+        std::string picture;
+        for (const char c : plain.substr(8))
+            if (c == '0' || c == '1') picture += (c == '1') != invert ? '#' : '.';
+        std::string expected;
+        for (const auto& row : kPage) expected += row;
+        EXPECT_EQ(picture, expected) << (invert ? "inverted" : "plain");
+    }
+}
+
+TEST_F(PackedPage, XbmIsCTextInTheXOrder) {
+    const Bytes xbm = EncodeXbmPage(page, "Book 1-00002", false);
+    EXPECT_EQ(std::string(xbm.begin(), xbm.end()),
+              "#define Book_1_00002_width 10\n"
+              "#define Book_1_00002_height 9\n"
+              "static unsigned char Book_1_00002_bits[] = {\n"
+              "   0x03, 0x00, 0x00, 0x03, 0x55, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,\n"
+              "   0x00, 0x00, 0x00, 0x00, 0x01, 0x02,\n"
+              "};\n");
+    const Bytes inverted = EncodeXbmPage(page, "x", true);
+    EXPECT_NE(std::string(inverted.begin(), inverted.end()).find("   0xfc, 0x03, 0xff, 0x00, 0xaa, 0x02,"),
+              std::string::npos);
+}
+
+TEST(CIdentifier, AnyNameBecomesOne) {
+    EXPECT_EQ(CIdentifier("Txt"), "Txt");
+    EXPECT_EQ(CIdentifier("my book-1.v2"), "my_book_1_v2");
+    EXPECT_EQ(CIdentifier("1st"), "p1st");
+    EXPECT_EQ(CIdentifier(""), "p");
+    EXPECT_EQ(CIdentifier("Книга"), std::string(10, '_'));
+}
+
+}  // namespace
