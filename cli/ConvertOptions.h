@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+class TFont;
 class TTxt2Bmp;
 
 namespace CLI {
@@ -30,6 +32,9 @@ struct ConvertOptions {
     int charset = 1;  // DEFAULT_CHARSET: the system code page
     std::string encoding = "auto";
     bool quiet = false;
+    std::string pages;       // --pages: only these pages, "0-9,120"; empty: all
+    std::int64_t show = -1;  // --show: print this page instead of writing files
+    bool check = false;      // --check: print the text and font check instead of writing files
     // Take what the window stored for every option not given.
     bool useSettings = false;
 
@@ -39,3 +44,6 @@ struct ConvertOptions {
 
 // Sets the page parameters of the options on the component: size, spacing, orientation, words.
 void ApplyPageOptions(const ConvertOptions& options, TTxt2Bmp& cnv);
+
+// The font the options describe, in black.
+TFont MakeFont(const ConvertOptions& options);

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <exception>
+#include <optional>
 #include <utility>
 
+#include "cli/PageList.h"
 #include "cli/PageWriter.h"
 #include "cli/UsageError.h"
 #include "core/base/Exceptions.h"
@@ -26,24 +28,14 @@ bool DirectoryExists(const std::string& name) {
     return !name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-TFont MakeFont(const ConvertOptions& options) {
-    TFont font;
-    if (!options.font.empty()) font.SetName(options.font);
-    if (options.fontSize > 0)
-        font.SetSize(options.fontSize);
-    else
-        font.SetHeight(options.fontHeight);
-    font.SetStyle(static_cast<TFontStyles>((options.bold ? fsBold : 0) | (options.italic ? fsItalic : 0) |
-                                           (options.underline ? fsUnderline : 0) |
-                                           (options.strikeOut ? fsStrikeOut : 0)));
-    font.SetCharset(static_cast<TFontCharset>(options.charset));
-    font.SetColor(clBlack);
-    return font;
-}
+// Ends a run of --pages once its last page is written.
+struct LastListedPageDone {};
 
 }  // namespace
 
 std::int64_t Converter::Run(const Sinks& sinks) {
+    std::optional<PageList> listed;
+    if (!options_.pages.empty()) listed = PageList::Parse(options_.pages);
     if (!FileExists(options_.textFile))
         throw UsageError("Файл для конвертации указан неверно: " + options_.textFile);
     if (!DirectoryExists(options_.outputDir))
@@ -63,12 +55,15 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     pageSinks.save = [&](const TBitmap& page, const std::string& path) { writer.Save(page, path); };
     PageFileHandler handler(options_.prefix, options_.outputDir, std::move(pageSinks));
     cnv.OnNewPage = [&](TTxt2Bmp& sender, std::int64_t numPage, int percentText, TBitmap& bmp) {
+        if (listed && !listed->Contains(numPage)) return;
         handler.HandlePage(sender, numPage, percentText, bmp);
         if (sinks.progress) sinks.progress(writer.Written(), percentText);
+        if (listed && numPage >= listed->Last()) throw LastListedPageDone{};
     };
     std::exception_ptr failure;
     try {
         cnv.Execute();
+    } catch (const LastListedPageDone&) {
     } catch (...) {
         failure = std::current_exception();
     }

@@ -22,18 +22,6 @@ constexpr std::uint8_t kBlank = 0x20;
 
 }  // namespace
 
-// What a page learnt about the word it stopped in. A word can be as long as the whole text (a
-// book with no blanks); without this, every page of it would scan to its end again, and a run
-// would take time quadratic in the text.
-struct TTxt2Bmp::WordMemo {
-    const FontFace* face = nullptr;
-    std::int64_t first = 0;  // position of the word's first character
-    std::int64_t last = 0;   // position of its last character
-    std::int64_t end = 0;    // the position that ended it: last, or the blank or control after it
-    std::int64_t width = 0;  // advance widths of first..last, when known
-    bool widthKnown = false;
-};
-
 TTxt2Bmp::TTxt2Bmp() = default;
 
 void TTxt2Bmp::SetWidth(int value) {
@@ -210,6 +198,32 @@ std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBi
     return result;
 }
 
+std::int64_t TTxt2Bmp::RunPage(std::string_view text, std::int64_t start, TBitmap& bmp,
+                               WordMemo* memo) const {
+    return std::max(LayoutPage(text, start, bmp, memo), start) + 1;
+}
+
+void TTxt2Bmp::AssignParams(const TTxt2Bmp& source) {
+    width_ = source.width_;
+    height_ = source.height_;
+    letterSpace_ = source.letterSpace_;
+    orientation_ = source.orientation_;
+    font_.Assign(source.font_);
+    lineSpace_ = source.lineSpace_;
+    whollyWords_ = source.whollyWords_;
+    color_ = source.color_;
+}
+
+bool TTxt2Bmp::SameParams(const TTxt2Bmp& other) const {
+    const TFont& a = font_;
+    const TFont& b = other.font_;
+    return width_ == other.width_ && height_ == other.height_ && letterSpace_ == other.letterSpace_ &&
+           orientation_ == other.orientation_ && lineSpace_ == other.lineSpace_ &&
+           whollyWords_ == other.whollyWords_ && color_ == other.color_ && a.Name() == b.Name() &&
+           a.Height() == b.Height() && a.Style() == b.Style() && a.Charset() == b.Charset() &&
+           a.Pitch() == b.Pitch() && a.Color() == b.Color();
+}
+
 void TTxt2Bmp::Execute() {
     if (!OnNewPage) return;
     // The lines are kept joined, so the text is joined once for the whole run; the loop bound
@@ -224,10 +238,10 @@ void TTxt2Bmp::Execute() {
             memo = WordMemo{};
             textVersion = text_.ChangeCount();
         }
-        const std::int64_t stop = std::max(LayoutPage(text_.Text(), j, bmp, &memo), j);
-        const int percentText = static_cast<int>(std::clamp<std::int64_t>(stop * 100 / length, 0, 100));
+        const std::int64_t next = RunPage(text_.Text(), j, bmp, &memo);
+        const int percentText = static_cast<int>(std::clamp<std::int64_t>((next - 1) * 100 / length, 0, 100));
         OnNewPage(*this, numPage, percentText, bmp);
         ++numPage;
-        j = stop + 1;
+        j = next;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <map>
+#include <mutex>
 
 #include "core/base/Exceptions.h"
 
@@ -75,6 +76,9 @@ void SetSystemCodePage(int codePage) {
 const std::array<char32_t, 256>& CodePageTable(int codePage) {
     // Node-based, so references handed out stay valid as further tables are added.
     static std::map<int, std::array<char32_t, 256>> tables;
+    // The book view reads a book on a thread of its own while the window may load a font.
+    static std::mutex guard;
+    const std::lock_guard lock(guard);
     auto found = tables.find(codePage);
     if (found == tables.end()) found = tables.emplace(codePage, BuildTable(codePage)).first;
     return found->second;

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr char32_t kInvalid = 0xFFFFFFFF;
+constexpr char32_t kInvalid = kInvalidUtf8;
 constexpr char32_t kByteOrderMark = 0xFEFF;
 
 std::string Lower(std::string text) {
@@ -254,6 +254,21 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 }  // namespace
+
+TextReading ReadingOf(const std::string& bytes, const std::string& encoding) {
+    const bool utf8 =
+        Lower(encoding) == "auto" ? HasUtf8Bom(bytes) || LooksLikeUtf8(bytes) : IsUtf8Name(encoding);
+    if (utf8) return HasUtf8Bom(bytes) ? TextReading::Utf8WithBom : TextReading::Utf8;
+    return Lower(encoding) == "auto" ? TextReading::EightBit : TextReading::Converted;
+}
+
+char32_t NextUtf8Char(const unsigned char*& p, const unsigned char* end) {
+    return NextUtf8(p, end);
+}
+
+std::string ReadTextFile(const std::string& path) {
+    return ReadWholeFile(path);
+}
 
 bool IsKnownEncoding(const std::string& encoding) {
     if (Lower(encoding) == "auto" || IsUtf8Name(encoding)) return true;

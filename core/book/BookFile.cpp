@@ -1,0 +1,28 @@
+#include "core/book/BookFile.h"
+
+#include <sys/stat.h>
+
+#include <utility>
+
+#include "core/base/Exceptions.h"
+#include "core/text/StringList.h"
+#include "core/text/TextDecoder.h"
+
+std::string ReadBookFile(const std::string& path) {
+    if (path.empty()) throw Exception("Текстовый файл не указан");
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) throw Exception("Файл не найден: " + path);
+    if (S_ISDIR(info.st_mode)) throw Exception("Это папка, а не текстовый файл: " + path);
+    if (!S_ISREG(info.st_mode)) throw Exception("Это не обычный файл: " + path);
+    try {
+        return ReadTextFile(path);
+    } catch (const EFOpenError&) {
+        throw Exception("Файл не читается: " + path);
+    }
+}
+
+std::shared_ptr<TStringList> DecodeBook(std::string bytes, const std::string& encoding, int codePage) {
+    auto lines = std::make_shared<TStringList>();
+    lines->TakeText(DecodeText(std::move(bytes), encoding, codePage));
+    return lines;
+}

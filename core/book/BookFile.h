@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class TStringList;
+
+// A book as the book view and the command line's checks read it.
+
+// The bytes of the text file. Throws Exception with the message a reader sees when the name is
+// empty, names nothing, a folder, something other than a plain file (a pipe would never end),
+// or a file that cannot be read.
+std::string ReadBookFile(const std::string& path);
+
+// The lines of the book, exactly as a conversion reads them (LoadTextFile), from its bytes.
+std::shared_ptr<TStringList> DecodeBook(std::string bytes, const std::string& encoding, int codePage);
