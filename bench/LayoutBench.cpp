@@ -2,10 +2,15 @@
 // speed, in text bytes a second.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
 
+#include <memory>
+
+#include "core/book/PageIndex.h"
+#include "core/gfx/Bitmap.h"
 #include "core/render/Txt2Bmp.h"
 
 namespace {
@@ -57,6 +62,45 @@ void BM_LayoutBook(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LayoutBook)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The whole page index of a book on its own thread: to be compared with BM_LayoutBook of the
+// same size (at most 1.2 times as long).
+void BM_IndexBook(benchmark::State& state) {
+    const auto bytes = static_cast<std::size_t>(state.range(0));
+    auto book = std::make_shared<TStringList>();
+    book->SetText(MakeBook(bytes));
+    TTxt2Bmp cnv;
+    cnv.SetColor(clWhite);
+    cnv.SetLineSpace(-4);
+    cnv.Font().SetColor(clBlack);
+    PageIndex index;
+    for (auto _ : state) {
+        index.Start(book, cnv);
+        index.WaitUntilDone();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+    state.counters["pages"] = static_cast<double>(index.PagesKnown());
+}
+
+BENCHMARK(BM_IndexBook)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// Jumping to a page the index holds: one page's layout, wherever the page is.
+void BM_JumpToPage(benchmark::State& state) {
+    auto book = std::make_shared<TStringList>();
+    book->SetText(MakeBook(10 << 20));
+    TTxt2Bmp cnv;
+    cnv.SetColor(clWhite);
+    cnv.SetLineSpace(-4);
+    cnv.Font().SetColor(clBlack);
+    PageIndex index;
+    index.Start(book, cnv);
+    index.WaitUntilDone();
+    const std::int64_t page = index.PagesKnown() * state.range(0) / 100;
+    TBitmap bmp;
+    for (auto _ : state) index.RenderPage(std::min(page, index.PagesKnown() - 1), bmp);
+}
+
+BENCHMARK(BM_JumpToPage)->Arg(0)->Arg(50)->Arg(99)->Unit(benchmark::kMicrosecond);
 
 // One preview of the window's sample text at the largest page: what every keystroke costs.
 void BM_PreviewSample(benchmark::State& state) {
