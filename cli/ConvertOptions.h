@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class TFont;
@@ -32,9 +33,9 @@ struct ConvertOptions {
     int charset = 1;  // DEFAULT_CHARSET: the system code page
     std::string encoding = "auto";
     bool quiet = false;
-    std::string pages;       // --pages: only these pages, "0-9,120"; empty: all
-    std::int64_t show = -1;  // --show: print this page instead of writing files
-    bool check = false;      // --check: print the text and font check instead of writing files
+    std::optional<std::string> pages;  // --pages: only these pages, "0-9,120"; none: all
+    std::int64_t show = -1;            // --show: print this page instead of writing files
+    bool check = false;                // --check: print the text and font check instead of writing files
     // Take what the window stored for every option not given.
     bool useSettings = false;
 

@@ -35,7 +35,7 @@ struct LastListedPageDone {};
 
 std::int64_t Converter::Run(const Sinks& sinks) {
     std::optional<PageList> listed;
-    if (!options_.pages.empty()) listed = PageList::Parse(options_.pages);
+    if (options_.pages) listed = PageList::Parse(*options_.pages);
     if (!FileExists(options_.textFile))
         throw UsageError("Файл для конвертации указан неверно: " + options_.textFile);
     if (!DirectoryExists(options_.outputDir))

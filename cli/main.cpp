@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     }
 
     if (options.show >= 0 || options.check) return LookAtBook(options);
-    if (options.outputDir.empty()) {
+    if (app.get_option("OUTPUT_DIR")->count() == 0) {
         PrintError("OUTPUT_DIR is required (see --help)");
         return kBadUsage;
     }

@@ -168,7 +168,7 @@ void BookView::CreateControls() {
 }
 
 bool BookView::Settled() const {
-    return !loading_.valid() && (!lines_ || index_.Complete()) && !anchor_;
+    return !loading_.valid() && (!lines_ || settled_);
 }
 
 void BookView::Follow() {
@@ -209,18 +209,20 @@ void BookView::Follow() {
         checkShown_ = false;
     }
     if (!lines_) return;
+    // Taken once, so that what is shown and what Settled says agree.
+    const bool complete = index_.Complete();
+    const std::int64_t known = index_.PagesKnown();
     if (anchor_) {
-        const std::int64_t known = index_.PagesKnown();
-        if (index_.Complete() || (known > 0 && index_.PageStart(known - 1) > *anchor_)) {
+        if (complete || (known > 0 && index_.PageStart(known - 1) > *anchor_)) {
             page_ = index_.PageHolding(*anchor_);
             anchor_.reset();
             ShowPage();
         }
-    } else if (Canvas->Image().isNull() && page_ < index_.PagesKnown()) {
+    } else if (Canvas->Image().isNull() && page_ < known) {
         ShowPage();
     }
-    if (index_.Complete() && index_.PagesKnown() == 0) ShowMessage(QStringLiteral("0 страниц"));
-    if (!checkShown_ && check_ && index_.Complete()) {
+    if (complete && known == 0) ShowMessage(QStringLiteral("0 страниц"));
+    if (!checkShown_ && check_ && complete) {
         QString report;
         for (const std::string& line : ReportLines(*check_, index_))
             report += QString::fromStdString(line) + '\n';
@@ -228,6 +230,7 @@ void BookView::Follow() {
         checkShown_ = true;
     }
     ShowCounts();
+    settled_ = complete && !anchor_;
 }
 
 void BookView::StartLoading() {
@@ -237,6 +240,7 @@ void BookView::StartLoading() {
     }
     index_.Cancel();
     lines_.reset();
+    settled_ = false;
     check_.reset();
     checkShown_ = false;
     Canvas->SetImage({});
@@ -323,6 +327,10 @@ void BookView::ShowCounts() {
     if (index_.Complete() && known == 0) {
         EdPage->setText(QStringLiteral("0 страниц"));
         LbFile->clear();
+        return;
+    }
+    if (known == 0) {
+        EdPage->setText(QStringLiteral("Разметка…"));
         return;
     }
     const QString count = index_.Complete() ? QString::number(known) : QStringLiteral("≥ %1…").arg(known);

@@ -115,6 +115,7 @@ private:
     std::shared_ptr<TStringList> lines_;
     std::optional<TextCheck> check_;
     bool checkShown_ = false;
+    bool settled_ = false;
     PageIndex index_;
     std::int64_t page_ = 0;
     // The position of the character at the top of the page shown, while the page that holds it

@@ -293,22 +293,21 @@ TEST_F(ConvertCommand, PagesWritesOnlyTheListedPagesAsAFullRunWritesThem) {
 
 TEST_F(ConvertCommand, ShowPrintsAPageInHalfBlocksWithoutAnOutputFolder) {
     WriteText(text, "ab. cd\n");
-    const Result result = Convert(dir, {"--show", "0", "--width", "30", "--height", "31", "--line-space", "2",
+    const Result result = Convert(dir, {"--show", "0", "--width", "30", "--height", "31", "--line-space", "3",
                                         "--font", TestFontPath(), "--font-height", "-10", text.string()});
     ASSERT_EQ(result.status, 0) << result.err;
-    // Two pixel rows a line: the letters are 5 x 8 blocks, the full stop a 2 x 2 dot on the
-    // baseline; the second line starts 12 rows down; 31 rows give 16 lines, the last half empty.
-    const std::string full = "█████ █████ ██                ";
-    const std::string top = "▀▀▀▀▀ ▀▀▀▀▀ ▀▀                ";
-    const std::string blank(30, ' ');
-    std::string lines[16];
-    for (auto& line : lines) line = blank;
-    lines[0] = lines[1] = lines[2] = "█████ █████                   ";
-    lines[3] = full;
-    lines[6] = lines[7] = lines[8] = lines[9] = "█████ █████                   ";
+    // Two pixel rows a line: the letters are 5 x 8 blocks, letter-spaced by 1, the full stop a
+    // 2 x 2 dot on the baseline; the second line starts at row 13, so its letters begin and end
+    // in half blocks; 31 rows give 16 lines.
+    const std::string pad(18, ' ');
+    std::vector<std::string> lines(16, std::string(30, ' '));
+    lines[0] = lines[1] = lines[2] = "█████  █████" + pad;
+    lines[3] = "█████  █████  ██" + std::string(14, ' ');
+    lines[6] = "▄▄▄▄▄  ▄▄▄▄▄" + pad;
+    lines[7] = lines[8] = lines[9] = "█████  █████" + pad;
+    lines[10] = "▀▀▀▀▀  ▀▀▀▀▀" + pad;
     std::string expected;
     for (const auto& line : lines) expected += line + "\n";
-    (void)top;
     EXPECT_EQ(result.out, expected);
     EXPECT_EQ(FileNames(out), std::vector<std::string>{});
 
@@ -319,8 +318,9 @@ TEST_F(ConvertCommand, ShowPrintsAPageInHalfBlocksWithoutAnOutputFolder) {
 
 TEST_F(ConvertCommand, CheckReportsWhatTheFontCannotDrawWithStatus1) {
     WriteText(text, "Дом \xE2\x80\x94 сад.\nВторая \xE2\x80\x94 строка \xC5\x8B\n");
-    const Result some =
-        Convert(dir, {"--check", "--font", TestFontPath(), "--font-height", "-10", text.string()});
+    // Two lines a page: the second line runs over onto page 1.
+    const Result some = Convert(dir, {"--check", "--height", "30", "--line-space", "2", "--font",
+                                      TestFontPath(), "--font-height", "-10", text.string()});
     EXPECT_EQ(some.status, 1) << some.err;
     EXPECT_EQ(some.out,
               "Read as UTF-8 without a byte order mark\n"
@@ -339,14 +339,14 @@ TEST_F(ConvertCommand, CheckReportsWhatTheFontCannotDrawWithStatus1) {
               "First line with non-ASCII characters:\n"
               "  cp1251: Дом и сад.\n"
               "  KOI8-R: дНЛ Х ЯЮД.\n"
-              "  cp866:  Д«¬ ¨ б ¤.\n"
+              "  cp866:  ─юь ш ёрф.\n"
               "Every character can be drawn\n"
               "1 page\n");
 
     const std::vector<std::pair<fs::path, std::string>> bad = {
         {dir / "nothing.txt", "Файл не найден: "},
-        {dir, "Это папка, а не текстовый файл: "},
-        {"/dev/null", "Это не обычный файл: "},
+        {fs::path(dir.Path()), "Это папка, а не текстовый файл: "},
+        {fs::path("/dev/null"), "Это не обычный файл: "},
     };
     for (const auto& [path, message] : bad) {
         const Result result = Convert(dir, {"--check", path.string()});

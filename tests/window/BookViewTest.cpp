@@ -37,19 +37,19 @@ std::string ImagePicture(const QImage& image) {
     return picture;
 }
 
-struct Run {
+struct FullRunPages {
     std::vector<std::string> pages;
     std::vector<std::int64_t> starts;
 };
 
 // What a conversion with the window's parameters makes of the text, page by page.
-Run FullRun(const TTxt2Bmp& params, const std::string& text) {
+FullRunPages FullRun(const TTxt2Bmp& params, const std::string& text) {
     TTxt2Bmp cnv;
     cnv.AssignParams(params);
     TStringList lines;
     lines.SetText(text);
     cnv.SetText(lines);
-    Run run;
+    FullRunPages run;
     cnv.OnNewPage = [&](TTxt2Bmp&, std::int64_t, int, TBitmap& bmp) {
         run.pages.push_back(PagePicture(bmp, cnv.Color()));
     };
@@ -109,7 +109,7 @@ protected:
 };
 
 TEST_F(BookViewTest, TurnsPagesWithButtonsKeysWheelAndThePageField) {
-    const Run run = FullRun(form->Cnv, Book());
+    const FullRunPages run = FullRun(form->Cnv, Book());
     const auto count = static_cast<std::int64_t>(run.pages.size());
     ASSERT_GT(count, 10);
     BookView& view = Open();
@@ -175,12 +175,12 @@ TEST_F(BookViewTest, TurnsPagesWithButtonsKeysWheelAndThePageField) {
 TEST_F(BookViewTest, FollowsAParameterChangeAndKeepsTheCharacterAtTheTop) {
     BookView& view = Open();
     view.GoTo(7);
-    const Run before = FullRun(form->Cnv, Book());
+    const FullRunPages before = FullRun(form->Cnv, Book());
     const std::int64_t top = before.starts[7];
 
     form->Cnv.SetWidth(100);
     form->Cnv.SetWhollyWords(false);
-    const Run after = FullRun(form->Cnv, Book());
+    const FullRunPages after = FullRun(form->Cnv, Book());
     Settle(view);
     std::int64_t holding = 0;
     while (holding + 1 < static_cast<std::int64_t>(after.starts.size()) && after.starts[holding + 1] <= top)
