@@ -126,6 +126,7 @@ void BookView::CreateControls() {
     EdPage->setAlignment(Qt::AlignCenter);
     EdPage->setMinimumWidth(120);
     connect(EdPage, &QLineEdit::returnPressed, this, [this] { PageFieldEntered(); });
+    EdPage->installEventFilter(this);
     row->addWidget(EdPage);
     BtNext = button(">", "BtNext", [this] { GoTo(page_ + 1); });
     BtLast = button(">|", "BtLast", [this] { GoTo(index_.PagesKnown() - 1); });
@@ -162,7 +163,7 @@ void BookView::CreateControls() {
     MmCheck->setObjectName(QStringLiteral("MmCheck"));
     MmCheck->setReadOnly(true);
     MmCheck->setFocusPolicy(Qt::ClickFocus);
-    MmCheck->setMaximumHeight(110);
+    MmCheck->setMaximumHeight(150);
     layout->addWidget(MmCheck);
     Canvas->setFocus();
 }
@@ -181,6 +182,7 @@ void BookView::Follow() {
     if (fileName != fileName_) {
         fileName_ = fileName;
         anchor_.reset();
+        place_.reset();
         page_ = 0;
         const QString name = QFileInfo(QString::fromStdString(fileName)).fileName();
         setWindowTitle(QStringLiteral("Книга — ") + name);
@@ -193,7 +195,8 @@ void BookView::Follow() {
         return;
     }
     if (!params_.SameParams(*source_.params)) {
-        if (lines_ && page_ < index_.PagesKnown() && !anchor_) anchor_ = index_.PageStart(page_);
+        if (!anchor_) anchor_ = place_;
+        if (!anchor_ && lines_ && page_ < index_.PagesKnown()) anchor_ = index_.PageStart(page_);
         // Another font or character set reads the text anew: the check and the code page depend on it.
         if (!SameFont(params_.Font(), source_.params->Font()) || !lines_) {
             StartLoading();
@@ -302,6 +305,7 @@ void BookView::GoTo(std::int64_t page) {
     if (!lines_ || known == 0) return;
     anchor_.reset();
     page_ = std::clamp<std::int64_t>(page, 0, known - 1);
+    place_ = index_.PageStart(page_);
     ShowPage();
 }
 
@@ -315,28 +319,23 @@ void BookView::ShowPage() {
 }
 
 void BookView::ShowCounts() {
-    const bool pages = lines_ && index_.PagesKnown() > 0;
-    for (QPushButton* b : {BtFirst, BtPrev, BtNext, BtLast}) b->setEnabled(pages);
-    EdPage->setEnabled(pages);
+    const std::int64_t known = lines_ ? index_.PagesKnown() : 0;
+    for (QPushButton* b : {BtFirst, BtPrev, BtNext, BtLast}) b->setEnabled(known > 0);
+    EdPage->setEnabled(known > 0);
+    QString text;
+    QString file;
     if (!lines_) {
-        EdPage->setText(loading_.valid() ? QStringLiteral("Чтение…") : QString());
-        LbFile->clear();
-        return;
+        if (loading_.valid()) text = QStringLiteral("Чтение…");
+    } else if (known == 0) {
+        text = index_.Complete() ? QStringLiteral("0 страниц") : QStringLiteral("Разметка…");
+    } else {
+        const QString count = index_.Complete() ? QString::number(known) : QStringLiteral("≥ %1…").arg(known);
+        text = QStringLiteral("%1 из %2").arg(page_ + 1).arg(count);
+        file = QStringLiteral("Файл страницы: ") + QString::fromStdString(PageFileName(prefix_, page_));
     }
-    const std::int64_t known = index_.PagesKnown();
-    if (index_.Complete() && known == 0) {
-        EdPage->setText(QStringLiteral("0 страниц"));
-        LbFile->clear();
-        return;
-    }
-    if (known == 0) {
-        EdPage->setText(QStringLiteral("Разметка…"));
-        return;
-    }
-    const QString count = index_.Complete() ? QString::number(known) : QStringLiteral("≥ %1…").arg(known);
-    if (!EdPage->hasFocus() || !EdPage->isModified())
-        EdPage->setText(QStringLiteral("%1 из %2").arg(page_ + 1).arg(count));
-    LbFile->setText(QStringLiteral("Файл страницы: ") + QString::fromStdString(PageFileName(prefix_, page_)));
+    // Set only when it changes: setting it would drop the reader's selection or typing.
+    if (EdPage->text() != text && !(EdPage->hasFocus() && EdPage->isModified())) EdPage->setText(text);
+    if (LbFile->text() != file) LbFile->setText(file);
 }
 
 void BookView::ShowMessage(const QString& text) {
@@ -364,7 +363,8 @@ void BookView::EncodingChosen() {
     } catch (const Exception& e) {
         ShowMessage(QString::fromStdString(e.Message()));
     }
-    if (lines_ && page_ < index_.PagesKnown()) anchor_ = index_.PageStart(page_);
+    if (!place_ && lines_ && page_ < index_.PagesKnown()) place_ = index_.PageStart(page_);
+    anchor_ = place_;
     StartLoading();
 }
 
@@ -391,6 +391,16 @@ void BookView::keyPressEvent(QKeyEvent* event) {
             return;
     }
     event->accept();
+}
+
+bool BookView::eventFilter(QObject* watched, QEvent* event) {
+    // A click into the page field while it shows "N из M" selects it whole, ready for a new
+    // number; the click's own release would put the cursor there, so the selection follows it.
+    if (watched == EdPage && event->type() == QEvent::MouseButtonRelease && !EdPage->isModified()) {
+        EdPage->selectAll();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BookView::closeEvent(QCloseEvent* event) {

@@ -85,6 +85,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Loaded {
@@ -121,5 +122,8 @@ private:
     // The position of the character at the top of the page shown, while the page that holds it
     // under new parameters is not yet known.
     std::optional<std::int64_t> anchor_;
+    // The position at the top of the page the reader last turned to. Changes of parameters go
+    // back to it, not to the top of the page each change showed, which would creep backwards.
+    std::optional<std::int64_t> place_;
     QTimer* timer_ = nullptr;
 };

@@ -191,6 +191,24 @@ TEST_F(BookViewTest, FollowsAParameterChangeAndKeepsTheCharacterAtTheTop) {
     EXPECT_EQ(view.EdPage->text(), QStringLiteral("%1 из %2").arg(holding + 1).arg(after.pages.size()));
 }
 
+TEST_F(BookViewTest, ChangesOneAfterTheOtherKeepThePlaceTheReaderLeftItAt) {
+    BookView& view = Open();
+    view.GoTo(9);
+    const std::int64_t top = FullRun(form->Cnv, Book()).starts[9];
+    // Each step shows a page that starts before the character; anchoring each time to the
+    // page shown would carry the reader back a little with every step.
+    for (int width = 59; width >= 40; --width) {
+        form->Cnv.SetWidth(width);
+        Settle(view);
+    }
+    Settle(view);
+    const FullRunPages after = FullRun(form->Cnv, Book());
+    std::int64_t holding = 0;
+    while (holding + 1 < static_cast<std::int64_t>(after.starts.size()) && after.starts[holding + 1] <= top)
+        ++holding;
+    EXPECT_EQ(view.Page(), holding);
+}
+
 TEST_F(BookViewTest, BadFilesAndAnEmptyTextGiveAMessage) {
     fs::create_directory(dir / "folder");
     std::ofstream(dir / "empty.txt", std::ios::binary) << "";
