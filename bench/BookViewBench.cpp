@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
         const qint64 now = clock.elapsed();
         longest = std::max(longest, now - last);
         last = now;
-        if (first < 0 && !view.Canvas->Image().isNull()) first = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        if (first < 0 && !view.Canvas->Image().isNull())
+            first = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         if (view.Settled() && !view.Canvas->Image().isNull()) {
             index = static_cast<double>(clock.nsecsElapsed()) / 1e9;
             QApplication::quit();

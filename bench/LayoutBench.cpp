@@ -82,7 +82,12 @@ void BM_IndexBook(benchmark::State& state) {
     state.counters["pages"] = static_cast<double>(index.PagesKnown());
 }
 
-BENCHMARK(BM_IndexBook)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_IndexBook)
+    ->Arg(1 << 20)
+    ->Arg(10 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 // Jumping to a page the index holds: one page's layout, wherever the page is.
 void BM_JumpToPage(benchmark::State& state) {
