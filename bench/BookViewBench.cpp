@@ -1,12 +1,13 @@
 // Times the book view on a book file: how soon page 0 shows after the view opens, how long the
 // whole index takes, the longest wait of the window's event loop meanwhile, and the peak memory
 // of the process with the book open.
-// Usage: book_view_bench TEXT_FILE   prints "first <s>", "index <s> <pages>", "longest-wait <ms>",
+// Usage: book_view_bench TEXT_FILE   prints "first <s>", "index <s> <pages>", "longest-wait <ms> at <s>",
 //                                   "peak-rss <MB>"
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -44,11 +45,15 @@ int main(int argc, char** argv) {
     double index = -1;
     qint64 last = clock.elapsed();
     qint64 longest = 0;
+    qint64 longestAt = 0;
     // A tick every 5 ms: the gap between two ticks is how long the event loop was held.
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
+        if (now - last > longest) {
+            longest = now - last;
+            longestAt = now;
+        }
         last = now;
         if (first < 0 && !view.Canvas->Image().isNull())
             first = static_cast<double>(clock.nsecsElapsed()) / 1e9;
@@ -62,8 +67,9 @@ int main(int argc, char** argv) {
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("first %.4f\nindex %.4f %s\nlongest-wait %lld\npeak-rss %.1f\n", first, index,
+    std::printf("first %.4f\nindex %.4f %s\nlongest-wait %lld at %.3f s\npeak-rss %.1f\n", first, index,
                 view.EdPage->text().section(QStringLiteral(" "), 2).toUtf8().constData(),
-                static_cast<long long>(longest), static_cast<double>(usage.ru_maxrss) / 1024.0);
+                static_cast<long long>(longest), static_cast<double>(longestAt) / 1000.0,
+                static_cast<double>(usage.ru_maxrss) / 1024.0);
     return 0;
 }

@@ -29,6 +29,7 @@ namespace {
 // costs a few comparisons.
 constexpr int kFollowMs = 50;
 constexpr int kMaxZoom = 8;
+constexpr std::size_t kFirstPartBytes = 64 * 1024;
 
 const struct {
     const char* name;
@@ -190,7 +191,12 @@ void BookView::Follow() {
         return;
     }
     if (loading_.valid()) {
-        if (loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        if (loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ShowFirstPage();
+            return;
+        }
+        if (firstPart_.valid()) firstPart_.wait();
+        firstPart_ = {};
         TakeLoaded();
         return;
     }
@@ -221,7 +227,7 @@ void BookView::Follow() {
             anchor_.reset();
             ShowPage();
         }
-    } else if (Canvas->Image().isNull() && page_ < known) {
+    } else if (!pageShown_ && page_ < known) {
         ShowPage();
     }
     if (complete && known == 0) ShowMessage(QStringLiteral("0 страниц"));
@@ -247,6 +253,7 @@ void BookView::StartLoading() {
     check_.reset();
     checkShown_ = false;
     Canvas->SetImage({});
+    pageShown_ = false;
     MmCheck->setPlainText(QStringLiteral("Проверка…"));
     LbMessage->hide();
     params_.AssignParams(*source_.params);
@@ -261,6 +268,20 @@ void BookView::StartLoading() {
         ShowMessage(QString::fromStdString(e.Message()));
         return;
     }
+    // The start of the book, read and decoded alone, gives page 0 long before a big book is
+    // read whole.
+    firstPart_ = std::async(std::launch::async, [file = fileName_, encoding = encoding_, codePage] {
+        std::shared_ptr<TStringList> lines;
+        try {
+            std::string start = ReadBookStart(file, kFirstPartBytes);
+            // Cut where no character can be split: after the last ASCII byte.
+            while (!start.empty() && static_cast<unsigned char>(start.back()) >= 0x80) start.pop_back();
+            lines = DecodeBook(std::move(start), encoding, codePage);
+        } catch (const std::exception&) {
+            // The whole reading reports it.
+        }
+        return lines;
+    });
     loading_ = std::async(std::launch::async, [file = fileName_, encoding = encoding_, codePage, font] {
         Loaded loaded;
         try {
@@ -273,6 +294,24 @@ void BookView::StartLoading() {
         return loaded;
     });
     ShowCounts();
+}
+
+void BookView::ShowFirstPage() {
+    if (!firstPart_.valid() || firstPart_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    const std::shared_ptr<TStringList> start = firstPart_.get();
+    if (!start || reloadWanted_ || page_ != 0 || anchor_) return;
+    const std::string& text = start->Text();
+    TBitmap bmp;
+    const auto next = static_cast<std::size_t>(params_.RunPage(text, 1, bmp, nullptr));
+    // Exact only when the word the page stopped at ends inside the part read: a blank or a line
+    // break must follow.
+    if (next > text.size()) return;
+    const bool wordEnds = std::any_of(text.begin() + static_cast<std::ptrdiff_t>(next - 1), text.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
+    if (!wordEnds) return;
+    LbMessage->hide();
+    Canvas->SetImage(BitmapToImage(bmp, false));
 }
 
 void BookView::TakeLoaded() {
@@ -313,6 +352,7 @@ void BookView::ShowPage() {
     if (!lines_ || page_ >= index_.PagesKnown()) return;
     TBitmap bmp;
     index_.RenderPage(page_, bmp);
+    pageShown_ = true;
     LbMessage->hide();
     Canvas->SetImage(BitmapToImage(bmp, false));
     ShowCounts();
@@ -339,6 +379,7 @@ void BookView::ShowCounts() {
 }
 
 void BookView::ShowMessage(const QString& text) {
+    pageShown_ = false;
     LbMessage->setText(text);
     LbMessage->show();
     Canvas->SetImage({});

@@ -97,6 +97,7 @@ private:
     void CreateControls();
     void StartLoading();
     void TakeLoaded();
+    void ShowFirstPage();
     void ShowPage();
     void ShowCounts();
     void ShowMessage(const QString& text);
@@ -112,11 +113,14 @@ private:
     std::string prefix_;
     std::string encoding_;
     std::future<Loaded> loading_;
+    std::future<std::shared_ptr<TStringList>> firstPart_;
     bool reloadWanted_ = false;
     std::shared_ptr<TStringList> lines_;
     std::optional<TextCheck> check_;
     bool checkShown_ = false;
     bool settled_ = false;
+    // Whether the canvas shows page_ from the index (not a first page from the start alone).
+    bool pageShown_ = false;
     PageIndex index_;
     std::int64_t page_ = 0;
     // The position of the character at the top of the page shown, while the page that holds it
