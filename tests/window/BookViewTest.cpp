@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "core/text/StringList.h"
 #include "support/PagePicture.h"
 #include "support/ScratchDir.h"
+#include "window/DirectoryEdit.h"
 #include "window/FilenameEdit.h"
 #include "window/Image.h"
 #include "window/MainForm.h"
@@ -270,6 +272,29 @@ TEST_F(BookViewTest, ShowsTheCheckAndKeepsTheChosenEncodingUnderItsOwnKey) {
     form->EdFile->SetText(QString::fromStdString(book.string()));
     BookView& again = Open();
     EXPECT_EQ(again.CbEncoding->currentData().toString(), "koi8-r");
+}
+
+TEST_F(BookViewTest, TheWindowsConversionReadsTheBookInTheEncodingChosen) {
+    // A UTF-8 book: read byte for byte as cp1251, every Cyrillic letter takes two characters.
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "\xD0\x94\xD0\xBE\xD0\xBC \xD0\xB8 \xD1\x81\xD0\xB0\xD0\xB4. ";
+    std::ofstream(book, std::ios::binary) << text;
+    fs::create_directory(dir / "out");
+    form->EdDir->SetText(QString::fromStdString((dir / "out").string()));
+    const auto convert = [&] {
+        fs::remove_all(dir / "out");
+        fs::create_directory(dir / "out");
+        form->BtConvert->click();
+        return std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator());
+    };
+    const auto asUtf8 = convert();
+    BookView& view = Open();
+    view.CbEncoding->setCurrentIndex(view.CbEncoding->findData("cp1251"));
+    Settle(view);
+    const std::int64_t viewPages = view.EdPage->text().section(' ', 2).toLongLong();
+    const auto asBytes = convert();
+    EXPECT_GT(asBytes, asUtf8);
+    EXPECT_EQ(asBytes, viewPages);  // the view showed the pages the conversion writes
 }
 
 }  // namespace
