@@ -2,13 +2,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include "core/gfx/Font.h"
 #include "core/pages/DeviceProfile.h"
 #include "core/render/Txt2Bmp.h"
 #include "core/text/TextDecoder.h"
 
 void ConvertOptions::Declare(CLI::App& app) {
     app.add_option("TEXT_FILE", textFile, "The text to convert")->required();
-    app.add_option("OUTPUT_DIR", outputDir, "The existing folder the page files go to")->required();
+    app.add_option("OUTPUT_DIR", outputDir,
+                   "The existing folder the page files go to (not with --show, --check)");
     app.add_option("--prefix", prefix, "Page file names: the prefix, then the page number")
         ->capture_default_str();
     app.add_option("--width", width, "Page width in pixels")
@@ -63,6 +65,17 @@ void ConvertOptions::Declare(CLI::App& app) {
                  "Start every chapter of a book (a titled FictionBook section, an EPUB document, h1 or h2) "
                  "on a new page");
     app.add_flag("-q,--quiet", quiet, "Print nothing but errors");
+    auto* pagesOption =
+        app.add_option("--pages", pages, "Write only these pages, numbered as in a full run, e.g. 0-9,120");
+    auto* showOption = app.add_option("--show", show,
+                                      "Print page N with half blocks instead of writing files; no OUTPUT_DIR")
+                           ->check(CLI::NonNegativeNumber)
+                           ->excludes(pagesOption);
+    app.add_flag("--check", check,
+                 "Print how the text reads, the characters the font cannot draw and the page count; "
+                 "no OUTPUT_DIR. Exit status 1 when some character cannot be drawn")
+        ->excludes(pagesOption)
+        ->excludes(showOption);
     app.add_flag(
         "--settings", useSettings,
         "Take the page size, spacing, orientation, font, prefix and book typography last set in the window; "
@@ -78,4 +91,19 @@ void ApplyPageOptions(const ConvertOptions& options, TTxt2Bmp& cnv) {
     cnv.SetLineSpace(options.lineSpace);
     cnv.SetOrientation(options.landscape ? TTextOrientation::toLandscape : TTextOrientation::toPortrait);
     cnv.SetWhollyWords(!options.noWholeWords);
+}
+
+TFont MakeFont(const ConvertOptions& options) {
+    TFont font;
+    if (!options.font.empty()) font.SetName(options.font);
+    if (options.fontSize > 0)
+        font.SetSize(options.fontSize);
+    else
+        font.SetHeight(options.fontHeight);
+    font.SetStyle(static_cast<TFontStyles>((options.bold ? fsBold : 0) | (options.italic ? fsItalic : 0) |
+                                           (options.underline ? fsUnderline : 0) |
+                                           (options.strikeOut ? fsStrikeOut : 0)));
+    font.SetCharset(static_cast<TFontCharset>(options.charset));
+    font.SetColor(kCnvDesign.fontColor);
+    return font;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "cli/OutputCommandLine.h"
 #include "cli/TypographyOptions.h"
 #include "core/settings/CnvDesign.h"
 
+class TFont;
 class TTxt2Bmp;
 
 namespace CLI {
@@ -36,6 +39,9 @@ struct ConvertOptions {
     std::string input = "auto";  // text, fb2, epub or auto: what the file is
     bool chapterBreak = false;   // every chapter of a book after the first on a new page
     bool quiet = false;
+    std::optional<std::string> pages;  // --pages: only these pages, "0-9,120"; none: all
+    std::int64_t show = -1;            // --show: print this page instead of writing files
+    bool check = false;                // --check: print the text and font check instead of writing files
     // Take what the window stored for every option not given.
     bool useSettings = false;
     TypographyOptions typography;
@@ -48,3 +54,6 @@ struct ConvertOptions {
 
 // Sets the page parameters of the options on the component: size, spacing, orientation, words.
 void ApplyPageOptions(const ConvertOptions& options, TTxt2Bmp& cnv);
+
+// The font the options describe, in black.
+TFont MakeFont(const ConvertOptions& options);

@@ -1,8 +1,10 @@
 #include "cli/Converter.h"
 
 #include <exception>
+#include <optional>
 #include <utility>
 
+#include "cli/PageList.h"
 #include "cli/PageWriter.h"
 #include "cli/UsageError.h"
 #include "core/base/Exceptions.h"
@@ -16,20 +18,8 @@
 
 namespace {
 
-TFont MakeFont(const ConvertOptions& options) {
-    TFont font;
-    if (!options.font.empty()) font.SetName(options.font);
-    if (options.fontSize > 0)
-        font.SetSize(options.fontSize);
-    else
-        font.SetHeight(options.fontHeight);
-    font.SetStyle(static_cast<TFontStyles>((options.bold ? fsBold : 0) | (options.italic ? fsItalic : 0) |
-                                           (options.underline ? fsUnderline : 0) |
-                                           (options.strikeOut ? fsStrikeOut : 0)));
-    font.SetCharset(static_cast<TFontCharset>(options.charset));
-    font.SetColor(kCnvDesign.fontColor);
-    return font;
-}
+// Ends a run of --pages once its last page is written.
+struct LastListedPageDone {};
 
 // Any kind of input (a text, a FictionBook, an EPUB) into the lines the component lays out.
 // A book comes as UTF-8 paragraphs, one a line; loaded.paragraphMode says so ("lines").
@@ -44,6 +34,8 @@ LoadedBook LoadInput(const ConvertOptions& options, TTxt2Bmp& cnv) {
 }  // namespace
 
 std::int64_t Converter::Run(const Sinks& sinks) {
+    std::optional<PageList> listed;
+    if (options_.pages) listed = PageList::Parse(*options_.pages);
     if (!IsTextFileToConvert(options_.textFile, StreamTexts::accepted))
         throw UsageError("Файл для конвертации указан неверно: " + options_.textFile);
     if (!IsExistingFolder(options_.outputDir))
@@ -69,12 +61,15 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     pageSinks.save = [&](const TBitmap& page, const std::string& path) { writer.Save(page, path); };
     PageFileHandler handler(options_.prefix, options_.outputDir, std::move(pageSinks), output);
     cnv.OnNewPage = [&](TTxt2Bmp& sender, std::int64_t numPage, int percentText, TBitmap& bmp) {
+        if (listed && !listed->Contains(numPage)) return;
         handler.HandlePage(sender, numPage, percentText, bmp);
         if (sinks.progress) sinks.progress(oneFile ? handler.PagesWritten() : writer.Written(), percentText);
+        if (listed && numPage >= listed->Last()) throw LastListedPageDone{};
     };
     std::exception_ptr failure;
     try {
         cnv.Execute();
+    } catch (const LastListedPageDone&) {
     } catch (...) {
         failure = std::current_exception();
     }

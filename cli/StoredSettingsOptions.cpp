@@ -6,11 +6,14 @@
 #include <string>
 
 #include "core/render/Txt2Bmp.h"
+#include "core/settings/BookSettings.h"
 #include "core/settings/SettingsStore.h"
 #include "core/settings/StoredProperties.h"
 
 void TakeStoredSettings(ConvertOptions& options, const CLI::App& app, TSettingsStore& store) {
     const auto given = [&app](const char* name) { return app.get_option(name)->count() > 0; };
+    // The encoding chosen in the book view is kept apart from the window's values.
+    if (!given("--encoding")) options.encoding = BookSettings(store.FilePath()).Encoding();
 
     TTxt2Bmp cnv;
     ApplyPageOptions(options, cnv);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/BookCommands.h"
 #include "cli/ConvertOptions.h"
 #include "cli/Converter.h"
 #include "cli/StoredSettingsOptions.h"
@@ -39,6 +40,21 @@ void PrintError(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
 }
 
+// --show and --check: no page file is written and no output folder is needed.
+int LookAtBook(const ConvertOptions& options) {
+    try {
+        if (options.show >= 0) {
+            ShowPage(options, options.show, stdout);
+            return 0;
+        }
+        return CheckBook(options, stdout) ? 0 : kFailed;
+    } catch (const std::exception& e) {
+        PrintError(e.what());
+        // For --check, 1 says that some character cannot be drawn and nothing else.
+        return options.check ? kBadUsage : kFailed;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,6 +83,11 @@ int main(int argc, char** argv) {
         ApplyOutputOptions(options, app);
     } catch (const UsageError& e) {
         PrintError(e.Message());
+        return kBadUsage;
+    }
+    if (options.show >= 0 || options.check) return LookAtBook(options);
+    if (app.get_option("OUTPUT_DIR")->count() == 0) {
+        PrintError("OUTPUT_DIR is required (see --help)");
         return kBadUsage;
     }
 

@@ -57,3 +57,8 @@ void TImage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, image);
 }
+
+void TImage::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (OnDblClick) OnDblClick();
+    QWidget::mouseDoubleClickEvent(event);
+}

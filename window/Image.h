@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 
 #include "core/gfx/Picture.h"
 
@@ -21,8 +22,11 @@ public:
     // The picture as it is painted: transparent pixels have alpha 0.
     QImage ToImage() const;
 
+    std::function<void()> OnDblClick;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void Changed();

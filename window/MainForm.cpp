@@ -19,11 +19,13 @@
 #include "core/base/TextFileCheck.h"
 #include "core/books/BookLoader.h"
 #include "core/pages/PageFileHandler.h"
+#include "core/settings/BookSettings.h"
 #include "core/settings/CnvDesign.h"
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
 #include "window/AboutForm.h"
 #include "window/Application.h"
+#include "window/BookView.h"
 #include "window/Button.h"
 #include "window/CheckBox.h"
 #include "window/DirectoryEdit.h"
@@ -183,6 +185,10 @@ void TForm1::CreateControls() {
     Button1 = Named(MakeButton(QStringLiteral("О программе..."), this, {376, 271, 107, 25}), "Button1");
     connect(Button1, &QPushButton::clicked, this, [guarded] { guarded (&TForm1::Button1Click)(); });
 
+    // In the bottom row where the progress panel shows during a run.
+    BtBook = Named(MakeButton(QStringLiteral("Книга..."), this, {9, 324, 99, 25}), "BtBook");
+    connect(BtBook, &QPushButton::clicked, this, [guarded] { guarded (&TForm1::BtBookClick)(); });
+    Img->OnDblClick = [guarded] { guarded (&TForm1::BtBookClick)(); };
     BindParameters();
     for (const Parameter& parameter : parameters_) *parameter.onChange = guarded(&TForm1::SEWidthChange);
 }
@@ -211,10 +217,21 @@ void TForm1::BindParameters() {
 }
 
 void TForm1::SetTabOrder() {
-    const QList<QWidget*> order = {
-        EdDir,    EdFile,        RGStyle->Button(0), RGStyle->Button(1), BtFont,  SEWidth,
-        SEHeight, SELetterSpace, SELineSpace,        BtConvert,          Button3, CBWhollyWords,
-        EdPref,   Button1};
+    const QList<QWidget*> order = {EdDir,
+                                   EdFile,
+                                   RGStyle->Button(0),
+                                   RGStyle->Button(1),
+                                   BtFont,
+                                   SEWidth,
+                                   SEHeight,
+                                   SELetterSpace,
+                                   SELineSpace,
+                                   BtConvert,
+                                   Button3,
+                                   CBWhollyWords,
+                                   EdPref,
+                                   Button1,
+                                   BtBook};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
@@ -247,6 +264,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
     Application.Guard([this] { FormStorage1->SaveOnCloseQuery(); });
     event->accept();
+    // The book view belongs to this window and goes with it.
+    if (bookView_) bookView_->close();
 }
 
 void TForm1::FormShow() {
@@ -294,6 +313,19 @@ void TForm1::Button1Click() {
     FmAboutDlg = nullptr;
 }
 
+void TForm1::BtBookClick() {
+    if (!bookView_) {
+        BookView::Source source;
+        source.params = &Cnv;
+        source.fileName = [this] { return LocalPath(EdFile->FileName()); };
+        source.prefix = [this] { return LocalPath(EdPref->text()); };
+        bookView_ = std::make_unique<BookView>(std::move(source));
+    }
+    bookView_->show();
+    bookView_->raise();
+    bookView_->activateWindow();
+}
+
 void TForm1::BtConvertClick() {
     if (Running()) {
         StopRequested = true;
@@ -312,18 +344,21 @@ void TForm1::BtConvertClick() {
         return;
     }
     ProgressBar->setValue(0);
+    BtBook->hide();
     PProgress->show();
     RunConversion(fileName);
 }
 
 void TForm1::RunConversion(const std::string& fileName) {
     try {
-        // A UTF-8 text is turned into the font's code page, any other text is taken byte for
-        // byte; a FictionBook or an EPUB, found by its content, gives its paragraphs.
-        LoadBookFile(Cnv.GetText(), fileName, "auto", CodePageForCharset(Cnv.Font().Charset()),
-                     BookOptions());
+        // The encoding chosen in the book view, else: a UTF-8 text is turned into the font's code
+        // page, any other text is taken byte for byte; a FictionBook or an EPUB, found by its
+        // content, gives its paragraphs.
+        LoadBookFile(Cnv.GetText(), fileName, BookSettings().Encoding(),
+                     CodePageForCharset(Cnv.Font().Charset()), BookOptions());
     } catch (...) {
         PProgress->hide();
+        BtBook->show();
         throw;
     }
 
@@ -350,6 +385,7 @@ void TForm1::RunConversion(const std::string& fileName) {
 
     // Back to idle however the run ended, before any message is shown.
     PProgress->hide();
+    BtBook->show();
     for (QWidget* control : LockedControls()) control->setEnabled(true);
     try {
         SyncControls();

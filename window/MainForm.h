@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class BookView;
 class PageFileHandler;
 class TCheckBox;
 class TDirectoryEdit;
@@ -67,6 +68,7 @@ public:
     QLineEdit* EdPref = nullptr;
     QLabel* Label9 = nullptr;
     QPushButton* Button1 = nullptr;
+    QPushButton* BtBook = nullptr;
 
     void BtFontClick();
     void Button3Click();
@@ -76,6 +78,9 @@ public:
     void CnvNewPage(TTxt2Bmp& sender, std::int64_t numPage, int percentText, TBitmap& bmp);
     void FormShow();
     void Button1Click();
+    // Opens the book view (one for the window), or brings it to the front.
+    void BtBookClick();
+    BookView* Book() const { return bookView_.get(); }
 
     // Copies Cnv's values into the controls and gives Cnv the sample text.
     void SyncControls();
@@ -105,6 +110,7 @@ private:
 
     std::vector<Parameter> parameters_;
     std::unique_ptr<PageFileHandler> pageHandler_;
+    std::unique_ptr<BookView> bookView_;
     bool restored_ = false;
     bool closeWhenIdle_ = false;
 };

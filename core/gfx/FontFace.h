@@ -44,6 +44,8 @@ public:
     int CellHeight() const { return ascent_ + descent_; }
     int Advance(std::uint8_t ch) const { return advances_[ch]; }
     virtual const GlyphImage& Glyph(std::uint8_t ch) const = 0;
+    // Whether the font has a glyph of its own for the byte (else it draws nothing or a stand-in).
+    virtual bool HasGlyph(std::uint8_t ch) const = 0;
     // The file the face was loaded from, for messages and tests.
     virtual const std::string& FilePath() const = 0;
 

@@ -26,6 +26,7 @@ public:
     FreeTypeFace& operator=(const FreeTypeFace&) = delete;
 
     const GlyphImage& Glyph(std::uint8_t ch) const override;
+    bool HasGlyph(std::uint8_t ch) const override { return glyphIndex_[ch] != 0; }
     const std::string& FilePath() const override { return path_; }
 
 private:

@@ -33,18 +33,6 @@ bool Drawable(std::int64_t value) {
 
 }  // namespace
 
-// What a page learnt about the word it stopped in. A word can be as long as the whole text (a
-// book with no blanks); without this, every page of it would scan to its end again, and a run
-// would take time quadratic in the text.
-struct TTxt2Bmp::WordMemo {
-    const FontFace* face = nullptr;
-    std::int64_t first = 0;  // position of the word's first character
-    std::int64_t last = 0;   // position of its last character
-    std::int64_t end = 0;    // the position that ended it: last, or the blank or control after it
-    std::int64_t width = 0;  // advance widths of first..last, when known
-    bool widthKnown = false;
-};
-
 TTxt2Bmp::TTxt2Bmp() = default;
 
 void TTxt2Bmp::SetWidth(int value) {
@@ -289,28 +277,66 @@ std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBi
     return result;
 }
 
+std::int64_t TTxt2Bmp::RunPage(std::string_view text, std::int64_t start, TBitmap& bmp,
+                               PageRunState* state) const {
+    PageRunState fresh;
+    PageRunState& run = state ? *state : fresh;
+    if (!run.started) {
+        run.started = true;
+        if (style_.Any() && !text.empty()) {
+            run.book = MakeBookLayout(font_.Face(), text);
+            run.laid = std::make_shared<LaidPage>();
+        }
+    }
+    return std::max(LayoutPage(text, start, bmp, &run.memo, run.book.get(), run.laid.get()), start) + 1;
+}
+
+void TTxt2Bmp::AssignParams(const TTxt2Bmp& source) {
+    width_ = source.width_;
+    height_ = source.height_;
+    letterSpace_ = source.letterSpace_;
+    orientation_ = source.orientation_;
+    font_.Assign(source.font_);
+    lineSpace_ = source.lineSpace_;
+    whollyWords_ = source.whollyWords_;
+    color_ = source.color_;
+    style_ = source.style_;
+    hyphenation_ = source.hyphenation_;
+    chapterBreaks_ = source.chapterBreaks_;
+}
+
+bool TTxt2Bmp::SameParams(const TTxt2Bmp& other) const {
+    const TFont& a = font_;
+    const TFont& b = other.font_;
+    return width_ == other.width_ && height_ == other.height_ && letterSpace_ == other.letterSpace_ &&
+           orientation_ == other.orientation_ && lineSpace_ == other.lineSpace_ &&
+           whollyWords_ == other.whollyWords_ && color_ == other.color_ && a.Name() == b.Name() &&
+           a.Height() == b.Height() && a.Style() == b.Style() && a.Charset() == b.Charset() &&
+           a.Pitch() == b.Pitch() && a.Color() == b.Color() && style_.paragraphs == other.style_.paragraphs &&
+           style_.indent == other.style_.indent && style_.paragraphGap == other.style_.paragraphGap &&
+           style_.justify == other.style_.justify && style_.hyphenator == other.style_.hyphenator &&
+           chapterBreaks_ == other.chapterBreaks_;
+}
+
 void TTxt2Bmp::Execute() {
     if (!OnNewPage) return;
     // The lines are kept joined, so the text is joined once for the whole run; the loop bound
     // and the share done stay with the length taken here.
     const std::int64_t length = static_cast<std::int64_t>(text_.Text().size());
     std::uint64_t textVersion = text_.ChangeCount();
-    WordMemo memo;
     // The book layout is made once a run: its dictionary and paragraph mode serve every page.
-    std::unique_ptr<BookLayout> book;
-    LaidPage laid;
-    if (style_.Any() && length > 0) book = MakeBookLayout(font_.Face(), text_.Text());
+    PageRunState state;
     std::int64_t numPage = 0;
     for (std::int64_t j = 1; j <= length;) {
         TBitmap bmp;
         if (text_.ChangeCount() != textVersion) {
-            memo = WordMemo{};
+            state.memo = WordMemo{};
             textVersion = text_.ChangeCount();
         }
-        const std::int64_t stop = std::max(LayoutPage(text_.Text(), j, bmp, &memo, book.get(), &laid), j);
-        const int percentText = static_cast<int>(std::clamp<std::int64_t>(stop * 100 / length, 0, 100));
+        const std::int64_t next = RunPage(text_.Text(), j, bmp, &state);
+        const int percentText = static_cast<int>(std::clamp<std::int64_t>((next - 1) * 100 / length, 0, 100));
         OnNewPage(*this, numPage, percentText, bmp);
         ++numPage;
-        j = stop + 1;
+        j = next;
     }
 }

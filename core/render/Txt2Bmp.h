@@ -18,6 +18,7 @@ struct LaidPage;
 
 enum class TTextOrientation : std::uint8_t { toPortrait = 0, toLandscape = 1 };
 
+class FontFace;
 class TTxt2Bmp;
 
 // One finished page of a run: its number from 0, the share of the text done (0 to 100) and
@@ -90,11 +91,41 @@ public:
     // character at start when there is one, so a run never stalls.
     std::int64_t GeneratePage(std::string_view text, std::int64_t start, TBitmap& bmp) const;
 
+    // What one page of a run learnt about the word it stopped in, handed to the next page. It
+    // saves time only: a page comes out the same with or without it. A word can be as long as
+    // the whole text (a book with no blanks); without this, every page of it would scan to its
+    // end again, and a run would take time quadratic in the text.
+    struct WordMemo {
+        const FontFace* face = nullptr;
+        std::int64_t first = 0;  // position of the word's first character
+        std::int64_t last = 0;   // position of its last character
+        std::int64_t end = 0;    // the position that ended it: last, or the blank or control after it
+        std::int64_t width = 0;  // advance widths of first..last, when known
+        bool widthKnown = false;
+    };
+    // What a run carries from one page to the next: the word a page stopped in, and the book
+    // layout (its dictionary and paragraph mode) made for the text on the run's first page.
+    // Like the memo, it saves time only: a page comes out the same from a fresh state.
+    struct PageRunState {
+        WordMemo memo;
+        std::shared_ptr<const BookLayout> book;
+        std::shared_ptr<LaidPage> laid;
+        bool started = false;
+    };
+    // Lays out the page of a run that starts at position start (from 1) into bmp, exactly as
+    // Execute does, and returns where the next page starts. state may be null.
+    std::int64_t RunPage(std::string_view text, std::int64_t start, TBitmap& bmp, PageRunState* state) const;
+
     // Lays out the whole text page after page, raising OnNewPage for each page.
     void Execute();
 
+    // Takes over every page parameter of source (not its text, preview or events) without
+    // rendering anything, so that a copy lays out the same pages.
+    void AssignParams(const TTxt2Bmp& source);
+    // Whether other lays out the same pages: every parameter AssignParams takes is equal.
+    bool SameParams(const TTxt2Bmp& other) const;
+
 private:
-    struct WordMemo;
     std::int64_t LayoutPage(std::string_view text, std::int64_t start, TBitmap& bmp, WordMemo* memo,
                             const BookLayout* book, LaidPage* laid) const;
     std::unique_ptr<BookLayout> MakeBookLayout(const FontFace& face, std::string_view text) const;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "core/base/Exceptions.h"
 #include "core/text/Utf8.h"
@@ -77,6 +78,9 @@ void SetSystemCodePage(int codePage) {
 const std::array<char32_t, 256>& CodePageTable(int codePage) {
     // Node-based, so references handed out stay valid as further tables are added.
     static std::map<int, std::array<char32_t, 256>> tables;
+    // The book view reads a book on a thread of its own while the window may load a font.
+    static std::mutex guard;
+    const std::lock_guard lock(guard);
     auto found = tables.find(codePage);
     if (found == tables.end()) found = tables.emplace(codePage, BuildTable(codePage)).first;
     return found->second;
@@ -84,9 +88,12 @@ const std::array<char32_t, 256>& CodePageTable(int codePage) {
 
 const CodePageReverse& CodePageReverseTable(int codePage) {
     static std::map<int, std::unique_ptr<CodePageReverse>> tables;
+    // Texts are decoded on the book view's thread as well as the window's.
+    const auto& table = CodePageTable(codePage);
+    static std::mutex guard;
+    const std::lock_guard lock(guard);
     auto found = tables.find(codePage);
     if (found == tables.end()) {
-        const auto& table = CodePageTable(codePage);
         auto reverse = std::make_unique<CodePageReverse>();
         reverse->fill(-1);
         for (int b = 255; b >= 0; --b)

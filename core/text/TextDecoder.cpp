@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr char32_t kInvalid = 0xFFFFFFFF;
+constexpr char32_t kInvalid = kBadUtf8;
 constexpr char32_t kByteOrderMark = 0xFEFF;
 
 bool IsUtf8Name(const std::string& encoding) {
@@ -215,6 +215,17 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 }  // namespace
+
+TextReading ReadingOf(const std::string& bytes, const std::string& encoding) {
+    const bool utf8 =
+        LowerAscii(encoding) == "auto" ? HasUtf8Bom(bytes) || LooksLikeUtf8(bytes) : IsUtf8Name(encoding);
+    if (utf8) return HasUtf8Bom(bytes) ? TextReading::Utf8WithBom : TextReading::Utf8;
+    return LowerAscii(encoding) == "auto" ? TextReading::EightBit : TextReading::Converted;
+}
+
+std::string ReadTextFile(const std::string& path) {
+    return ReadWholeFile(path);
+}
 
 bool IsKnownEncoding(const std::string& encoding) {
     if (LowerAscii(encoding) == "auto" || IsUtf8Name(encoding)) return true;

@@ -11,6 +11,14 @@ class TStrings;
 // "auto": a file that starts with a UTF-8 byte order mark, or is valid UTF-8 and holds
 // non-ASCII characters, is read as UTF-8; any other file is taken byte for byte.
 
+// How a text is read: "auto" picks one of the first three; a named encoding other than UTF-8
+// is converted from.
+enum class TextReading { Utf8WithBom, Utf8, EightBit, Converted };
+TextReading ReadingOf(const std::string& bytes, const std::string& encoding);
+
+// The bytes of the file, whole. Throws EFOpenError "Cannot open file <path>".
+std::string ReadTextFile(const std::string& path);
+
 // Whether an encoding name is accepted.
 bool IsKnownEncoding(const std::string& encoding);
 

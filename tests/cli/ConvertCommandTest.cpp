@@ -354,4 +354,90 @@ TEST_F(ConvertCommand, TypographyOptions) {
     EXPECT_EQ(list.out, "en_US\t/usr/share/hyphen/hyph_en_US.dic\nru_RU\t/usr/share/hyphen/hyph_ru_RU.dic\n");
 }
 
+TEST_F(ConvertCommand, PagesWritesOnlyTheListedPagesAsAFullRunWritesThem) {
+    ASSERT_EQ(Convert(dir, {text.string(), out.string()}).status, 0);
+    ASSERT_GE(FileNames(out).size(), 4u);
+    const fs::path some = dir / "some";
+    fs::create_directory(some);
+    const Result result = Convert(dir, {"--pages", "3,0-1,99", text.string(), some.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(FileNames(some), (std::vector<std::string>{"Txt00000.bmp", "Txt00001.bmp", "Txt00003.bmp"}));
+    for (const auto& name : FileNames(some))
+        EXPECT_EQ(ReadBytes((some / name).string()), ReadBytes((out / name).string())) << name;
+
+    for (const char* list : {"", "1-", "-1", "3-1", "a", "1,,2", "1 2", "-0"}) {
+        const Result bad = Convert(dir, {"--pages", list, text.string(), some.string()});
+        EXPECT_EQ(bad.status, 2) << list;
+        EXPECT_EQ(bad.err, std::string("folimar-convert: Invalid page list: ") + list + "\n");
+    }
+}
+
+TEST_F(ConvertCommand, ShowPrintsAPageInHalfBlocksWithoutAnOutputFolder) {
+    WriteAll(text, "ab. cd\n");
+    const Result result = Convert(dir, {"--show", "0", "--width", "30", "--height", "31", "--line-space", "3",
+                                        "--font", TestFontPath(), "--font-height", "-10", text.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    // Two pixel rows a line: the letters are 5 x 8 blocks, letter-spaced by 1, the full stop a
+    // 2 x 2 dot on the baseline; the second line starts at row 13, so its letters begin and end
+    // in half blocks; 31 rows give 16 lines.
+    const std::string pad(18, ' ');
+    std::vector<std::string> lines(16, std::string(30, ' '));
+    lines[0] = lines[1] = lines[2] = "█████  █████" + pad;
+    lines[3] = "█████  █████  ██" + std::string(14, ' ');
+    lines[6] = "▄▄▄▄▄  ▄▄▄▄▄" + pad;
+    lines[7] = lines[8] = lines[9] = "█████  █████" + pad;
+    lines[10] = "▀▀▀▀▀  ▀▀▀▀▀" + pad;
+    std::string expected;
+    for (const auto& line : lines) expected += line + "\n";
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(FileNames(out), std::vector<std::string>{});
+
+    const Result missing = Convert(dir, {"--show", "5", "--font", TestFontPath(), text.string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "folimar-convert: There is no page 5: the book has 1 page\n");
+}
+
+TEST_F(ConvertCommand, CheckReportsWhatTheFontCannotDrawWithStatus1) {
+    WriteAll(text, "Дом \xE2\x80\x94 сад.\nВторая \xE2\x80\x94 строка \xC5\x8B\n");
+    // Two lines a page: the second line runs over onto page 1.
+    const Result some = Convert(dir, {"--check", "--height", "30", "--line-space", "2", "--font",
+                                      TestFontPath(), "--font-height", "-10", text.string()});
+    EXPECT_EQ(some.status, 1) << some.err;
+    EXPECT_EQ(some.out,
+              "Read as UTF-8 without a byte order mark\n"
+              "Characters the font cannot draw:\n"
+              "  \xE2\x80\x94 (U+2014): 2, first on page 0\n"
+              "  \xC5\x8B (U+014B) (not in code page 1251, read as \"?\"): 1, first on page 1\n"
+              "2 pages\n");
+    EXPECT_EQ(FileNames(out), std::vector<std::string>{});
+
+    WriteAll(dir / "fine.txt", Recode("Дом и сад.\n", "UTF-8", "CP1251"));
+    const Result fine = Convert(
+        dir, {"--check", "--font", TestFontPath(), "--font-height", "-10", (dir / "fine.txt").string()});
+    EXPECT_EQ(fine.status, 0) << fine.err;
+    EXPECT_EQ(fine.out,
+              "Read as 8-bit text, byte for byte\n"
+              "First line with non-ASCII characters:\n"
+              "  cp1251: Дом и сад.\n"
+              "  KOI8-R: дНЛ Х ЯЮД.\n"
+              "  cp866:  ─юь ш ёрф.\n"
+              "Every character can be drawn\n"
+              "1 page\n");
+
+    const std::vector<std::pair<fs::path, std::string>> bad = {
+        {dir / "nothing.txt", "Файл не найден: "},
+        {fs::path(dir.Path()), "Это папка, а не текстовый файл: "},
+        {fs::path("/dev/null"), "Это не обычный файл: "},
+    };
+    for (const auto& [path, message] : bad) {
+        const Result result = Convert(dir, {"--check", path.string()});
+        EXPECT_EQ(result.status, 2) << path;
+        EXPECT_EQ(result.err, "folimar-convert: " + message + path.string() + "\n");
+    }
+    EXPECT_EQ(Convert(dir, {"--check", "--show", "0", text.string()}).status, 2);
+    const Result noFolder = Convert(dir, {text.string()});
+    EXPECT_EQ(noFolder.status, 2);
+    EXPECT_EQ(noFolder.err, "folimar-convert: OUTPUT_DIR is required (see --help)\n");
+}
+
 }  // namespace

@@ -103,6 +103,16 @@ TEST_F(SettingsOption, WithoutStoredSettingsTheDefaultsHold) {
     EXPECT_EQ(Convert({"--settings"}), Convert({}));
 }
 
+TEST_F(SettingsOption, TheEncodingChosenInTheBookViewIsTakenUnlessOneIsGiven) {
+    WriteAll(settings,
+             "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro\\Book]\r\n"
+             "\"Encoding\"=\"cp1251\"\r\n\r\n");
+    const auto asBytes = Convert({"--encoding", "cp1251"});
+    ASSERT_NE(asBytes, Convert({}));  // the book is UTF-8: read byte for byte it lays out otherwise
+    EXPECT_EQ(Convert({"--settings"}), asBytes);
+    EXPECT_EQ(Convert({"--settings", "--encoding", "auto"}), Convert({}));
+}
+
 TEST_F(SettingsOption, ADamagedFileStopsTheRunAndIsLeftAlone) {
     WriteAll(settings, "not a settings file");
     int status = 0;

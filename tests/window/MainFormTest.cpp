@@ -203,6 +203,7 @@ TEST_F(MainFormTest, ShowsTheDesignAndTheSampleAfterShowing) {
         {"ProgressBar", {5, 11, 250, 13}, ""},
         {"BtConvert", {281, 324, 99, 25}, "Конвертировать"},
         {"Button3", {385, 324, 99, 25}, "Закрыть"},
+        {"BtBook", {9, 324, 99, 25}, "Книга..."},
     };
     for (const Control& c : controls) {
         SCOPED_TRACE(c.name);
@@ -228,7 +229,7 @@ TEST_F(MainFormTest, ShowsTheDesignAndTheSampleAfterShowing) {
 
     std::vector<QString> tabOrder;
     QWidget* widget = form->EdDir->focusProxy();
-    for (int i = 0; i < 13; ++i, widget = widget->nextInFocusChain()) {
+    for (int i = 0; i < 14; ++i, widget = widget->nextInFocusChain()) {
         // As Tab goes: widgets that hand their focus to another are passed over.
         while ((widget->focusPolicy() & Qt::TabFocus) == 0 || widget->focusProxy())
             widget = widget->nextInFocusChain();
@@ -240,7 +241,7 @@ TEST_F(MainFormTest, ShowsTheDesignAndTheSampleAfterShowing) {
     }
     const std::vector<QString> expectedOrder = {
         "EdDir",       "EdFile",    "RGStyle", "BtFont",        "SEWidth", "SEHeight", "SELetterSpace",
-        "SELineSpace", "BtConvert", "Button3", "CBWhollyWords", "EdPref",  "Button1"};
+        "SELineSpace", "BtConvert", "Button3", "CBWhollyWords", "EdPref",  "Button1",  "BtBook"};
     EXPECT_EQ(tabOrder, expectedOrder);
 
     EXPECT_EQ(form->Cnv.Width(), 100);
@@ -639,6 +640,7 @@ TEST_F(MainFormTest, DuringARunTheControlsAreLockedAndCloseWaitsForTheEnd) {
             EXPECT_TRUE(form->BtConvert->isEnabled());
             EXPECT_TRUE(form->Button3->isEnabled());
             EXPECT_TRUE(form->Button1->isEnabled());
+            EXPECT_TRUE(form->BtBook->isHidden());  // the progress panel has its place
             // The parameter controls are locked, and a change that reached them would be ignored.
             form->SEWidthChange(*form->SEWidth);
             form->Button3->click();
@@ -652,6 +654,7 @@ TEST_F(MainFormTest, DuringARunTheControlsAreLockedAndCloseWaitsForTheEnd) {
     QTest::mouseClick(form->BtConvert, Qt::LeftButton);
 
     EXPECT_TRUE(checked);
+    EXPECT_FALSE(form->BtBook->isHidden());
     EXPECT_EQ(FilesIn(Out()), PageNames(pages));  // the close did not stop the run
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(form->isVisible());  // and closed the window once it had ended

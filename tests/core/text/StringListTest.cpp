@@ -32,7 +32,8 @@ const std::vector<LineCase> kLineCases = {
     {"a\r\n\r\n", {"a", ""}},
     {"\n\r", {"", ""}},
     {"\r\r\n", {"", ""}},
-    {"ab\0cd\r\n", {"ab"}},
+    {std::string("ab\0cd\r\n", 7), {"ab"}},
+    {std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
     {std::string("\0ab", 3), {}},
 };
 

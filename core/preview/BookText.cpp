@@ -1,0 +1,47 @@
+#include "core/preview/BookText.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <utility>
+
+#include "core/base/Exceptions.h"
+#include "core/text/StringList.h"
+#include "core/text/TextDecoder.h"
+
+namespace {
+
+void CheckBookFile(const std::string& path) {
+    if (path.empty()) throw Exception("Текстовый файл не указан");
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) throw Exception("Файл не найден: " + path);
+    if (S_ISDIR(info.st_mode)) throw Exception("Это папка, а не текстовый файл: " + path);
+    if (!S_ISREG(info.st_mode)) throw Exception("Это не обычный файл: " + path);
+}
+
+}  // namespace
+
+std::string ReadBookStart(const std::string& path, std::size_t bytes) {
+    CheckBookFile(path);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Exception("Файл не читается: " + path);
+    std::string start(bytes, '\0');
+    in.read(start.data(), static_cast<std::streamsize>(bytes));
+    start.resize(static_cast<std::size_t>(in.gcount()));
+    return start;
+}
+
+std::string ReadBookFile(const std::string& path) {
+    CheckBookFile(path);
+    try {
+        return ReadTextFile(path);
+    } catch (const EFOpenError&) {
+        throw Exception("Файл не читается: " + path);
+    }
+}
+
+std::shared_ptr<TStringList> DecodeBook(std::string bytes, const std::string& encoding, int codePage) {
+    auto lines = std::make_shared<TStringList>();
+    lines->TakeText(DecodeText(std::move(bytes), encoding, codePage));
+    return lines;
+}

@@ -1,0 +1,225 @@
+#include "core/preview/TextCheck.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+#include <utility>
+
+#include "core/gfx/FontFace.h"
+#include "core/preview/PageIndex.h"
+#include "core/text/CodePage.h"
+#include "core/text/Utf8.h"
+
+namespace {
+
+constexpr std::size_t kSampleBytes = 72;
+
+std::string Utf8Of(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+std::string Hex(unsigned value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+std::string Shown(char32_t c) {
+    // Control characters would upset a terminal; they are named by their code alone.
+    const std::string code = "U+" + Hex(static_cast<unsigned>(c), 4);
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) ? code : Utf8Of(c) + " (" + code + ")";
+}
+
+std::string ToUtf8(const std::string& bytes, const char* from) {
+    iconv_t cd = iconv_open("UTF-8", from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    std::string out(bytes.size() * 4 + 4, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1)) break;
+        // A byte the encoding leaves undefined shows as "?".
+        ++in;
+        --inLeft;
+        if (outLeft > 0) *outPtr++ = '?', --outLeft;
+    }
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// The first line holding a byte past ASCII, up to kSampleBytes of it from its start.
+std::string FirstNonAsciiLine(const std::string& bytes) {
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == 0) break;
+        if (c == '\r' || c == '\n') {
+            lineStart = i + 1;
+        } else if (c >= 0x80) {
+            std::size_t end = bytes.find_first_of(std::string_view("\r\n\0", 3), i);
+            if (end == std::string::npos) end = bytes.size();
+            return bytes.substr(lineStart, std::min(end - lineStart, kSampleBytes));
+        }
+    }
+    return {};
+}
+
+class Tally {
+public:
+    void Add(std::uint64_t key, const std::string& shown, std::int64_t position) {
+        auto [entry, added] = entries_.try_emplace(key);
+        if (added) {
+            entry->second = TextCheck::Missing{shown, 0, position};
+        }
+        ++entry->second.count;
+    }
+    std::vector<TextCheck::Missing> Take() {
+        std::vector<TextCheck::Missing> list;
+        for (auto& [key, entry] : entries_) list.push_back(std::move(entry));
+        std::sort(list.begin(), list.end(),
+                  [](const auto& a, const auto& b) { return a.firstPosition < b.firstPosition; });
+        return list;
+    }
+
+private:
+    std::map<std::uint64_t, TextCheck::Missing> entries_;
+};
+
+// Counts positions as the line list joins the text: every CR, LF or CR LF becomes CR LF, and a
+// NUL ends the text. Step gets each other character with its position and advances by one.
+template <typename Next, typename Step>
+void Walk(const std::string& bytes, std::size_t from, Next next, Step step) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + from;
+    const auto* end = reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size();
+    std::int64_t position = 1;
+    while (p < end) {
+        const unsigned char* at = p;
+        const char32_t c = next(p, end);
+        if (c == 0) break;
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && p < end && *p == '\n') ++p;
+            position += 2;
+            continue;
+        }
+        step(c, *at, position);
+        ++position;
+    }
+}
+
+}  // namespace
+
+TextCheck CheckText(const std::string& bytes, const std::string& encoding, int codePage,
+                    const FontFace& face) {
+    TextCheck check;
+    check.reading = ReadingOf(bytes, encoding);
+    const std::array<char32_t, 256>& table = CodePageTable(codePage);
+    Tally tally;
+    const std::string pageName = "code page " + std::to_string(codePage);
+
+    const auto checkByte = [&](std::uint8_t byte, std::int64_t position) {
+        if (byte <= 0x20) return;  // blanks and controls are never drawn
+        if (table[byte] == kUndefinedChar) {
+            tally.Add(0x100000000ULL | byte, "byte 0x" + Hex(byte, 2) + " (undefined in " + pageName + ")",
+                      position);
+        } else if (!face.HasGlyph(byte)) {
+            tally.Add(table[byte], Shown(table[byte]), position);
+        }
+    };
+
+    if (check.reading == TextReading::Utf8 || check.reading == TextReading::Utf8WithBom) {
+        const CodePageReverse& toByte = CodePageReverseTable(codePage);
+        const std::size_t from = check.reading == TextReading::Utf8WithBom ? 3 : 0;
+        const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
+        const auto utf8Step = [&bytes, begin](const unsigned char*& p, const unsigned char*) {
+            auto i = static_cast<std::size_t>(p - begin);
+            const char32_t c = DecodeUtf8(bytes, i);
+            p = begin + i;
+            return c;
+        };
+        Walk(bytes, from, utf8Step, [&](char32_t c, unsigned char first, std::int64_t position) {
+            if (c == kBadUtf8) {
+                tally.Add(0x200000000ULL | first, "byte 0x" + Hex(first, 2) + " (not UTF-8, read as \"?\")",
+                          position);
+                return;
+            }
+            const int byte = CodePageByte(toByte, c);
+            if (byte < 0) {
+                tally.Add(c, Shown(c) + " (not in " + pageName + ", read as \"?\")", position);
+                return;
+            }
+            checkByte(static_cast<std::uint8_t>(byte), position);
+        });
+    } else {
+        const std::string text =
+            check.reading == TextReading::Converted ? DecodeText(bytes, encoding, codePage) : bytes;
+        const auto byteStep = [](const unsigned char*& p, const unsigned char*) -> char32_t { return *p++; };
+        Walk(text, 0, byteStep,
+             [&](char32_t, unsigned char byte, std::int64_t position) { checkByte(byte, position); });
+        const std::string sample = FirstNonAsciiLine(bytes);
+        if (!sample.empty()) {
+            check.sampleCp1251 = ToUtf8(sample, "CP1251");
+            check.sampleKoi8r = ToUtf8(sample, "KOI8-R");
+            check.sampleCp866 = ToUtf8(sample, "CP866");
+        }
+    }
+    check.missing = tally.Take();
+    return check;
+}
+
+std::vector<std::string> ReportLines(const TextCheck& check, const PageIndex& index) {
+    std::vector<std::string> lines;
+    switch (check.reading) {
+        case TextReading::Utf8WithBom:
+            lines.emplace_back("Read as UTF-8 with a byte order mark");
+            break;
+        case TextReading::Utf8:
+            lines.emplace_back("Read as UTF-8 without a byte order mark");
+            break;
+        case TextReading::EightBit:
+            lines.emplace_back("Read as 8-bit text, byte for byte");
+            break;
+        case TextReading::Converted:
+            lines.emplace_back("Read as 8-bit text in the encoding chosen");
+            break;
+    }
+    if (!check.sampleCp1251.empty() || !check.sampleKoi8r.empty() || !check.sampleCp866.empty()) {
+        lines.emplace_back("First line with non-ASCII characters:");
+        lines.push_back("  cp1251: " + check.sampleCp1251);
+        lines.push_back("  KOI8-R: " + check.sampleKoi8r);
+        lines.push_back("  cp866:  " + check.sampleCp866);
+    }
+    if (check.missing.empty()) {
+        lines.emplace_back("Every character can be drawn");
+    } else {
+        lines.emplace_back("Characters the font cannot draw:");
+        for (const TextCheck::Missing& m : check.missing) {
+            lines.push_back("  " + m.shown + ": " + std::to_string(m.count) + ", first on page " +
+                            std::to_string(index.PageHolding(m.firstPosition)));
+        }
+    }
+    const std::int64_t pages = index.PagesKnown();
+    lines.push_back(std::to_string(pages) + (pages == 1 ? " page" : " pages"));
+    return lines;
+}

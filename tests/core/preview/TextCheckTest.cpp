@@ -1,0 +1,92 @@
+#include "core/preview/TextCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/gfx/FontFace.h"
+#include "core/preview/PageIndex.h"
+#include "core/text/StringList.h"
+#include "support/PagePicture.h"
+
+namespace {
+
+// The test font has ASCII, the no-break space and the Cyrillic letters, nothing more: a dash,
+// for one, it cannot draw.
+class TextCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override { UseTestFont(cnv); }
+
+    TextCheck Check(const std::string& bytes, const std::string& encoding = "auto") {
+        return CheckText(bytes, encoding, 1251, cnv.Font().Face());
+    }
+
+    static std::vector<std::string> Shown(const TextCheck& check) {
+        std::vector<std::string> shown;
+        for (const auto& m : check.missing)
+            shown.push_back(m.shown + " x" + std::to_string(m.count) + " @" +
+                            std::to_string(m.firstPosition));
+        return shown;
+    }
+
+    TTxt2Bmp cnv;
+};
+
+TEST_F(TextCheckTest, Utf8TextNamesMissingGlyphsAndCharactersOutsideTheCodePage) {
+    const TextCheck check =
+        Check("\xD0\x9F\xD1\x80\xD0\xB8 \xE2\x80\x94 \xD0\xBC\r\n\xC5\x8B x \xE2\x80\x94\n");
+    EXPECT_EQ(check.reading, TextReading::Utf8);
+    // "При — м", CR LF, then "ŋ" at 8 + 2 = 10.
+    EXPECT_EQ(Shown(check), (std::vector<std::string>{
+                                "\xE2\x80\x94 (U+2014) x2 @5",
+                                "\xC5\x8B (U+014B) (not in code page 1251, read as \"?\") x1 @10",
+                            }));
+    EXPECT_TRUE(check.sampleCp1251.empty());
+    EXPECT_EQ(Check("\xEF\xBB\xBFok").reading, TextReading::Utf8WithBom);
+    EXPECT_TRUE(Check("\xEF\xBB\xBFok").missing.empty());
+}
+
+TEST_F(TextCheckTest, BrokenUtf8ShowsWhereAQuestionMarkCameIn) {
+    const TextCheck check = Check("a\xFF\r\rb\xC3", "utf-8");
+    EXPECT_EQ(Shown(check), (std::vector<std::string>{
+                                "byte 0xFF (not UTF-8, read as \"?\") x1 @2",
+                                "byte 0xC3 (not UTF-8, read as \"?\") x1 @8",
+                            }));
+}
+
+TEST_F(TextCheckTest, EightBitTextShowsItsFirstNonAsciiLineInThreeEncodingsAndUndefinedBytes) {
+    const TextCheck check = Check("plain\n\xCF\xF0\xE8 \x97 \x98\r\nabc\x00\x97");
+    EXPECT_EQ(check.reading, TextReading::EightBit);
+    EXPECT_EQ(check.sampleCp1251, "\xD0\x9F\xD1\x80\xD0\xB8 \xE2\x80\x94 ?");
+    EXPECT_EQ(check.sampleKoi8r, "оПХ ≈ ≤");
+    EXPECT_EQ(check.sampleCp866, "╧Ёш Ч Ш");
+    // After the NUL nothing counts: the text ends there.
+    EXPECT_EQ(Shown(check), (std::vector<std::string>{"\xE2\x80\x94 (U+2014) x1 @12",
+                                                      "byte 0x98 (undefined in code page 1251) x1 @14"}));
+    EXPECT_TRUE(Check("only ascii\n").sampleCp1251.empty());
+}
+
+TEST_F(TextCheckTest, ReportGivesThePageOfFirstUseAndThePageCount) {
+    cnv.SetWidth(40);
+    cnv.SetHeight(25);
+    const std::string bytes = "aaaa bbbb cccc dddd \x97 \x97";
+    auto text = std::make_shared<TStringList>();
+    text->SetText(bytes);
+    PageIndex index;
+    index.Start(text, cnv);
+    index.WaitUntilDone();
+    EXPECT_EQ(ReportLines(Check(bytes), index), (std::vector<std::string>{
+                                                    "Read as 8-bit text, byte for byte",
+                                                    "First line with non-ASCII characters:",
+                                                    "  cp1251: aaaa bbbb cccc dddd \xE2\x80\x94 \xE2\x80\x94",
+                                                    "  KOI8-R: aaaa bbbb cccc dddd ≈ ≈",
+                                                    "  cp866:  aaaa bbbb cccc dddd \xD0\xA7 \xD0\xA7",
+                                                    "Characters the font cannot draw:",
+                                                    "  \xE2\x80\x94 (U+2014): 2, first on page 2",
+                                                    "3 pages",
+                                                }));
+}
+
+}  // namespace

@@ -1,0 +1,300 @@
+#include "window/BookView.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWheelEvent>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/settings/BookSettings.h"
+#include "core/text/StringList.h"
+#include "support/PagePicture.h"
+#include "support/ScratchDir.h"
+#include "window/DirectoryEdit.h"
+#include "window/FilenameEdit.h"
+#include "window/Image.h"
+#include "window/MainForm.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A page on the screen as the core's page pictures show it: '#' ink, '.' background.
+std::string ImagePicture(const QImage& image) {
+    std::string picture;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) picture += qGray(image.pixel(x, y)) < 128 ? '#' : '.';
+        picture += '\n';
+    }
+    return picture;
+}
+
+struct FullRunPages {
+    std::vector<std::string> pages;
+    std::vector<std::int64_t> starts;
+};
+
+// What a conversion with the window's parameters makes of the text, page by page.
+FullRunPages FullRun(const TTxt2Bmp& params, const std::string& text) {
+    TTxt2Bmp cnv;
+    cnv.AssignParams(params);
+    TStringList lines;
+    lines.SetText(text);
+    cnv.SetText(lines);
+    FullRunPages run;
+    cnv.OnNewPage = [&](TTxt2Bmp&, std::int64_t, int, TBitmap& bmp) {
+        run.pages.push_back(PagePicture(bmp, cnv.Color()));
+    };
+    cnv.Execute();
+    TBitmap scratch;
+    for (std::int64_t start = 1; start <= static_cast<std::int64_t>(lines.Text().size());) {
+        run.starts.push_back(start);
+        start = cnv.RunPage(lines.Text(), start, scratch, nullptr);
+    }
+    return run;
+}
+
+std::string Book() {
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "Line " + std::to_string(i) + " of the book, with words. ";
+    return text;
+}
+
+class BookViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        form = std::make_unique<TForm1>();
+        UseTestFont(form->Cnv);
+        form->Cnv.SetWidth(60);
+        form->Cnv.SetHeight(45);
+        std::ofstream(book, std::ios::binary) << Book();
+        form->EdFile->SetText(QString::fromStdString(book.string()));
+    }
+
+    void TearDown() override { form.reset(); }
+
+    BookView& Open() {
+        form->BtBook->click();
+        BookView* view = form->Book();
+        EXPECT_NE(view, nullptr);
+        EXPECT_TRUE(view->isVisible());
+        Settle(*view);
+        return *view;
+    }
+
+    static void Settle(BookView& view) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                view.Follow();
+                return view.Settled();
+            },
+            10000));
+    }
+
+    static void Key(BookView& view, Qt::Key key) { QTest::keyClick(view.Canvas, key); }
+
+    ScratchDir config;
+    ScratchDir dir;
+    const fs::path book = dir / "my book.txt";
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(BookViewTest, TurnsPagesWithButtonsKeysWheelAndThePageField) {
+    const FullRunPages run = FullRun(form->Cnv, Book());
+    const auto count = static_cast<std::int64_t>(run.pages.size());
+    ASSERT_GT(count, 10);
+    BookView& view = Open();
+    EXPECT_EQ(view.windowTitle(), "Книга — my book.txt");
+    const auto expectPage = [&](std::int64_t page) {
+        EXPECT_EQ(view.Page(), page);
+        EXPECT_EQ(ImagePicture(view.Canvas->Image()), run.pages[static_cast<std::size_t>(page)])
+            << "page " << page;
+        EXPECT_EQ(view.EdPage->text(), QStringLiteral("%1 из %2").arg(page + 1).arg(count));
+        EXPECT_EQ(view.LbFile->text(),
+                  QStringLiteral("Файл страницы: Txt%1.bmp").arg(page, 5, 10, QLatin1Char('0')));
+    };
+    expectPage(0);
+    Key(view, Qt::Key_PageDown);
+    expectPage(1);
+    Key(view, Qt::Key_Right);
+    expectPage(2);
+    Key(view, Qt::Key_Up);
+    expectPage(1);
+    Key(view, Qt::Key_End);
+    expectPage(count - 1);
+    Key(view, Qt::Key_Down);  // past the end: stays
+    expectPage(count - 1);
+    Key(view, Qt::Key_Home);
+    expectPage(0);
+    Key(view, Qt::Key_PageUp);  // before the start: stays
+    expectPage(0);
+    view.BtLast->click();
+    expectPage(count - 1);
+    view.BtPrev->click();
+    expectPage(count - 2);
+    view.BtFirst->click();
+    view.BtNext->click();
+    expectPage(1);
+
+    QWheelEvent down(QPointF(5, 5), view.Canvas->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -240),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.Canvas, &down);
+    expectPage(3);
+
+    view.EdPage->setFocus();
+    view.EdPage->selectAll();
+    QTest::keyClicks(view.EdPage, "7");
+    QTest::keyClick(view.EdPage, Qt::Key_Return);
+    expectPage(6);
+    view.EdPage->setText("9999");
+    QTest::keyClick(view.EdPage, Qt::Key_Return);
+    expectPage(count - 1);
+
+    // The prefix of the main window names the file.
+    form->EdPref->setText("Pg");
+    view.Follow();
+    EXPECT_EQ(view.LbFile->text(),
+              QStringLiteral("Файл страницы: Pg%1.bmp").arg(count - 1, 5, 10, QLatin1Char('0')));
+
+    // A double click on the preview brings the same view.
+    view.hide();
+    QTest::mouseDClick(form->Img, Qt::LeftButton);
+    EXPECT_EQ(form->Book(), &view);
+    EXPECT_TRUE(view.isVisible());
+}
+
+TEST_F(BookViewTest, FollowsAParameterChangeAndKeepsTheCharacterAtTheTop) {
+    BookView& view = Open();
+    view.GoTo(7);
+    const FullRunPages before = FullRun(form->Cnv, Book());
+    const std::int64_t top = before.starts[7];
+
+    form->Cnv.SetWidth(100);
+    form->Cnv.SetWhollyWords(false);
+    const FullRunPages after = FullRun(form->Cnv, Book());
+    Settle(view);
+    std::int64_t holding = 0;
+    while (holding + 1 < static_cast<std::int64_t>(after.starts.size()) && after.starts[holding + 1] <= top)
+        ++holding;
+    ASSERT_LT(holding, 7);  // wider pages: the place moved to an earlier page
+    EXPECT_EQ(view.Page(), holding);
+    EXPECT_EQ(ImagePicture(view.Canvas->Image()), after.pages[static_cast<std::size_t>(holding)]);
+    EXPECT_EQ(view.EdPage->text(), QStringLiteral("%1 из %2").arg(holding + 1).arg(after.pages.size()));
+}
+
+TEST_F(BookViewTest, ChangesOneAfterTheOtherKeepThePlaceTheReaderLeftItAt) {
+    BookView& view = Open();
+    view.GoTo(9);
+    const std::int64_t top = FullRun(form->Cnv, Book()).starts[9];
+    // Each step shows a page that starts before the character; anchoring each time to the
+    // page shown would carry the reader back a little with every step.
+    for (int width = 59; width >= 40; --width) {
+        form->Cnv.SetWidth(width);
+        Settle(view);
+    }
+    Settle(view);
+    const FullRunPages after = FullRun(form->Cnv, Book());
+    std::int64_t holding = 0;
+    while (holding + 1 < static_cast<std::int64_t>(after.starts.size()) && after.starts[holding + 1] <= top)
+        ++holding;
+    EXPECT_EQ(view.Page(), holding);
+}
+
+TEST_F(BookViewTest, BadFilesAndAnEmptyTextGiveAMessage) {
+    fs::create_directory(dir / "folder");
+    std::ofstream(dir / "empty.txt", std::ios::binary) << "";
+    struct Case {
+        fs::path file;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {dir / "none.txt", "Файл не найден: " + QString::fromStdString((dir / "none.txt").string())},
+        {dir / "folder",
+         "Это папка, а не текстовый файл: " + QString::fromStdString((dir / "folder").string())},
+        {"/dev/null", "Это не обычный файл: /dev/null"},
+        {dir / "empty.txt", "0 страниц"},
+    };
+    BookView& view = Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        form->EdFile->SetText(QString::fromStdString(c.file.string()));
+        Settle(view);
+        EXPECT_FALSE(view.LbMessage->isHidden());
+        EXPECT_EQ(view.LbMessage->text(), c.message);
+        EXPECT_TRUE(view.Canvas->Image().isNull());
+        EXPECT_FALSE(view.BtNext->isEnabled());
+        Key(view, Qt::Key_PageDown);  // nothing to turn, nothing breaks
+    }
+    EXPECT_EQ(view.EdPage->text(), "0 страниц");
+    form->EdFile->SetText(QString::fromStdString(book.string()));
+    Settle(view);
+    EXPECT_TRUE(view.LbMessage->isHidden());
+    EXPECT_FALSE(view.Canvas->Image().isNull());
+}
+
+TEST_F(BookViewTest, ShowsTheCheckAndKeepsTheChosenEncodingUnderItsOwnKey) {
+    // "Дом — сад" in UTF-8: the test font has no dash.
+    std::ofstream(book, std::ios::binary)
+        << "\xD0\x94\xD0\xBE\xD0\xBC \xE2\x80\x94 \xD1\x81\xD0\xB0\xD0\xB4\n";
+    BookView& view = Open();
+    EXPECT_EQ(view.MmCheck->toPlainText(),
+              "Read as UTF-8 without a byte order mark\n"
+              "Characters the font cannot draw:\n"
+              "  \xE2\x80\x94 (U+2014): 1, first on page 0\n"
+              "1 page\n");
+
+    view.CbEncoding->setCurrentIndex(view.CbEncoding->findData("koi8-r"));
+    Settle(view);
+    EXPECT_TRUE(view.MmCheck->toPlainText().startsWith("Read as 8-bit text in the encoding chosen\n"));
+    EXPECT_EQ(BookSettings().Encoding(), "koi8-r");
+    // The window's own section is not touched by it.
+    const std::string stored = [&] {
+        std::ifstream in(config / "Tarnwick" / "Velkaro.reg", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    EXPECT_NE(stored.find("\\Software\\Tarnwick\\Velkaro\\Book]"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("Velkaro\\TForm1]"), std::string::npos) << stored;
+
+    // A new view of a new run of the program starts with it.
+    form.reset();
+    form = std::make_unique<TForm1>();
+    form->EdFile->SetText(QString::fromStdString(book.string()));
+    BookView& again = Open();
+    EXPECT_EQ(again.CbEncoding->currentData().toString(), "koi8-r");
+}
+
+TEST_F(BookViewTest, TheWindowsConversionReadsTheBookInTheEncodingChosen) {
+    // A UTF-8 book: read byte for byte as cp1251, every Cyrillic letter takes two characters.
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "\xD0\x94\xD0\xBE\xD0\xBC \xD0\xB8 \xD1\x81\xD0\xB0\xD0\xB4. ";
+    std::ofstream(book, std::ios::binary) << text;
+    fs::create_directory(dir / "out");
+    form->EdDir->SetText(QString::fromStdString((dir / "out").string()));
+    const auto convert = [&] {
+        fs::remove_all(dir / "out");
+        fs::create_directory(dir / "out");
+        form->BtConvert->click();
+        return std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator());
+    };
+    const auto asUtf8 = convert();
+    BookView& view = Open();
+    view.CbEncoding->setCurrentIndex(view.CbEncoding->findData("cp1251"));
+    Settle(view);
+    const std::int64_t viewPages = view.EdPage->text().section(' ', 2).toLongLong();
+    const auto asBytes = convert();
+    EXPECT_GT(asBytes, asUtf8);
+    EXPECT_EQ(asBytes, viewPages);  // the view showed the pages the conversion writes
+}
+
+}  // namespace

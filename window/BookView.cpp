@@ -1,0 +1,475 @@
+#include "window/BookView.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <sstream>
+
+#include "core/base/Exceptions.h"
+#include "core/gfx/Bitmap.h"
+#include "core/pages/PageFile.h"
+#include "core/preview/BookText.h"
+#include "core/text/CodePage.h"
+#include "core/text/StringList.h"
+#include "window/Image.h"
+
+namespace {
+
+// Often enough that a change in the main window shows within a fraction of a second; the look
+// costs a few comparisons.
+constexpr int kFollowMs = 50;
+constexpr int kMaxZoom = 8;
+constexpr std::size_t kFirstPartBytes = 64 * 1024;
+
+const struct {
+    const char* name;
+    const char* shown;
+} kEncodings[] = {
+    {"auto", "Авто"}, {"utf-8", "UTF-8"}, {"cp1251", "cp1251"}, {"koi8-r", "KOI8-R"}, {"cp866", "cp866"}};
+
+bool SameFont(const TFont& a, const TFont& b) {
+    return a.Name() == b.Name() && a.Height() == b.Height() && a.Style() == b.Style() &&
+           a.Charset() == b.Charset() && a.Pitch() == b.Pitch();
+}
+
+}  // namespace
+
+PageCanvas::PageCanvas(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(64, 64);
+}
+
+void PageCanvas::SetImage(const QImage& image) {
+    image_ = image;
+    update();
+}
+
+void PageCanvas::SetZoom(int zoom) {
+    zoom_ = std::clamp(zoom, 0, kMaxZoom);
+    update();
+}
+
+int PageCanvas::ShownZoom() const {
+    if (zoom_ > 0) return zoom_;
+    if (image_.isNull()) return 1;
+    return std::clamp(std::min(width() / image_.width(), height() / image_.height()), 1, kMaxZoom);
+}
+
+void PageCanvas::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Mid));
+    if (image_.isNull()) return;
+    const int zoom = ShownZoom();
+    const QSize size = image_.size() * zoom;
+    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(target, image_);
+}
+
+void PageCanvas::wheelEvent(QWheelEvent* event) {
+    const int steps = event->angleDelta().y() / 120;
+    if (steps != 0 && OnWheel) OnWheel(steps);
+    event->accept();
+}
+
+BookView::BookView(Source source, QWidget* parent) : QWidget(parent), source_(std::move(source)) {
+    setObjectName(QStringLiteral("BookView"));
+    setWindowFlags(Qt::Window);
+    encoding_ = settings_.Encoding();
+    CreateControls();
+    RestorePlace();
+    timer_ = new QTimer(this);
+    connect(timer_, &QTimer::timeout, this, [this] { Follow(); });
+    timer_->start(kFollowMs);
+    Follow();
+}
+
+BookView::~BookView() {
+    index_.Cancel();
+    if (loading_.valid()) loading_.wait();
+}
+
+void BookView::CreateControls() {
+    auto* layout = new QVBoxLayout(this);
+    LbMessage = new QLabel(this);
+    LbMessage->setObjectName(QStringLiteral("LbMessage"));
+    LbMessage->setWordWrap(true);
+    LbMessage->hide();
+    layout->addWidget(LbMessage);
+    Canvas = new PageCanvas(this);
+    Canvas->setObjectName(QStringLiteral("Canvas"));
+    Canvas->OnWheel = [this](int steps) { GoTo(page_ - steps); };
+    layout->addWidget(Canvas, 1);
+
+    auto* row = new QHBoxLayout;
+    const auto button = [this, row](const char* text, const char* name, auto go) {
+        auto* b = new QPushButton(QString::fromUtf8(text), this);
+        b->setObjectName(QString::fromUtf8(name));
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, go);
+        row->addWidget(b);
+        return b;
+    };
+    BtFirst = button("|<", "BtFirst", [this] { GoTo(0); });
+    BtPrev = button("<", "BtPrev", [this] { GoTo(page_ - 1); });
+    EdPage = new QLineEdit(this);
+    EdPage->setObjectName(QStringLiteral("EdPage"));
+    EdPage->setAlignment(Qt::AlignCenter);
+    EdPage->setMinimumWidth(120);
+    connect(EdPage, &QLineEdit::returnPressed, this, [this] { PageFieldEntered(); });
+    EdPage->installEventFilter(this);
+    row->addWidget(EdPage);
+    BtNext = button(">", "BtNext", [this] { GoTo(page_ + 1); });
+    BtLast = button(">|", "BtLast", [this] { GoTo(index_.PagesKnown() - 1); });
+    row->addStretch();
+    CbZoom = new QComboBox(this);
+    CbZoom->setObjectName(QStringLiteral("CbZoom"));
+    CbZoom->addItem(QStringLiteral("По окну"), 0);
+    for (int zoom = 1; zoom <= kMaxZoom; ++zoom) CbZoom->addItem(QStringLiteral("%1x").arg(zoom), zoom);
+    connect(CbZoom, &QComboBox::currentIndexChanged, this,
+            [this] { Canvas->SetZoom(CbZoom->currentData().toInt()); });
+    row->addWidget(CbZoom);
+    layout->addLayout(row);
+
+    auto* second = new QHBoxLayout;
+    LbFile = new QLabel(this);
+    LbFile->setObjectName(QStringLiteral("LbFile"));
+    second->addWidget(LbFile, 1);
+    second->addWidget(new QLabel(QStringLiteral("Кодировка:"), this));
+    CbEncoding = new QComboBox(this);
+    CbEncoding->setObjectName(QStringLiteral("CbEncoding"));
+    for (const auto& encoding : kEncodings) {
+        CbEncoding->addItem(QString::fromUtf8(encoding.shown), QString::fromUtf8(encoding.name));
+        if (encoding_ == encoding.name) CbEncoding->setCurrentIndex(CbEncoding->count() - 1);
+    }
+    if (CbEncoding->currentData().toString().toStdString() != encoding_) {
+        CbEncoding->addItem(QString::fromStdString(encoding_), QString::fromStdString(encoding_));
+        CbEncoding->setCurrentIndex(CbEncoding->count() - 1);
+    }
+    connect(CbEncoding, &QComboBox::currentIndexChanged, this, [this] { EncodingChosen(); });
+    second->addWidget(CbEncoding);
+    layout->addLayout(second);
+
+    MmCheck = new QPlainTextEdit(this);
+    MmCheck->setObjectName(QStringLiteral("MmCheck"));
+    MmCheck->setReadOnly(true);
+    MmCheck->setFocusPolicy(Qt::ClickFocus);
+    MmCheck->setMaximumHeight(150);
+    layout->addWidget(MmCheck);
+    Canvas->setFocus();
+}
+
+bool BookView::Settled() const {
+    return !loading_.valid() && (!lines_ || settled_);
+}
+
+void BookView::Follow() {
+    const std::string prefix = source_.prefix();
+    if (prefix != prefix_) {
+        prefix_ = prefix;
+        ShowCounts();
+    }
+    const std::string fileName = source_.fileName();
+    if (fileName != fileName_) {
+        fileName_ = fileName;
+        anchor_.reset();
+        place_.reset();
+        page_ = 0;
+        const QString name = QFileInfo(QString::fromStdString(fileName)).fileName();
+        setWindowTitle(QStringLiteral("Книга — ") + name);
+        StartLoading();
+        return;
+    }
+    if (loading_.valid()) {
+        if (loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ShowFirstPage();
+            return;
+        }
+        if (firstPart_.valid()) firstPart_.wait();
+        firstPart_ = {};
+        TakeLoaded();
+        return;
+    }
+    if (!params_.SameParams(*source_.params)) {
+        if (!anchor_) anchor_ = place_;
+        if (!anchor_ && lines_ && page_ < index_.PagesKnown()) anchor_ = index_.PageStart(page_);
+        // Another font or character set reads the text anew: the check and the code page depend on it.
+        if (!SameFont(params_.Font(), source_.params->Font()) || !lines_) {
+            StartLoading();
+            return;
+        }
+        params_.AssignParams(*source_.params);
+        try {
+            index_.Start(lines_, params_);
+        } catch (const Exception& e) {
+            ShowMessage(QString::fromStdString(e.Message()));
+            return;
+        }
+        checkShown_ = false;
+    }
+    if (!lines_) return;
+    // Taken once, so that what is shown and what Settled says agree.
+    const bool complete = index_.Complete();
+    const std::int64_t known = index_.PagesKnown();
+    if (anchor_) {
+        if (complete || (known > 0 && index_.PageStart(known - 1) > *anchor_)) {
+            page_ = index_.PageHolding(*anchor_);
+            anchor_.reset();
+            ShowPage();
+        }
+    } else if (!pageShown_ && page_ < known) {
+        ShowPage();
+    }
+    if (complete && known == 0) ShowMessage(QStringLiteral("0 страниц"));
+    if (!checkShown_ && check_ && complete) {
+        QString report;
+        for (const std::string& line : ReportLines(*check_, index_))
+            report += QString::fromStdString(line) + '\n';
+        MmCheck->setPlainText(report);
+        checkShown_ = true;
+    }
+    ShowCounts();
+    settled_ = complete && !anchor_;
+}
+
+void BookView::StartLoading() {
+    if (loading_.valid()) {
+        reloadWanted_ = true;
+        return;
+    }
+    index_.Cancel();
+    lines_.reset();
+    settled_ = false;
+    check_.reset();
+    checkShown_ = false;
+    Canvas->SetImage({});
+    pageShown_ = false;
+    MmCheck->setPlainText(QStringLiteral("Проверка…"));
+    LbMessage->hide();
+    params_.AssignParams(*source_.params);
+    TFont font;
+    int codePage = 0;
+    try {
+        font.Assign(params_.Font());
+        font.Face();  // found here: the face cache belongs to this thread
+        codePage = CodePageForCharset(font.Charset());
+        CodePageTable(codePage);
+    } catch (const Exception& e) {
+        ShowMessage(QString::fromStdString(e.Message()));
+        return;
+    }
+    // The start of the book, read and decoded alone, gives page 0 long before a big book is
+    // read whole.
+    firstPart_ = std::async(std::launch::async, [file = fileName_, encoding = encoding_, codePage] {
+        std::shared_ptr<TStringList> lines;
+        try {
+            std::string start = ReadBookStart(file, kFirstPartBytes);
+            // Cut where no character can be split: after the last ASCII byte.
+            while (!start.empty() && static_cast<unsigned char>(start.back()) >= 0x80) start.pop_back();
+            lines = DecodeBook(std::move(start), encoding, codePage);
+        } catch (const std::exception&) {
+            // The whole reading reports it.
+        }
+        return lines;
+    });
+    loading_ = std::async(std::launch::async, [file = fileName_, encoding = encoding_, codePage, font] {
+        Loaded loaded;
+        try {
+            std::string bytes = ReadBookFile(file);
+            loaded.check = CheckText(bytes, encoding, codePage, font.Face());
+            loaded.lines = DecodeBook(std::move(bytes), encoding, codePage);
+        } catch (const std::exception& e) {
+            loaded.error = e.what();
+        }
+        return loaded;
+    });
+    ShowCounts();
+}
+
+void BookView::ShowFirstPage() {
+    if (!firstPart_.valid() || firstPart_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    const std::shared_ptr<TStringList> start = firstPart_.get();
+    if (!start || reloadWanted_ || page_ != 0 || anchor_) return;
+    const std::string& text = start->Text();
+    TBitmap bmp;
+    const auto next = static_cast<std::size_t>(params_.RunPage(text, 1, bmp, nullptr));
+    // Exact only when the word the page stopped at ends inside the part read: a blank or a line
+    // break must follow.
+    if (next > text.size()) return;
+    const bool wordEnds = std::any_of(text.begin() + static_cast<std::ptrdiff_t>(next - 1), text.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
+    if (!wordEnds) return;
+    LbMessage->hide();
+    Canvas->SetImage(BitmapToImage(bmp, false));
+}
+
+void BookView::TakeLoaded() {
+    Loaded loaded = loading_.get();
+    if (reloadWanted_) {
+        reloadWanted_ = false;
+        StartLoading();
+        return;
+    }
+    if (!loaded.error.empty()) {
+        MmCheck->clear();
+        ShowMessage(QString::fromStdString(loaded.error));
+        ShowCounts();
+        return;
+    }
+    lines_ = std::move(loaded.lines);
+    check_ = std::move(loaded.check);
+    try {
+        index_.Start(lines_, params_);
+    } catch (const Exception& e) {
+        lines_.reset();
+        ShowMessage(QString::fromStdString(e.Message()));
+        return;
+    }
+    Follow();
+}
+
+void BookView::GoTo(std::int64_t page) {
+    const std::int64_t known = index_.PagesKnown();
+    if (!lines_ || known == 0) return;
+    anchor_.reset();
+    page_ = std::clamp<std::int64_t>(page, 0, known - 1);
+    place_ = index_.PageStart(page_);
+    ShowPage();
+}
+
+void BookView::ShowPage() {
+    if (!lines_ || page_ >= index_.PagesKnown()) return;
+    TBitmap bmp;
+    index_.RenderPage(page_, bmp);
+    pageShown_ = true;
+    LbMessage->hide();
+    Canvas->SetImage(BitmapToImage(bmp, false));
+    ShowCounts();
+}
+
+void BookView::ShowCounts() {
+    const std::int64_t known = lines_ ? index_.PagesKnown() : 0;
+    for (QPushButton* b : {BtFirst, BtPrev, BtNext, BtLast}) b->setEnabled(known > 0);
+    EdPage->setEnabled(known > 0);
+    QString text;
+    QString file;
+    if (!lines_) {
+        if (loading_.valid()) text = QStringLiteral("Чтение…");
+    } else if (known == 0) {
+        text = index_.Complete() ? QStringLiteral("0 страниц") : QStringLiteral("Разметка…");
+    } else {
+        const QString count = index_.Complete() ? QString::number(known) : QStringLiteral("≥ %1…").arg(known);
+        text = QStringLiteral("%1 из %2").arg(page_ + 1).arg(count);
+        file = QStringLiteral("Файл страницы: ") + QString::fromStdString(PageFileName(prefix_, page_));
+    }
+    // Set only when it changes: setting it would drop the reader's selection or typing.
+    if (EdPage->text() != text && !(EdPage->hasFocus() && EdPage->isModified())) EdPage->setText(text);
+    if (LbFile->text() != file) LbFile->setText(file);
+}
+
+void BookView::ShowMessage(const QString& text) {
+    pageShown_ = false;
+    LbMessage->setText(text);
+    LbMessage->show();
+    Canvas->SetImage({});
+}
+
+void BookView::PageFieldEntered() {
+    // "17" or "17 из 400": the first number is the page, counted from 1 as shown.
+    const QString text = EdPage->text().trimmed();
+    const QString number = text.section(QLatin1Char(' '), 0, 0);
+    bool ok = false;
+    const qlonglong page = number.toLongLong(&ok);
+    EdPage->setModified(false);
+    if (ok) GoTo(page - 1);
+    ShowCounts();
+}
+
+void BookView::EncodingChosen() {
+    encoding_ = CbEncoding->currentData().toString().toStdString();
+    settings_.SetEncoding(encoding_);
+    try {
+        settings_.Save();
+    } catch (const Exception& e) {
+        ShowMessage(QString::fromStdString(e.Message()));
+    }
+    if (!place_ && lines_ && page_ < index_.PagesKnown()) place_ = index_.PageStart(page_);
+    anchor_ = place_;
+    StartLoading();
+}
+
+void BookView::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_PageUp:
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            GoTo(page_ - 1);
+            break;
+        case Qt::Key_PageDown:
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            GoTo(page_ + 1);
+            break;
+        case Qt::Key_Home:
+            GoTo(0);
+            break;
+        case Qt::Key_End:
+            GoTo(index_.PagesKnown() - 1);
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+}
+
+bool BookView::eventFilter(QObject* watched, QEvent* event) {
+    // A click into the page field while it shows "N из M" selects it whole, ready for a new
+    // number; the click's own release would put the cursor there, so the selection follows it.
+    if (watched == EdPage && event->type() == QEvent::MouseButtonRelease && !EdPage->isModified()) {
+        EdPage->selectAll();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BookView::closeEvent(QCloseEvent* event) {
+    SavePlace();
+    QWidget::closeEvent(event);
+}
+
+void BookView::RestorePlace() {
+    std::istringstream place(settings_.Read("ViewPlace", ""));
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    if (place >> x >> y >> w >> h && w >= 200 && h >= 200) {
+        move(x, y);
+        resize(w, h);
+    } else {
+        resize(560, 600);
+    }
+}
+
+void BookView::SavePlace() {
+    const QRect place = geometry();
+    settings_.Write("ViewPlace", std::to_string(place.x()) + " " + std::to_string(place.y()) + " " +
+                                     std::to_string(place.width()) + " " + std::to_string(place.height()));
+    try {
+        settings_.Save();
+    } catch (const Exception&) {
+        // The place is a convenience; the view closes all the same.
+    }
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/preview/PageIndex.h"
+#include "core/preview/TextCheck.h"
+#include "core/render/Txt2Bmp.h"
+#include "core/settings/BookSettings.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+class TStringList;
+
+// The page as it is shown: crisp (nearest neighbour) at a whole zoom, centred.
+class PageCanvas : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PageCanvas(QWidget* parent = nullptr);
+    void SetImage(const QImage& image);
+    const QImage& Image() const { return image_; }
+    // 0: the largest zoom that fits, else 1 to 8.
+    void SetZoom(int zoom);
+    int ShownZoom() const;
+
+    std::function<void(int steps)> OnWheel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    QImage image_;
+    int zoom_ = 0;
+};
+
+// A book laid out with the main window's current parameters, one page at a time: the page, the
+// way through the book, the name of the page's file, and a check of text and font. It follows
+// the main window by looking at its parameters, file name and prefix a few times a second, and
+// keeps the reader at the character that was at the top of the page.
+class BookView : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Source {
+        const TTxt2Bmp* params = nullptr;
+        std::function<std::string()> fileName;
+        std::function<std::string()> prefix;
+    };
+
+    explicit BookView(Source source, QWidget* parent = nullptr);
+    ~BookView() override;
+
+    QPushButton* BtFirst = nullptr;
+    QPushButton* BtPrev = nullptr;
+    QPushButton* BtNext = nullptr;
+    QPushButton* BtLast = nullptr;
+    QLineEdit* EdPage = nullptr;
+    QComboBox* CbZoom = nullptr;
+    QComboBox* CbEncoding = nullptr;
+    QLabel* LbFile = nullptr;
+    QLabel* LbMessage = nullptr;
+    PageCanvas* Canvas = nullptr;
+    QPlainTextEdit* MmCheck = nullptr;
+
+    std::int64_t Page() const { return page_; }
+    // Goes to a page (clamped to the pages known); nothing when no page is known.
+    void GoTo(std::int64_t page);
+    // Looks at the main window and the index now instead of at the next tick.
+    void Follow();
+    // True once the book is read and every page is known.
+    bool Settled() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Loaded {
+        std::shared_ptr<TStringList> lines;
+        TextCheck check;
+        std::string error;
+    };
+
+    void CreateControls();
+    void StartLoading();
+    void TakeLoaded();
+    void ShowFirstPage();
+    void ShowPage();
+    void ShowCounts();
+    void ShowMessage(const QString& text);
+    void PageFieldEntered();
+    void EncodingChosen();
+    void RestorePlace();
+    void SavePlace();
+
+    Source source_;
+    BookSettings settings_;
+    TTxt2Bmp params_;
+    std::string fileName_;
+    std::string prefix_;
+    std::string encoding_;
+    std::future<Loaded> loading_;
+    std::future<std::shared_ptr<TStringList>> firstPart_;
+    bool reloadWanted_ = false;
+    std::shared_ptr<TStringList> lines_;
+    std::optional<TextCheck> check_;
+    bool checkShown_ = false;
+    bool settled_ = false;
+    // Whether the canvas shows page_ from the index (not a first page from the start alone).
+    bool pageShown_ = false;
+    PageIndex index_;
+    std::int64_t page_ = 0;
+    // The position of the character at the top of the page shown, while the page that holds it
+    // under new parameters is not yet known.
+    std::optional<std::int64_t> anchor_;
+    // The position at the top of the page the reader last turned to. Changes of parameters go
+    // back to it, not to the top of the page each change showed, which would creep backwards.
+    std::optional<std::int64_t> place_;
+    QTimer* timer_ = nullptr;
+};
