@@ -1,11 +1,18 @@
 // folimar-convert: a text file to numbered one-bit BMP pages from the command line.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "cli/Batch.h"
+#include "cli/BatchOptions.h"
+#include "cli/BatchProgress.h"
+#include "cli/BookShelf.h"
 #include "cli/ConvertOptions.h"
 #include "cli/Converter.h"
 #include "cli/StoredSettingsOptions.h"
@@ -20,10 +27,12 @@ constexpr const char* kProgram = "folimar-convert";
 constexpr int kFailed = 1;
 constexpr int kBadUsage = 2;
 
-volatile std::sig_atomic_t interrupted = 0;
+// Read by the threads that convert books; a lock-free atomic is safe in a signal handler.
+std::atomic<bool> interrupted = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 void OnInterrupt(int) {
-    interrupted = 1;
+    interrupted = true;
 }
 
 // Ctrl-C stops between two pages, so that no page file is left half written.
@@ -39,34 +48,10 @@ void PrintError(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    ConvertOptions options;
-    CLI::App app("Turns a plain text file into numbered one-bit BMP pages for small screens.", kProgram);
-    app.set_version_flag("--version", std::string(kProgram) + " " + FOLIMAR_VERSION);
-    options.Declare(app);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
-        PrintError(std::string(e.what()) + " (see --help)");
-        return kBadUsage;
-    }
-    if (options.useSettings) {
-        try {
-            TSettingsStore store;
-            TakeStoredSettings(options, app, store);
-        } catch (const Exception& e) {
-            PrintError(e.Message());
-            return kFailed;
-        }
-    }
-
-    CatchInterrupts();
+int ConvertOneBook(const ConvertOptions& options) {
     TerminalProgress progress(stderr, !options.quiet && isatty(STDERR_FILENO));
     Converter::Sinks sinks;
-    sinks.stopRequested = [] { return interrupted != 0; };
+    sinks.stopRequested = [] { return interrupted.load(); };
     sinks.progress = [&](std::int64_t pages, int percent) { progress.Update(pages, percent); };
 
     Converter converter(options);
@@ -96,4 +81,91 @@ int main(int argc, char** argv) {
         std::printf("%lld page%s written to %s\n", static_cast<long long>(pages), pages == 1 ? "" : "s",
                     options.outputDir.c_str());
     return 0;
+}
+
+std::string Plural(std::size_t count, const char* noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+// Many books: each into a subfolder of the output folder, several at a time.
+int ConvertManyBooks(const ConvertOptions& options, const BatchOptions& batchOptions) {
+    struct stat info {};
+    if (::stat(batchOptions.outputDir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        PrintError("Выходной каталог указан неверно: " + batchOptions.outputDir);
+        return kBadUsage;
+    }
+    BookShelf shelf(batchOptions.recursive);
+    for (const auto& book : batchOptions.books) shelf.Add(book);
+    std::vector<BookFailure> failures = shelf.Failures();
+    for (const auto& failure : failures) PrintError(failure.book + ": " + failure.message);
+    if (shelf.Books().empty()) {
+        if (!failures.empty()) return kFailed;
+        PrintError("Файл для конвертации указан неверно: " + batchOptions.books.front());
+        return kBadUsage;
+    }
+
+    BatchProgress progress(stderr, !options.quiet && isatty(STDERR_FILENO));
+    Batch::Sinks sinks;
+    sinks.stopRequested = [] { return interrupted.load(); };
+    sinks.progress = [&](const BatchStatus& status) { progress.Update(status); };
+    sinks.failed = [&](const BookFailure& failure) {
+        progress.Clear();
+        PrintError(failure.book + ": " + failure.message);
+    };
+    Batch batch(options, batchOptions.outputDir,
+                batchOptions.jobs > 0 ? batchOptions.jobs : Batch::DefaultJobs());
+    const Batch::Summary summary = batch.Run(shelf.Books(), sinks);
+    progress.Clear();
+
+    const BatchStatus& status = summary.status;
+    const std::size_t converted = status.booksDone - status.booksFailed;
+    if (!options.quiet)
+        std::printf("%s of %zu converted, %s written to %s\n", Plural(converted, "book").c_str(),
+                    status.booksTotal, Plural(static_cast<std::size_t>(status.pages), "page").c_str(),
+                    batchOptions.outputDir.c_str());
+    failures.insert(failures.end(), summary.failures.begin(), summary.failures.end());
+    if (!failures.empty()) {
+        PrintError(Plural(failures.size(), "book") + " failed:");
+        for (const auto& failure : failures)
+            std::fprintf(stderr, "  %s: %s\n", failure.book.c_str(), failure.message.c_str());
+    }
+    if (summary.stopped) {
+        PrintError("stopped; " + Plural(summary.unfinished.size(), "book") + " not finished:");
+        for (const auto& book : summary.unfinished) std::fprintf(stderr, "  %s\n", book.c_str());
+    }
+    return failures.empty() && !summary.stopped ? 0 : kFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ConvertOptions options;
+    BatchOptions batchOptions;
+    CLI::App app("Turns plain text files into numbered one-bit BMP pages for small screens.", kProgram);
+    app.set_version_flag("--version", std::string(kProgram) + " " + FOLIMAR_VERSION);
+    batchOptions.Declare(app);
+    options.Declare(app);
+    try {
+        app.parse(argc, argv);
+        batchOptions.TakeOutputDir();
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
+        PrintError(std::string(e.what()) + " (see --help)");
+        return kBadUsage;
+    }
+    if (options.useSettings) {
+        try {
+            TSettingsStore store;
+            TakeStoredSettings(options, app, store);
+        } catch (const Exception& e) {
+            PrintError(e.Message());
+            return kFailed;
+        }
+    }
+
+    CatchInterrupts();
+    if (!batchOptions.SingleBook()) return ConvertManyBooks(options, batchOptions);
+    options.textFile = batchOptions.books.front();
+    options.outputDir = batchOptions.outputDir;
+    return ConvertOneBook(options);
 }

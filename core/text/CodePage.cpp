@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <map>
+#include <mutex>
 
 #include "core/base/Exceptions.h"
 
@@ -75,6 +76,9 @@ void SetSystemCodePage(int codePage) {
 const std::array<char32_t, 256>& CodePageTable(int codePage) {
     // Node-based, so references handed out stay valid as further tables are added.
     static std::map<int, std::array<char32_t, 256>> tables;
+    // Books are laid out on several threads at once; a table once built never changes.
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
     auto found = tables.find(codePage);
     if (found == tables.end()) found = tables.emplace(codePage, BuildTable(codePage)).first;
     return found->second;
