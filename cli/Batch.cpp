@@ -154,8 +154,10 @@ Batch::Summary Batch::Run(const std::vector<Book>& books, const Sinks& sinks) {
     summary.stopped = stop.load();
     for (std::size_t index = 0; index < books.size(); ++index) {
         const auto& outcome = outcomes[index];
-        if (!outcome || outcome->stopped)
-            summary.unfinished.push_back(books[index].source);
+        if (!outcome)
+            ++summary.notBegun;
+        else if (outcome->stopped)
+            summary.cutShort.push_back(books[index].source);
         else if (outcome->error)
             summary.failures.push_back({books[index].source, *outcome->error});
     }

@@ -33,8 +33,9 @@ public:
     struct Summary {
         BatchStatus status;
         std::vector<BookFailure> failures;  // in the order of the books
-        // Books cut short or never begun because of a stop.
-        std::vector<std::string> unfinished;
+        // Books a stop cut short, and the number it kept from beginning.
+        std::vector<std::string> cutShort;
+        std::size_t notBegun = 0;
         bool stopped = false;
     };
 

@@ -130,8 +130,9 @@ int ConvertManyBooks(const ConvertOptions& options, const BatchOptions& batchOpt
             std::fprintf(stderr, "  %s: %s\n", failure.book.c_str(), failure.message.c_str());
     }
     if (summary.stopped) {
-        PrintError("stopped; " + Plural(summary.unfinished.size(), "book") + " not finished:");
-        for (const auto& book : summary.unfinished) std::fprintf(stderr, "  %s\n", book.c_str());
+        PrintError("stopped; " + Plural(summary.cutShort.size(), "book") + " cut short, " +
+                   std::to_string(summary.notBegun) + " not begun" + (summary.cutShort.empty() ? "" : ":"));
+        for (const auto& book : summary.cutShort) std::fprintf(stderr, "  %s\n", book.c_str());
     }
     return failures.empty() && !summary.stopped ? 0 : kFailed;
 }
