@@ -13,6 +13,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -125,9 +126,15 @@ Batch::Summary Batch::Run(const std::vector<Book>& books, const Sinks& sinks) {
 
     std::vector<std::thread> threads;
     threads.reserve(workers);
-    for (std::size_t slot = 0; slot < workers; ++slot) threads.emplace_back(work, slot);
+    try {
+        for (std::size_t slot = 0; slot < workers; ++slot) threads.emplace_back(work, slot);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for still convert every book.
+        if (threads.empty()) throw Exception("Cannot start a thread to convert the books");
+    }
 
     std::unique_lock lock(mutex);
+    running -= workers - threads.size();
     for (;;) {
         const bool finished = running == 0;
         if (!finished) changed.wait_for(lock, kStatusInterval);

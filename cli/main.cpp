@@ -114,7 +114,14 @@ int ConvertManyBooks(const ConvertOptions& options, const BatchOptions& batchOpt
     };
     Batch batch(options, batchOptions.outputDir,
                 batchOptions.jobs > 0 ? batchOptions.jobs : Batch::DefaultJobs());
-    const Batch::Summary summary = batch.Run(shelf.Books(), sinks);
+    Batch::Summary summary;
+    try {
+        summary = batch.Run(shelf.Books(), sinks);
+    } catch (const std::exception& e) {
+        progress.Clear();
+        PrintError(e.what());
+        return kFailed;
+    }
     progress.Clear();
 
     const BatchStatus& status = summary.status;
