@@ -105,9 +105,15 @@ Batch::Summary Batch::Run(const std::vector<Book>& books, const Sinks& sinks) {
                 if (next >= books.size() || stopRequested()) break;
                 index = next++;
             }
-            Outcome outcome = ConvertOne(books[index], stopRequested, [&, slot](std::int64_t pages) {
-                livePages[slot].store(pages, std::memory_order_relaxed);
-            });
+            Outcome outcome;
+            try {
+                outcome = ConvertOne(books[index], stopRequested, [&, slot](std::int64_t pages) {
+                    livePages[slot].store(pages, std::memory_order_relaxed);
+                });
+            } catch (const std::exception& e) {
+                // Whatever escapes a book (memory to copy a name, ...) ends that book alone.
+                outcome.error = e.what();
+            }
             std::lock_guard lock(mutex);
             livePages[slot].store(0, std::memory_order_relaxed);
             finishedPages += outcome.pages;

@@ -3,9 +3,28 @@
 #include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
+#include <memory>
+#include <string>
 #include <utility>
 
+namespace {
+
+// OUTPUT_DIR is taken by hand (see TakeOutputDir), yet it is no less required than BOOK.
+class UsageFormatter : public CLI::Formatter {
+public:
+    std::string make_usage(const CLI::App* app, std::string name) const override {
+        std::string usage = CLI::Formatter::make_usage(app, std::move(name));
+        const std::string optional = "[OUTPUT_DIR]";
+        if (const auto at = usage.find(optional); at != std::string::npos)
+            usage.replace(at, optional.size(), "OUTPUT_DIR");
+        return usage;
+    }
+};
+
+}  // namespace
+
 void BatchOptions::Declare(CLI::App& app) {
+    app.formatter(std::make_shared<UsageFormatter>());
     app.add_option("BOOK", books,
                    "A text file, or a folder of them (its *.txt files). With more than one book, each "
                    "book's pages go to a subfolder of OUTPUT_DIR named after the book")

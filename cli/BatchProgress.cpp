@@ -7,6 +7,7 @@
 namespace {
 
 constexpr std::size_t kBarWidth = 30;
+constexpr std::chrono::milliseconds kRedrawInterval{100};
 
 }  // namespace
 
@@ -15,10 +16,14 @@ BatchProgress::BatchProgress(std::FILE* out, bool enabled)
 
 void BatchProgress::Update(const BatchStatus& status) {
     if (!enabled_) return;
+    // Many small books end many times a second; the line need not follow each.
+    const auto now = std::chrono::steady_clock::now();
+    if (drawn_ && now - lastDraw_ < kRedrawInterval && status.booksDone < status.booksTotal) return;
+    lastDraw_ = now;
     const std::size_t filled =
         status.booksTotal == 0 ? kBarWidth : status.booksDone * kBarWidth / status.booksTotal;
     const std::string bar = std::string(filled, '#') + std::string(kBarWidth - filled, '-');
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    const double seconds = std::chrono::duration<double>(now - start_).count();
     const double rate = seconds > 0 ? static_cast<double>(status.pages) / seconds : 0.0;
     std::string failed;
     if (status.booksFailed > 0) failed = "  " + std::to_string(status.booksFailed) + " failed";
