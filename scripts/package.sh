@@ -67,7 +67,7 @@ depends=$(field Depends)
 echo "package: Depends: $depends"
 for package in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libfreetype6 libfontconfig1 \
   fonts-wine fonts-dejavu-core; do
-  check "depends on $package" grep -qE "(^|, )$package( |,|$)" <<<"$depends"
+  check "depends on $package" grep -qxF "$package" < <(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
 done
 
 unpacked=$(mktemp -d /tmp/folimar-package.XXXXXX)
@@ -87,8 +87,8 @@ for size in 16 32 48 256; do
 done
 
 echo "package: lintian"
-lintian --fail-on error --display-level ">=warning" "$deb" >"$build/lintian.log" 2>&1
-status=$?
+lintian --fail-on error --display-level ">=warning" "$deb" 2>&1 | grep -v 'running with root privileges' >"$build/lintian.log"
+status=${PIPESTATUS[0]}
 sed 's/^/package:   /' "$build/lintian.log"
 check "lintian reports no error" test "$status" -eq 0
 
