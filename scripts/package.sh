@@ -22,6 +22,8 @@ check() {  # check NAME COMMAND...: one line for each check
 
 echo "package: building in $build (Release) and running cpack -G DEB"
 mkdir -p "$build"
+# Debian's own compiler and linker flags, every hardening feature on.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 export CFLAGS="${CFLAGS:-$(dpkg-buildflags --get CFLAGS)} $(dpkg-buildflags --get CPPFLAGS)"
 export CXXFLAGS="${CXXFLAGS:-$(dpkg-buildflags --get CXXFLAGS)} $(dpkg-buildflags --get CPPFLAGS)"
 export LDFLAGS="${LDFLAGS:-$(dpkg-buildflags --get LDFLAGS)}"
@@ -75,6 +77,8 @@ trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 check "the packaged folimar-convert says its version" \
   test "$("$unpacked/usr/bin/folimar-convert" --version)" = "folimar-convert $version"
+check "the packaged window keeps its version block for the About box" \
+  grep -q '\.folimar_version' < <(readelf -S "$unpacked/usr/bin/folimar")
 manual=$(zcat "$unpacked/usr/share/man/man1/folimar-convert.1.gz")
 check "folimar-convert.1 names the version" grep -q "^\.TH FOLIMAR-CONVERT \"1\" .*\"folimar-convert $version\"" <<<"$manual"
 for part in '^\.SH EXAMPLES' '^\.SH OPTIONS' 'jobs' 'recursive' 'OUTPUT_DIR'; do
