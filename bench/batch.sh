@@ -22,9 +22,12 @@ trap 'rm -rf "$work"' EXIT
 
 # 200 books of 100 KB, each a different stretch of the 1 MB text.
 bash bench/make-book.sh "$work/source.txt"
+slice() {  # slice OFFSET LENGTH FILE: that stretch of the text
+  dd if="$work/source.txt" of="$3" bs=65536 iflag=skip_bytes,count_bytes skip="$1" count="$2" status=none
+}
 mkdir "$work/books"
 for ((i = 0; i < 200; i++)); do
-  tail -c +$((1 + i * 4447 % (1048576 - 102400))) "$work/source.txt" | head -c 102400 >"$work/books/book$i.txt"
+  slice $((i * 4447 % (1048576 - 102400))) 102400 "$work/books/book$i.txt"
 done
 
 now() { echo "${EPOCHREALTIME/,/.}"; }
@@ -61,7 +64,7 @@ limit_kb=$((2 * alone_peak + 20 * 1024))
 # The shelf: 2,000 books of 4 KB, watched from outside every 20 ms.
 mkdir "$work/shelf"
 for ((i = 0; i < 2000; i++)); do
-  tail -c +$((1 + i * 509 % (1048576 - 4096))) "$work/source.txt" | head -c 4096 >"$work/shelf/small$i.txt"
+  slice $((i * 509 % (1048576 - 4096))) 4096 "$work/shelf/small$i.txt"
 done
 rm -rf "$work/out" && mkdir "$work/out"
 "$convert" --quiet -j 2 "$work/shelf" "$work/out" &

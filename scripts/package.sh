@@ -23,12 +23,15 @@ check() {  # check NAME COMMAND...: one line for each check
 echo "package: building in $build (Release) and running cpack -G DEB"
 mkdir -p "$build"
 # Debian's own compiler and linker flags, every hardening feature on.
+# Given on the command line, not through the environment, so that they also reach a build
+# folder configured before.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-export CFLAGS="${CFLAGS:-$(dpkg-buildflags --get CFLAGS)} $(dpkg-buildflags --get CPPFLAGS)"
-export CXXFLAGS="${CXXFLAGS:-$(dpkg-buildflags --get CXXFLAGS)} $(dpkg-buildflags --get CPPFLAGS)"
-export LDFLAGS="${LDFLAGS:-$(dpkg-buildflags --get LDFLAGS)}"
+cflags="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+ldflags=$(dpkg-buildflags --get LDFLAGS)
 rm -f "$build"/*.deb
 if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOLIMAR_TESTS=OFF -DFOLIMAR_BENCH=OFF \
+    -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
     >"$build/build.log" 2>&1 ||
   ! cmake --build "$build" -j 2 >>"$build/build.log" 2>&1 ||
   ! (cd "$build" && cpack -G DEB >>build.log 2>&1); then
