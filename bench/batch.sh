@@ -3,7 +3,8 @@
 #   - 200 books of 100 KB: -j 2 must be at least 1.4 times as fast as -j 1, and its peak
 #     memory at most twice that of one book alone plus 20 MB;
 #   - a shelf of 2,000 small books: the memory and the open files of the process near the end
-#     of the run must be no more than shortly after its start (nothing grows book by book).
+#     of the run must be no more than early in it (nothing grows book by book); both are read
+#     from /proc as often as the shell can.
 # Usage: bench/batch.sh [RUNS]   (each timed side runs RUNS times, alternating; default 3)
 # The machine may be shared, and other work only ever adds time, so the fastest run of each
 # side is what is compared; -j 2 gains only where two cores are free.
@@ -61,7 +62,7 @@ two=$(printf '%s\n' "${two_times[@]}" | fastest)
 speedup=$(awk -v a="$one" -v b="$two" 'BEGIN { printf "%.2f", a / b }')
 limit_kb=$((2 * alone_peak + 20 * 1024))
 
-# The shelf: 2,000 books of 4 KB, watched from outside every 20 ms.
+# The shelf: 2,000 books of 4 KB, watched from outside.
 mkdir "$work/shelf"
 for ((i = 0; i < 2000; i++)); do
   slice $((i * 509 % (1048576 - 4096))) 4096 "$work/shelf/small$i.txt"
@@ -69,22 +70,37 @@ done
 rm -rf "$work/out" && mkdir "$work/out"
 "$convert" --quiet -j 2 "$work/shelf" "$work/out" &
 pid=$!
-early_kb=0 early_fds=0 late_kb=0 late_fds=0
+samples_kb=()
+samples_fds=()
+shopt -s nullglob
+# Read with shell builtins only, so that the readings come often even on a busy machine.
 while kill -0 "$pid" 2>/dev/null; do
-  done_books=$(find "$work/out" -mindepth 1 -maxdepth 1 | wc -l)
-  kb=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
-  fds=$( (ls "/proc/$pid/fd" 2>/dev/null || true) | wc -l)
-  # The highest readings once the first 200 books are done, and over the last 200.
-  if ((done_books >= 200 && done_books < 400)); then
-    ((kb > early_kb)) && early_kb=$kb
-    ((fds > early_fds)) && early_fds=$fds
-  elif ((done_books >= 1800 && kb > 0)); then
-    ((kb > late_kb)) && late_kb=$kb
-    ((fds > late_fds)) && late_fds=$fds
+  status_text=$(<"/proc/$pid/status") 2>/dev/null || break
+  [[ $status_text =~ VmRSS:[[:space:]]*([0-9]+) ]] || break
+  kb=${BASH_REMATCH[1]}
+  fd_list=("/proc/$pid/fd/"*)
+  if ((${#fd_list[@]} > 0)); then
+    samples_kb+=("$kb")
+    samples_fds+=("${#fd_list[@]}")
   fi
-  sleep 0.02
+  sleep 0.005
 done
 wait "$pid"
+
+# The highest readings over the second and third tenths of the run (the first is the start-up)
+# against those over its last fifth.
+n=${#samples_kb[@]}
+highest() {  # highest FROM TO VALUES...
+  local from=$1 to=$2 best=0
+  shift 2
+  local values=("$@")
+  for ((k = from; k < to; k++)); do ((values[k] > best)) && best=${values[k]}; done
+  echo "$best"
+}
+early_kb=$(highest $((n / 10)) $((3 * n / 10)) "${samples_kb[@]}")
+early_fds=$(highest $((n / 10)) $((3 * n / 10)) "${samples_fds[@]}")
+late_kb=$(highest $((4 * n / 5)) "$n" "${samples_kb[@]}")
+late_fds=$(highest $((4 * n / 5)) "$n" "${samples_fds[@]}")
 
 printf '200 books of 100 KB (%s pages)\n' "$pages"
 printf '  -j 1:          %.3f s fastest of %d\n' "$one" "$runs"
@@ -92,15 +108,17 @@ printf '  -j 2:          %.3f s fastest of %d\n' "$two" "$runs"
 printf '  speed-up:      %s (at least 1.40)\n' "$speedup"
 printf '  peak memory:   %d KB with -j 2, %d KB for one book alone (limit %d KB)\n' "$two_peak" "$alone_peak" "$limit_kb"
 printf '2,000 small books, -j 2\n'
-printf '  memory:        %d KB after 200 books, %d KB near the end\n' "$early_kb" "$late_kb"
-printf '  open files:    %d after 200 books, %d near the end\n' "$early_fds" "$late_fds"
+printf '  memory:        %d KB early, %d KB near the end (%d readings)\n' "$early_kb" "$late_kb" "$n"
+printf '  open files:    %d early, %d near the end\n' "$early_fds" "$late_fds"
 
 status=0
 if awk -v s="$speedup" 'BEGIN { exit !(s < 1.4) }'; then echo "FAIL: -j 2 is less than 1.4 times as fast as -j 1"; status=1; fi
 if ((two_peak > limit_kb)); then echo "FAIL: peak memory with -j 2 over the limit"; status=1; fi
-if ((early_kb == 0 || late_kb == 0)); then echo "FAIL: the shelf ran too fast to be watched"; status=1; fi
-# A page's worth of noise is allowed in the memory; the open files may not grow at all.
+if ((n < 20)); then echo "FAIL: the shelf ran too fast to be watched"; status=1; fi
+# A megabyte of noise is allowed in the memory, and in the open files the two that each of the
+# two books being converted may hold for a moment (its text, a page being written): a leak of
+# one a book would add hundreds.
 if ((late_kb > early_kb + 1024)); then echo "FAIL: memory grew over the shelf"; status=1; fi
-if ((late_fds > early_fds)); then echo "FAIL: open files grew over the shelf"; status=1; fi
+if ((late_fds > early_fds + 4)); then echo "FAIL: open files grew over the shelf"; status=1; fi
 ((status == 0)) && echo "PASS"
 exit $status
