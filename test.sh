@@ -23,7 +23,7 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_sup
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)"
 
-echo "test: whole-program faults, large inputs, and a short run of every fuzz target"
+echo "test: whole-program faults, large inputs, a short run of every fuzz target, the Debian package"
 status=0
-for script in faults large-inputs fuzz; do bash "scripts/$script.sh" || status=1; done
+for script in faults large-inputs fuzz package; do bash "scripts/$script.sh" || status=1; done
 exit $status

@@ -8,9 +8,6 @@
 #include "core/text/TextDecoder.h"
 
 void ConvertOptions::Declare(CLI::App& app) {
-    app.add_option("TEXT_FILE", textFile, "The text to convert")->required();
-    app.add_option("OUTPUT_DIR", outputDir,
-                   "The existing folder the page files go to (not with --show, --check)");
     app.add_option("--prefix", prefix, "Page file names: the prefix, then the page number")
         ->capture_default_str();
     app.add_option("--width", width, "Page width in pixels")

@@ -18,6 +18,7 @@ class App;
 // What one run of folimar-convert is asked to do. The defaults are the main window's design
 // values, so a text gives the same pages from the window and from the command line.
 struct ConvertOptions {
+    // The one book and the folder its pages go to, set by the run (see BatchOptions).
     std::string textFile;
     std::string outputDir;
     std::string prefix = "Txt";

@@ -2,17 +2,24 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "cli/Batch.h"
+#include "cli/BatchOptions.h"
+#include "cli/BatchProgress.h"
 #include "cli/BookCommands.h"
+#include "cli/BookShelf.h"
 #include "cli/ConvertOptions.h"
 #include "cli/Converter.h"
 #include "cli/StoredSettingsOptions.h"
 #include "cli/TerminalProgress.h"
 #include "cli/UsageError.h"
 #include "core/base/Exceptions.h"
+#include "core/base/TextFileCheck.h"
 #include "core/settings/SettingsStore.h"
 
 namespace {
@@ -21,10 +28,12 @@ constexpr const char* kProgram = "folimar-convert";
 constexpr int kFailed = 1;
 constexpr int kBadUsage = 2;
 
-volatile std::sig_atomic_t interrupted = 0;
+// Read by the threads that convert books; a lock-free atomic is safe in a signal handler.
+std::atomic<bool> interrupted = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 void OnInterrupt(int) {
-    interrupted = 1;
+    interrupted = true;
 }
 
 // Ctrl-C stops between two pages, so that no page file is left half written.
@@ -55,46 +64,10 @@ int LookAtBook(const ConvertOptions& options) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    ConvertOptions options;
-    CLI::App app("Turns a plain text file into numbered one-bit pages for small screens.", kProgram);
-    app.set_version_flag("--version", std::string(kProgram) + " " + FOLIMAR_VERSION);
-    options.Declare(app);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
-        PrintError(std::string(e.what()) + " (see --help)");
-        return kBadUsage;
-    }
-    if (options.useSettings) {
-        try {
-            TSettingsStore store;
-            TakeStoredSettings(options, app, store);
-        } catch (const Exception& e) {
-            PrintError(e.Message());
-            return kFailed;
-        }
-    }
-
-    try {
-        ApplyOutputOptions(options, app);
-    } catch (const UsageError& e) {
-        PrintError(e.Message());
-        return kBadUsage;
-    }
-    if (options.show >= 0 || options.check) return LookAtBook(options);
-    if (app.get_option("OUTPUT_DIR")->count() == 0) {
-        PrintError("OUTPUT_DIR is required (see --help)");
-        return kBadUsage;
-    }
-
-    CatchInterrupts();
+int ConvertOneBook(const ConvertOptions& options) {
     TerminalProgress progress(stderr, !options.quiet && isatty(STDERR_FILENO));
     Converter::Sinks sinks;
-    sinks.stopRequested = [] { return interrupted != 0; };
+    sinks.stopRequested = [] { return interrupted.load(); };
     sinks.progress = [&](std::int64_t pages, int percent) { progress.Update(pages, percent); };
 
     Converter converter(options);
@@ -124,4 +97,114 @@ int main(int argc, char** argv) {
         std::printf("%lld page%s written to %s\n", static_cast<long long>(pages), pages == 1 ? "" : "s",
                     options.outputDir.c_str());
     return 0;
+}
+
+std::string Plural(std::size_t count, const char* noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+// Many books: each into a subfolder of the output folder, several at a time.
+int ConvertManyBooks(const ConvertOptions& options, const BatchOptions& batchOptions) {
+    if (!IsExistingFolder(batchOptions.outputDir)) {
+        PrintError("Выходной каталог указан неверно: " + batchOptions.outputDir);
+        return kBadUsage;
+    }
+    BookShelf shelf(batchOptions.recursive);
+    for (const auto& book : batchOptions.books) shelf.Add(book);
+    std::vector<BookFailure> failures = shelf.Failures();
+    for (const auto& failure : failures) PrintError(failure.book + ": " + failure.message);
+    if (shelf.Books().empty()) {
+        if (!failures.empty()) return kFailed;
+        PrintError("Файл для конвертации указан неверно: " + batchOptions.books.front());
+        return kBadUsage;
+    }
+
+    BatchProgress progress(stderr, !options.quiet && isatty(STDERR_FILENO));
+    Batch::Sinks sinks;
+    sinks.stopRequested = [] { return interrupted.load(); };
+    sinks.progress = [&](const BatchStatus& status) { progress.Update(status); };
+    sinks.failed = [&](const BookFailure& failure) {
+        progress.Clear();
+        PrintError(failure.book + ": " + failure.message);
+    };
+    Batch batch(options, batchOptions.outputDir,
+                batchOptions.jobs > 0 ? batchOptions.jobs : Batch::DefaultJobs());
+    Batch::Summary summary;
+    try {
+        summary = batch.Run(shelf.Books(), sinks);
+    } catch (const std::exception& e) {
+        progress.Clear();
+        PrintError(e.what());
+        return kFailed;
+    }
+    progress.Clear();
+
+    const BatchStatus& status = summary.status;
+    const std::size_t converted = status.booksDone - status.booksFailed;
+    if (!options.quiet)
+        std::printf("%s of %zu converted, %s written to %s\n", Plural(converted, "book").c_str(),
+                    status.booksTotal, Plural(static_cast<std::size_t>(status.pages), "page").c_str(),
+                    batchOptions.outputDir.c_str());
+    failures.insert(failures.end(), summary.failures.begin(), summary.failures.end());
+    if (!failures.empty()) {
+        PrintError(Plural(failures.size(), "book") + " failed:");
+        for (const auto& failure : failures)
+            std::fprintf(stderr, "  %s: %s\n", failure.book.c_str(), failure.message.c_str());
+    }
+    if (summary.stopped) {
+        PrintError("stopped; " + Plural(summary.cutShort.size(), "book") + " cut short, " +
+                   std::to_string(summary.notBegun) + " not begun" + (summary.cutShort.empty() ? "" : ":"));
+        for (const auto& book : summary.cutShort) std::fprintf(stderr, "  %s\n", book.c_str());
+    }
+    return failures.empty() && !summary.stopped ? 0 : kFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ConvertOptions options;
+    BatchOptions batchOptions;
+    CLI::App app("Turns plain text files into numbered one-bit pages for small screens.", kProgram);
+    app.set_version_flag("--version", std::string(kProgram) + " " + FOLIMAR_VERSION);
+    batchOptions.Declare(app);
+    options.Declare(app);
+    try {
+        app.parse(argc, argv);
+        // --show and --check look at one book and write nothing: they need no output folder.
+        if (options.show < 0 && !options.check) batchOptions.TakeOutputDir();
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
+        PrintError(std::string(e.what()) + " (see --help)");
+        return kBadUsage;
+    }
+    if (options.useSettings) {
+        try {
+            TSettingsStore store;
+            TakeStoredSettings(options, app, store);
+        } catch (const Exception& e) {
+            PrintError(e.Message());
+            return kFailed;
+        }
+    }
+
+    try {
+        ApplyOutputOptions(options, app);
+    } catch (const UsageError& e) {
+        PrintError(e.Message());
+        return kBadUsage;
+    }
+    if (options.show >= 0 || options.check) {
+        if (batchOptions.books.size() != 1) {
+            PrintError("--show and --check take one TEXT_FILE and no OUTPUT_DIR (see --help)");
+            return kBadUsage;
+        }
+        options.textFile = batchOptions.books.front();
+        return LookAtBook(options);
+    }
+
+    CatchInterrupts();
+    if (!batchOptions.SingleBook()) return ConvertManyBooks(options, batchOptions);
+    options.textFile = batchOptions.books.front();
+    options.outputDir = batchOptions.outputDir;
+    return ConvertOneBook(options);
 }

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Draws the program icon MAINICON: a page of text turned into a small phone screen.
 
-Writes MAINICON-32.png and MAINICON-16.png beside this script: 4-bit palette PNG files in the
-standard 16-colour palette, with magenta ('.') as the transparent colour. Run it again after
-changing the pictures below; the PNG files are committed.
+Writes MAINICON-16.png and MAINICON-32.png into resources/icons: 4-bit palette PNG files in the
+standard 16-colour palette, with magenta ('.') as the transparent colour. The menu's larger sizes
+are the same pictures blown up whole pixels at a time, so they stay as crisp: MAINICON-48.png is
+the 16 three times, MAINICON-256.png the 32 eight times. Run it again after changing the pictures
+below; the PNG files are committed.
 """
 import os
 import struct
@@ -75,6 +77,11 @@ ICON_16 = """
 """
 
 
+def scaled(picture, factor):
+    lines = picture.strip("\n").split("\n")
+    return "\n".join("".join(c * factor for c in line) for line in lines for _ in range(factor))
+
+
 def rows(picture, size):
     lines = [line for line in picture.strip("\n").split("\n")]
     assert len(lines) == size and all(len(line) == size for line in lines), "picture is not square"
@@ -108,3 +115,5 @@ if __name__ == "__main__":
     here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "icons")
     write_png(os.path.join(here, "MAINICON-32.png"), ICON_32, 32)
     write_png(os.path.join(here, "MAINICON-16.png"), ICON_16, 16)
+    write_png(os.path.join(here, "MAINICON-48.png"), scaled(ICON_16, 3), 48)
+    write_png(os.path.join(here, "MAINICON-256.png"), scaled(ICON_32, 8), 256)

@@ -13,6 +13,7 @@
 #include "core/books/EpubReader.h"
 #include "core/books/FictionBookReader.h"
 #include "core/books/ZipArchive.h"
+#include "core/text/AsciiCase.h"
 #include "core/text/StringList.h"
 #include "core/text/TextDecoder.h"
 
@@ -23,10 +24,7 @@ constexpr std::size_t kSniffSize = 64 * 1024;
 
 bool EndsWithFb2(const std::string& name) {
     if (name.size() < 4) return false;
-    std::string end = name.substr(name.size() - 4);
-    for (char& c : end)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return end == ".fb2";
+    return LowerAscii(name.substr(name.size() - 4)) == ".fb2";
 }
 
 std::string Trimmed(std::string text) {

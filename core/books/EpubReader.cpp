@@ -7,15 +7,9 @@
 #include "core/books/ParagraphWriter.h"
 #include "core/books/XmlDocument.h"
 #include "core/books/ZipArchive.h"
+#include "core/text/AsciiCase.h"
 
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return lower;
-}
 
 bool IsBlock(std::string_view name) {
     return XmlDocument::IsOneOf(
@@ -121,7 +115,7 @@ Package ReadPackage(ZipArchive& zip, const std::string& book) {
             } else if (name == "item") {
                 manifest.emplace(XmlDocument::Attribute(node, "id"),
                                  std::make_pair(XmlDocument::Attribute(node, "href"),
-                                                Lower(XmlDocument::Attribute(node, "media-type"))));
+                                                LowerAscii(XmlDocument::Attribute(node, "media-type"))));
             } else if (name == "itemref") {
                 itemRefs.push_back(XmlDocument::Attribute(node, "idref"));
             }
@@ -154,7 +148,7 @@ void ReadDocument(const std::string& bytes, const std::string& book, const std::
                 return false;
             }
             if (node->type != XML_ELEMENT_NODE) return false;
-            const std::string name = Lower(XmlDocument::LocalName(node));
+            const std::string name = LowerAscii(XmlDocument::LocalName(node));
             if (XmlDocument::IsOneOf(name, {"head", "script", "style", "title", "noscript", "template"}))
                 return false;
             if (name == "h1" || name == "h2") writer.StartChapter();
@@ -165,7 +159,7 @@ void ReadDocument(const std::string& bytes, const std::string& book, const std::
             return true;
         },
         [&](xmlNode* node) {
-            const std::string name = Lower(XmlDocument::LocalName(node));
+            const std::string name = LowerAscii(XmlDocument::LocalName(node));
             if (IsBlock(name)) writer.EndParagraph();
             if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6')
                 writer.SetTitle(--titles > 0);

@@ -67,8 +67,10 @@ struct FaceCache {
     std::deque<std::shared_ptr<const FontFace>> kept;
 };
 
+// One cache a thread: a face renders its glyphs lazily and FreeType faces must not be used from
+// two threads at once, so threads that lay out books side by side each load their own faces.
 FaceCache& Cache() {
-    static FaceCache cache;
+    thread_local FaceCache cache;
     return cache;
 }
 

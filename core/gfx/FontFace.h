@@ -30,7 +30,8 @@ struct GlyphImage {
 };
 
 // A loaded font at one size, with the 256 characters of its code page measured up front and
-// rendered once, on first use. Faces are cached: equal requests share one face.
+// rendered once, on first use. Faces are cached a thread: equal requests on one thread share one
+// face, and a face is used only on the thread that found it.
 class FontFace {
 public:
     // Resolves the request with fontconfig (a family name, or a path to a font file) and loads

@@ -10,12 +10,13 @@
 
 #include "core/text/CodePage.h"
 
-// The one FreeType library of the process. Every face holds a reference, so the library is
-// released after the last face whatever order statics are destroyed in at exit.
+// The FreeType library of the calling thread: a library may not load faces from two threads at
+// once, and each thread keeps faces of its own (see FontFace). Every face holds a reference, so
+// the library is released after the last face whatever order statics are destroyed in at exit.
 class FreeTypeLibrary {
 public:
     static std::shared_ptr<FreeTypeLibrary> Instance() {
-        static const std::shared_ptr<FreeTypeLibrary> instance = Create();
+        thread_local const std::shared_ptr<FreeTypeLibrary> instance = Create();
         return instance;
     }
     ~FreeTypeLibrary() { FT_Done_FreeType(library_); }

@@ -78,9 +78,9 @@ void SetSystemCodePage(int codePage) {
 const std::array<char32_t, 256>& CodePageTable(int codePage) {
     // Node-based, so references handed out stay valid as further tables are added.
     static std::map<int, std::array<char32_t, 256>> tables;
-    // The book view reads a book on a thread of its own while the window may load a font.
-    static std::mutex guard;
-    const std::lock_guard lock(guard);
+    // Books are laid out on several threads at once; a table once built never changes.
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
     auto found = tables.find(codePage);
     if (found == tables.end()) found = tables.emplace(codePage, BuildTable(codePage)).first;
     return found->second;

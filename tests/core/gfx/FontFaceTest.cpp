@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <thread>
 
 #include "core/base/Exceptions.h"
 #include "core/gfx/Font.h"
@@ -73,6 +74,25 @@ TEST(FontFaceTest, BitmapGlyphsSitInTheirCell) {
     EXPECT_FALSE(HasInk(face->Glyph(' ')));
     // Drawn once and kept.
     EXPECT_EQ(&face->Glyph('a'), &face->Glyph('a'));
+}
+
+// Books are laid out on several threads at once: a face renders glyphs lazily, so no face may be
+// shared between threads, and one found on a thread that has ended stays usable.
+TEST(FontFaceTest, EveryThreadFindsFacesOfItsOwn) {
+    const auto here = Find("DejaVu Sans", -11);
+    EXPECT_EQ(Find("DejaVu Sans", -11), here);
+    std::shared_ptr<const FontFace> there;
+    std::shared_ptr<const FontFace> thereAgain;
+    std::thread([&] {
+        there = Find("DejaVu Sans", -11);
+        thereAgain = Find("DejaVu Sans", -11);
+        there->Glyph('W');
+    }).join();
+    ASSERT_NE(there, nullptr);
+    EXPECT_NE(there, here);
+    EXPECT_EQ(thereAgain, there);
+    EXPECT_EQ(there->FilePath(), here->FilePath());
+    EXPECT_EQ(CellPicture(*there, 'W', 12), CellPicture(*here, 'W', 12));
 }
 
 TEST(FontFaceTest, BytesAreCharactersOfTheCharsetsCodePage) {

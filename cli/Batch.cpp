@@ -1,0 +1,178 @@
+#include "cli/Batch.h"
+
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "cli/Converter.h"
+#include "core/base/Exceptions.h"
+#include "core/pages/PageFile.h"
+
+namespace {
+
+constexpr std::chrono::milliseconds kStatusInterval{200};
+
+}  // namespace
+
+struct Batch::Outcome {
+    std::int64_t pages = 0;
+    std::optional<std::string> error;
+    bool stopped = false;
+};
+
+Batch::Batch(ConvertOptions options, std::string outputDir, int jobs)
+    : options_(std::move(options)), outputDir_(std::move(outputDir)), jobs_(std::max(jobs, 1)) {}
+
+int Batch::DefaultJobs() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
+    return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+}
+
+Batch::Outcome Batch::ConvertOne(const ShelfBook& book, const std::function<bool()>& stopRequested,
+                                 std::function<void(std::int64_t pages)> pagesWritten) const {
+    Outcome outcome;
+    ConvertOptions options = options_;
+    options.textFile = book.source;
+    options.outputDir = PageFilePath(outputDir_, book.folder);
+    // The folder is made only for a book that is begun, and taken away again when the book
+    // failed before its first page, so a failure leaves nothing behind.
+    bool made = ::mkdir(options.outputDir.c_str(), 0777) == 0;
+    if (!made && errno != EEXIST) {
+        outcome.error = "Cannot create folder " + options.outputDir;
+        return outcome;
+    }
+    Converter converter(options);
+    Converter::Sinks sinks;
+    sinks.stopRequested = stopRequested;
+    sinks.progress = [&](std::int64_t pages, int) { pagesWritten(pages); };
+    try {
+        outcome.pages = converter.Run(sinks);
+    } catch (const EAbort&) {
+        outcome.stopped = true;
+    } catch (const Exception& e) {
+        outcome.error = e.Message();
+    } catch (const std::bad_alloc&) {
+        outcome.error = "Out of memory";
+    } catch (const std::exception& e) {
+        outcome.error = e.what();
+    }
+    if (outcome.error || outcome.stopped) outcome.pages = converter.PagesWritten();
+    if (made && outcome.pages == 0 && (outcome.error || outcome.stopped)) ::rmdir(options.outputDir.c_str());
+    return outcome;
+}
+
+Batch::Summary Batch::Run(const std::vector<ShelfBook>& books, const Sinks& sinks) {
+    const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(jobs_), books.size());
+    std::atomic<bool> stop = false;
+    auto stopRequested = [&] {
+        if (!stop.load(std::memory_order_relaxed) && sinks.stopRequested && sinks.stopRequested())
+            stop.store(true, std::memory_order_relaxed);
+        return stop.load(std::memory_order_relaxed);
+    };
+
+    // Shared with the workers under the mutex.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t next = 0;
+    std::size_t running = workers;
+    std::vector<std::optional<Outcome>> outcomes(books.size());
+    std::vector<std::size_t> newFailures;
+    BatchStatus status;
+    status.booksTotal = books.size();
+    std::int64_t finishedPages = 0;
+    // Pages of the books being converted, one counter a worker, read without the lock.
+    auto livePages = std::make_unique<std::atomic<std::int64_t>[]>(std::max<std::size_t>(workers, 1));
+
+    auto work = [&](std::size_t slot) {
+        for (;;) {
+            std::size_t index = 0;
+            {
+                std::lock_guard lock(mutex);
+                if (next >= books.size() || stopRequested()) break;
+                index = next++;
+            }
+            Outcome outcome;
+            try {
+                outcome = ConvertOne(books[index], stopRequested, [&, slot](std::int64_t pages) {
+                    livePages[slot].store(pages, std::memory_order_relaxed);
+                });
+            } catch (const std::exception& e) {
+                // Whatever escapes a book (memory to copy a name, ...) ends that book alone.
+                outcome.error = e.what();
+            }
+            std::lock_guard lock(mutex);
+            livePages[slot].store(0, std::memory_order_relaxed);
+            finishedPages += outcome.pages;
+            if (!outcome.stopped) ++status.booksDone;
+            if (outcome.error) {
+                ++status.booksFailed;
+                newFailures.push_back(index);
+            }
+            outcomes[index] = std::move(outcome);
+            changed.notify_all();
+        }
+        std::lock_guard lock(mutex);
+        --running;
+        changed.notify_all();
+    };
+
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    try {
+        for (std::size_t slot = 0; slot < workers; ++slot) threads.emplace_back(work, slot);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for still convert every book.
+        if (threads.empty()) throw Exception("Cannot start a thread to convert the books");
+    }
+
+    std::unique_lock lock(mutex);
+    running -= workers - threads.size();
+    for (;;) {
+        const bool finished = running == 0;
+        if (!finished) changed.wait_for(lock, kStatusInterval);
+        std::vector<std::size_t> failures;
+        failures.swap(newFailures);
+        BatchStatus now = status;
+        now.pages = finishedPages;
+        for (std::size_t slot = 0; slot < workers; ++slot)
+            now.pages += livePages[slot].load(std::memory_order_relaxed);
+        lock.unlock();
+        if (sinks.failed)
+            for (const std::size_t index : failures)
+                sinks.failed({books[index].source, *outcomes[index]->error});
+        if (sinks.progress) sinks.progress(now);
+        lock.lock();
+        if (finished) break;
+    }
+    lock.unlock();
+    for (auto& thread : threads) thread.join();
+
+    Summary summary;
+    summary.status = status;
+    summary.status.pages = finishedPages;
+    summary.stopped = stop.load();
+    for (std::size_t index = 0; index < books.size(); ++index) {
+        const auto& outcome = outcomes[index];
+        if (!outcome)
+            ++summary.notBegun;
+        else if (outcome->stopped)
+            summary.cutShort.push_back(books[index].source);
+        else if (outcome->error)
+            summary.failures.push_back({books[index].source, *outcome->error});
+    }
+    return summary;
+}
