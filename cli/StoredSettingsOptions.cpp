@@ -10,7 +10,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/settings/StoredProperties.h"
 
-void TakeStoredSettings(ConvertOptions& options, const CLI::App& app, TSettingsStore& store) {
+void TakeStoredSettings(ConvertOptions& options, const CLI::App& app, SettingsStore& store) {
     const auto given = [&app](const char* name) { return app.get_option(name)->count() > 0; };
     // The encoding chosen in the book view is kept apart from the window's values.
     if (!given("--encoding")) options.encoding = BookSettings(store.FilePath()).Encoding();
@@ -22,7 +22,7 @@ void TakeStoredSettings(ConvertOptions& options, const CLI::App& app, TSettingsS
     font.SetHeight(options.fontHeight);
     font.SetCharset(static_cast<TFontCharset>(options.charset));
     std::map<std::string, std::string> texts = {{"EdPref", options.prefix}};
-    const bool stored = TStoredProperties::ReadMainWindowSettings(store, cnv, texts);
+    const bool stored = StoredProperties::ReadMainWindowSettings(store, cnv, texts);
     options.typography.TakeStored(app, store);
     if (!stored) return;
 

@@ -76,7 +76,7 @@ void TypographyOptions::Apply(TTxt2Bmp& cnv) const {
     }
 }
 
-void TypographyOptions::TakeStored(const CLI::App& app, TSettingsStore& store) {
+void TypographyOptions::TakeStored(const CLI::App& app, SettingsStore& store) {
     const auto given = [&app](const char* name) { return app.get_option(name)->count() > 0; };
     SettingsKey key(store, TFormPlacement::kKey, false);
     if (auto notice = key.TakeNotice()) throw Exception(*notice);

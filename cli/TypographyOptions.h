@@ -3,7 +3,7 @@
 #include <string>
 
 class TTxt2Bmp;
-class TSettingsStore;
+class SettingsStore;
 
 namespace CLI {
 class App;
@@ -26,5 +26,5 @@ struct TypographyOptions {
     void Apply(TTxt2Bmp& cnv) const;
     // Takes the values stored under the `Book` key beside the window's for every option not
     // given on the command line; values that do not read are left at their defaults.
-    void TakeStored(const CLI::App& app, TSettingsStore& store);
+    void TakeStored(const CLI::App& app, SettingsStore& store);
 };

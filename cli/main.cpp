@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     }
     if (options.useSettings) {
         try {
-            TSettingsStore store;
+            SettingsStore store;
             TakeStoredSettings(options, app, store);
         } catch (const Exception& e) {
             PrintError(e.Message());

@@ -23,7 +23,7 @@ constexpr const char* kSection = "HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro
 const char* const kNames[] = {"FormVersion", "Flags",        "ShowCmd",       "NormPos", "Cnv_Width",
                               "EdDir_Text",  "Cnv_FontName", "Cnv_FontStyle", "",        "a"};
 
-void CheckSameValues(const TRegistryFile& a, const TRegistryFile& b, const std::string& key,
+void CheckSameValues(const RegistryFile& a, const RegistryFile& b, const std::string& key,
                      const std::string& extraName) {
     if (a.KeyExists(key) != b.KeyExists(key)) Fail("a key changed on the way through the file");
     for (const char* name : kNames)
@@ -59,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text = "\xEF\xBB\xBF" + text;
     }
 
-    TRegistryFile file;
+    RegistryFile file;
     try {
-        file = TRegistryFile::Parse(text);
+        file = RegistryFile::Parse(text);
     } catch (const ERegistryFileError& error) {
         if (error.Message().rfind("line ", 0) != 0) Fail("a refusal that names no line");
         return 0;
@@ -71,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (file.Wide()) std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 
     const std::string written = file.Text();
-    TRegistryFile again;
+    RegistryFile again;
     try {
-        again = TRegistryFile::Parse(written);
+        again = RegistryFile::Parse(written);
     } catch (const ERegistryFileError&) {
         Fail("a file this program wrote does not read back");
     }
@@ -81,12 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (again.GetForm() != file.GetForm()) Fail("writing a file back changes its form");
     CheckSameValues(file, again, key, name);
 
-    const TRegValue value{type, valueData};
+    const RegValue value{type, valueData};
     file.SetValue(key, name, value);
     if (file.Value(key, name) != value) Fail("a value set does not read back");
     if (!file.KeyExists(key)) Fail("setting a value made no key");
     try {
-        again = TRegistryFile::Parse(file.Text());
+        again = RegistryFile::Parse(file.Text());
     } catch (const ERegistryFileError&) {
         Fail("a file with a value set does not read back");
     }

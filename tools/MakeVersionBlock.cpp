@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        TVersionBlockContents contents;
+        VersionBlockContents contents;
         contents.fileVersion = ParseVersionNumber(argv[2]);
         contents.productVersion = ParseVersionNumber(argv[3]);
         const std::string table = argv[4];

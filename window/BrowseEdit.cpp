@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-TBrowseEdit::TBrowseEdit(QWidget* parent)
+BrowseEdit::BrowseEdit(QWidget* parent)
     : QWidget(parent), edit_(new QLineEdit(this)), button_(new QToolButton(this)) {
     button_->setText(QStringLiteral("..."));
     // Tab goes to the edit only; the keyboard reaches the button through the shortcut below.
@@ -22,7 +22,7 @@ TBrowseEdit::TBrowseEdit(QWidget* parent)
                       QStringLiteral(" или ") + QKeySequence(Qt::Key_F4).toString(QKeySequence::NativeText));
 }
 
-bool TBrowseEdit::eventFilter(QObject* watched, QEvent* event) {
+bool BrowseEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edit_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<const QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
@@ -35,22 +35,22 @@ bool TBrowseEdit::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-QString TBrowseEdit::Text() const {
+QString BrowseEdit::Text() const {
     return edit_->text();
 }
 
-void TBrowseEdit::SetText(const QString& text) {
+void BrowseEdit::SetText(const QString& text) {
     edit_->setText(text);
 }
 
-void TBrowseEdit::resizeEvent(QResizeEvent* event) {
+void BrowseEdit::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int buttonWidth = height();
     edit_->setGeometry(0, 0, width() - buttonWidth, height());
     button_->setGeometry(width() - buttonWidth, 0, buttonWidth, height());
 }
 
-void TBrowseEdit::changeEvent(QEvent* event) {
+void BrowseEdit::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) edit_->setFont(font());
 }

@@ -8,12 +8,12 @@ class QToolButton;
 
 // An edit with a browse button at its right end; the base of the file and folder edits.
 // Alt+Down or F4 in the edit presses the button, as the edit's tooltip says.
-class TBrowseEdit : public QWidget {
+class BrowseEdit : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString text READ Text WRITE SetText)
 
 public:
-    explicit TBrowseEdit(QWidget* parent = nullptr);
+    explicit BrowseEdit(QWidget* parent = nullptr);
 
     QString Text() const;
     void SetText(const QString& text);

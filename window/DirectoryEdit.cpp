@@ -2,7 +2,7 @@
 
 #include <QFileDialog>
 
-TDirectoryEdit::TDirectoryEdit(QWidget* parent) : TBrowseEdit(parent) {}
+TDirectoryEdit::TDirectoryEdit(QWidget* parent) : BrowseEdit(parent) {}
 
 void TDirectoryEdit::Browse() {
     const QString chosen = QFileDialog::getExistingDirectory(this, QString(), Text());

@@ -3,7 +3,7 @@
 #include "window/BrowseEdit.h"
 
 // A folder edit whose browse button opens the system's folder dialog.
-class TDirectoryEdit : public TBrowseEdit {
+class TDirectoryEdit : public BrowseEdit {
     Q_OBJECT
 
 public:

@@ -33,7 +33,7 @@ QString QtFileDialogFilter(const QString& filter) {
     return choices.join(QStringLiteral(";;"));
 }
 
-TFilenameEdit::TFilenameEdit(QWidget* parent) : TBrowseEdit(parent) {}
+TFilenameEdit::TFilenameEdit(QWidget* parent) : BrowseEdit(parent) {}
 
 QString TFilenameEdit::FileName() const {
     const QString text = Text();

@@ -13,7 +13,7 @@ QString FirstCommandLineItem(const QString& text);
 QString QtFileDialogFilter(const QString& filter);
 
 // A file name edit whose browse button opens the system's dialog for one existing file.
-class TFilenameEdit : public TBrowseEdit {
+class TFilenameEdit : public BrowseEdit {
     Q_OBJECT
 
 public:

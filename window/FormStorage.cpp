@@ -16,7 +16,7 @@
 
 // The window as the storage sees it. Qt has no placement record, so the minimized and
 // maximized places and the flags are kept here between a restore and the saves.
-class TFormStorage::WidgetWindow : public TStorageWindow {
+class TFormStorage::WidgetWindow : public StorageWindow {
 public:
     explicit WidgetWindow(QWidget& form) : form_(form) {}
 
@@ -42,8 +42,8 @@ public:
             child->setProperty("text", QString::fromStdString(text));
     }
 
-    TWindowPlacement GetPlacement() const override {
-        TWindowPlacement placement = kept_;
+    WindowPlacement GetPlacement() const override {
+        WindowPlacement placement = kept_;
         const Qt::WindowStates state = form_.windowState();
         placement.showCmd = state & Qt::WindowMinimized   ? SW_SHOWMINIMIZED
                             : state & Qt::WindowMaximized ? SW_SHOWMAXIMIZED
@@ -52,7 +52,7 @@ public:
         return placement;
     }
 
-    void SetPlacement(const TWindowPlacement& placement) override {
+    void SetPlacement(const WindowPlacement& placement) override {
         kept_ = placement;
         const TRect& r = placement.normal;
         // Wayland lets no program place its windows; the values are still kept and written.
@@ -106,7 +106,7 @@ public:
         return {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
     }
 
-    TScreenSize ScreenSize() const override {
+    PixelExtent ScreenSize() const override {
         const QScreen* screen = Screen();
         if (!screen) return {};
         return {screen->geometry().width(), screen->geometry().height()};
@@ -118,7 +118,7 @@ public:
     }
 
     // Qt does not tell a border's width before the window is shown; this is the classic one.
-    TScreenSize DialogFrame() const override { return {3, 3}; }
+    PixelExtent DialogFrame() const override { return {3, 3}; }
 
     // The window centres itself once, when it is made; a later move stands.
     void SwitchOffCentring() override {}
@@ -182,16 +182,16 @@ private:
     }
 
     QWidget& form_;
-    TWindowPlacement kept_;
+    WindowPlacement kept_;
 };
 
 TFormStorage::TFormStorage(QWidget& form, TTxt2Bmp& cnv)
-    : TFormStorage(form, cnv, TSettingsStore::DefaultPath()) {}
+    : TFormStorage(form, cnv, SettingsStore::DefaultPath()) {}
 
 TFormStorage::TFormStorage(QWidget& form, TTxt2Bmp& cnv, const std::filesystem::path& settingsFile)
-    : store_(std::make_unique<TSettingsStore>(settingsFile)),
+    : store_(std::make_unique<SettingsStore>(settingsFile)),
       window_(std::make_unique<WidgetWindow>(form)),
-      properties_(std::make_unique<TStoredProperties>(TStoredProperties::MainWindowList(), cnv, *window_)),
+      properties_(std::make_unique<StoredProperties>(StoredProperties::MainWindowList(), cnv, *window_)),
       placement_(std::make_unique<TFormPlacement>(*window_, *store_, *properties_,
                                                   form.metaObject()->className())) {}
 

@@ -5,15 +5,15 @@
 
 class QWidget;
 class TFormPlacement;
-class TSettingsStore;
-class TStoredProperties;
+class SettingsStore;
+class StoredProperties;
 class TTxt2Bmp;
 
 // Keeps the window's place and the user's last choices between runs of the program.
 // The window calls the three hooks; each may throw Exception with the text to show, and the
 // window goes on all the same (shows its handler, closes).
 //
-// The values live in the user's settings file (TSettingsStore::DefaultPath()), in the key
+// The values live in the user's settings file (SettingsStore::DefaultPath()), in the key
 // HKEY_CURRENT_USER\Software\Tarnwick\Velkaro, section: the window's class name. What is kept:
 // Cnv's page parameters and font, and the texts of the edits EdDir, EdFile and EdPref.
 class TFormStorage {
@@ -37,8 +37,8 @@ public:
 private:
     class WidgetWindow;
 
-    std::unique_ptr<TSettingsStore> store_;
+    std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<WidgetWindow> window_;
-    std::unique_ptr<TStoredProperties> properties_;
+    std::unique_ptr<StoredProperties> properties_;
     std::unique_ptr<TFormPlacement> placement_;
 };

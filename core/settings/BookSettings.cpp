@@ -8,13 +8,13 @@
 #include "core/settings/SettingsStore.h"
 #include "core/text/TextDecoder.h"
 
-BookSettings::BookSettings() : BookSettings(TSettingsStore::DefaultPath()) {}
+BookSettings::BookSettings() : BookSettings(SettingsStore::DefaultPath()) {}
 
 BookSettings::BookSettings(std::filesystem::path file) : file_(std::move(file)) {}
 
 std::string BookSettings::Read(const std::string& name, const std::string& fallback) const {
     if (const auto found = changed_.find(name); found != changed_.end()) return found->second;
-    TSettingsStore store(file_);
+    SettingsStore store(file_);
     try {
         SettingsKey key(store, TFormPlacement::kKey, false);
         if (key.Found()) return store.ReadString(kSection, name, fallback);
@@ -30,7 +30,7 @@ void BookSettings::Write(const std::string& name, const std::string& value) {
 
 void BookSettings::Save() {
     if (changed_.empty()) return;
-    TSettingsStore store(file_);
+    SettingsStore store(file_);
     SettingsKey key(store, TFormPlacement::kKey, true);
     for (const auto& [name, value] : changed_) store.WriteString(kSection, name, value);
     key.Close();

@@ -28,7 +28,7 @@ std::vector<std::string> Words(const std::string& text) {
 
 int WordOr(const std::vector<std::string>& words, std::size_t index, int fallback) {
     if (index >= words.size()) return fallback;
-    return TStoredProperties::ParseInteger(words[index]).value_or(fallback);
+    return StoredProperties::ParseInteger(words[index]).value_or(fallback);
 }
 
 std::string FourNumbers(int a, int b, int c, int d) {
@@ -39,7 +39,7 @@ std::string FourNumbers(int a, int b, int c, int d) {
 
 }  // namespace
 
-TFormPlacement::TFormPlacement(TStorageWindow& window, TSettingsStore& store, TStoredProperties& properties,
+TFormPlacement::TFormPlacement(StorageWindow& window, SettingsStore& store, StoredProperties& properties,
                                std::string section, int version)
     : window_(window),
       store_(store),
@@ -52,7 +52,7 @@ std::string TFormPlacement::ReadString(const std::string& name) const {
 }
 
 int TFormPlacement::ReadInteger(const std::string& name, int fallback) const {
-    return TStoredProperties::ParseInteger(ReadString(name)).value_or(fallback);
+    return StoredProperties::ParseInteger(ReadString(name)).value_or(fallback);
 }
 
 void TFormPlacement::WriteString(const std::string& name, const std::string& text) {
@@ -60,7 +60,7 @@ void TFormPlacement::WriteString(const std::string& name, const std::string& tex
 }
 
 std::string TFormPlacement::ResolutionSuffix() const {
-    const TScreenSize screen = window_.ScreenSize();
+    const PixelExtent screen = window_.ScreenSize();
     return "(" + std::to_string(screen.cx) + "x" + std::to_string(screen.cy) + ")";
 }
 
@@ -83,9 +83,9 @@ void TFormPlacement::Restore() {
         // The key could not be added to the file: go on without it; the save will say so.
     }
 
-    TWindowPlacement placement = window_.GetPlacement();
+    WindowPlacement placement = window_.GetPlacement();
     if (!window_.IsVisible()) placement.showCmd = SW_HIDE;
-    const TScreenSize frame = window_.DialogFrame();
+    const PixelExtent frame = window_.DialogFrame();
     placement.maxX = -frame.cx;
     placement.maxY = -frame.cy;
     window_.SetPlacement(placement);
@@ -94,7 +94,7 @@ void TFormPlacement::Restore() {
 }
 
 void TFormPlacement::RestorePlacement() {
-    TWindowPlacement placement = window_.GetPlacement();
+    WindowPlacement placement = window_.GetPlacement();
     if (!window_.IsVisible()) placement.showCmd = SW_HIDE;
     placement.flags = static_cast<std::uint32_t>(ReadInteger("Flags", static_cast<int>(placement.flags)));
 
@@ -188,7 +188,7 @@ void TFormPlacement::Save() {
 }
 
 void TFormPlacement::SavePlacement() {
-    TWindowPlacement placement = window_.GetPlacement();
+    WindowPlacement placement = window_.GetPlacement();
     if (window_.ApplicationMinimized()) placement.showCmd = SW_SHOWMINIMIZED;
     WriteString("Flags", std::to_string(placement.flags));
     WriteString("ShowCmd", std::to_string(placement.showCmd));

@@ -2,9 +2,9 @@
 
 #include <string>
 
-class TSettingsStore;
-class TStorageWindow;
-class TStoredProperties;
+class SettingsStore;
+class StorageWindow;
+class StoredProperties;
 
 // Restores and saves a window's place and its stored properties, one restore on the first show
 // and a save on every close request, in the key HKEY_CURRENT_USER\Software\Tarnwick\Velkaro,
@@ -19,7 +19,7 @@ class TFormPlacement {
 public:
     static constexpr const char* kKey = "\\Software\\Tarnwick\\Velkaro";
 
-    TFormPlacement(TStorageWindow& window, TSettingsStore& store, TStoredProperties& properties,
+    TFormPlacement(StorageWindow& window, SettingsStore& store, StoredProperties& properties,
                    std::string section, int version = 0);
 
     // In the show event, before the window's own handler. Throws Exception "Invalid data type
@@ -44,9 +44,9 @@ private:
     void WriteString(const std::string& name, const std::string& text);
     std::string ResolutionSuffix() const;
 
-    TStorageWindow& window_;
-    TSettingsStore& store_;
-    TStoredProperties& properties_;
+    StorageWindow& window_;
+    SettingsStore& store_;
+    StoredProperties& properties_;
     std::string section_;
     int version_;
     bool restored_ = false;

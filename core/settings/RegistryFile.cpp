@@ -120,15 +120,15 @@ private:
 
 }  // namespace
 
-TRegValue TRegValue::String(std::string_view text) {
-    TRegValue value{REG_SZ, std::string(text)};
+RegValue RegValue::String(std::string_view text) {
+    RegValue value{REG_SZ, std::string(text)};
     value.data += '\0';
     return value;
 }
 
-TRegistryFile::TRegistryFile() : header_(kHeader), preamble_{""} {}
+RegistryFile::RegistryFile() : header_(kHeader), preamble_{""} {}
 
-TRegistryFile TRegistryFile::Parse(std::string_view bytes) {
+RegistryFile RegistryFile::Parse(std::string_view bytes) {
     Form read = Form::kRegedit4;
     std::string decoded;
     std::string_view text = bytes;
@@ -161,7 +161,7 @@ TRegistryFile TRegistryFile::Parse(std::string_view bytes) {
         text.remove_prefix(lf + 1);
     }
 
-    TRegistryFile file;
+    RegistryFile file;
     file.form_ = read;
     file.preamble_.clear();
     file.eol_ = crlf ? "\r\n" : "\n";
@@ -265,7 +265,7 @@ TRegistryFile TRegistryFile::Parse(std::string_view bytes) {
     return file;
 }
 
-std::string TRegistryFile::Text() const {
+std::string RegistryFile::Text() const {
     std::string out = header_ + eol_;
     for (const auto& line : preamble_) out += line + eol_;
     for (const auto& section : sections_) {
@@ -277,7 +277,7 @@ std::string TRegistryFile::Text() const {
             }
             std::string line = entry.name.empty() ? std::string("@") : "\"" + Escape(entry.name) + "\"";
             line += '=';
-            const TRegValue& value = entry.value;
+            const RegValue& value = entry.value;
             const std::string& data = value.data;
             const auto plainText = PlainText(value);
             if (entry.kind == EntryKind::kDelete) {
@@ -323,7 +323,7 @@ std::string TRegistryFile::Text() const {
     return std::string(kUtf16Bom) + *Utf16::FromUtf8(out);
 }
 
-std::optional<std::string> TRegistryFile::PlainText(const TRegValue& value) const {
+std::optional<std::string> RegistryFile::PlainText(const RegValue& value) const {
     const std::string& data = value.data;
     if (value.type != REG_SZ) return std::nullopt;
     if (!Wide()) {
@@ -342,12 +342,12 @@ std::optional<std::string> TRegistryFile::PlainText(const TRegValue& value) cons
     return Utf16::ToWtf8(std::string_view(data).substr(0, data.size() - 2));
 }
 
-TRegValue TRegistryFile::TextValue(std::string_view text) const {
-    if (!Wide()) return TRegValue::String(text);
+RegValue RegistryFile::TextValue(std::string_view text) const {
+    if (!Wide()) return RegValue::String(text);
     return {REG_SZ, Utf16::FromUtf8Lossy(text) + std::string(2, '\0')};
 }
 
-std::string TRegistryFile::TextOf(const TRegValue& value) const {
+std::string RegistryFile::TextOf(const RegValue& value) const {
     const std::string& data = value.data;
     if (!Wide()) return data.substr(0, data.find('\0'));
     std::size_t end = 0;
@@ -355,25 +355,25 @@ std::string TRegistryFile::TextOf(const TRegValue& value) const {
     return Utf16::ToUtf8(std::string_view(data).substr(0, end));
 }
 
-std::size_t TRegistryFile::LiveFrom(std::string_view key) const {
+std::size_t RegistryFile::LiveFrom(std::string_view key) const {
     std::size_t from = 0;
     for (std::size_t i = 0; i < sections_.size(); ++i)
         if (sections_[i].deletes && IsAncestorOrSelf(sections_[i].key, key)) from = i + 1;
     return from;
 }
 
-bool TRegistryFile::KeyExists(std::string_view key) const {
+bool RegistryFile::KeyExists(std::string_view key) const {
     for (std::size_t i = LiveFrom(key); i < sections_.size(); ++i)
         if (!sections_[i].deletes && IsAncestorOrSelf(key, sections_[i].key)) return true;
     return false;
 }
 
-void TRegistryFile::CreateKey(std::string_view key) {
+void RegistryFile::CreateKey(std::string_view key) {
     if (KeyExists(key)) return;
     AddSection(key);
 }
 
-void TRegistryFile::AddSection(std::string_view key) {
+void RegistryFile::AddSection(std::string_view key) {
     // Keys are set apart by a blank line, as an export writes them.
     std::vector<std::string>* lastLines = &preamble_;
     if (!sections_.empty()) {
@@ -391,8 +391,8 @@ void TRegistryFile::AddSection(std::string_view key) {
     sections_.push_back(std::move(section));
 }
 
-std::optional<TRegValue> TRegistryFile::Value(std::string_view key, std::string_view name) const {
-    std::optional<TRegValue> found;
+std::optional<RegValue> RegistryFile::Value(std::string_view key, std::string_view name) const {
+    std::optional<RegValue> found;
     for (std::size_t i = LiveFrom(key); i < sections_.size(); ++i) {
         const Section& section = sections_[i];
         if (section.deletes || !EqualIgnoringAsciiCase(section.key, key)) continue;
@@ -407,7 +407,7 @@ std::optional<TRegValue> TRegistryFile::Value(std::string_view key, std::string_
     return found;
 }
 
-void TRegistryFile::SetValue(std::string_view key, std::string_view name, const TRegValue& value) {
+void RegistryFile::SetValue(std::string_view key, std::string_view name, const RegValue& value) {
     const std::size_t from = LiveFrom(key);
     Entry* last = nullptr;
     Section* lastSection = nullptr;

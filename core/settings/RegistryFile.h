@@ -21,13 +21,13 @@ constexpr TRegDataType REG_QWORD = 11;
 
 // One value: its type and its data bytes, as the registry holds them. In a REGEDIT4 file a text
 // value is 8-bit text in the system code page followed by a NUL; in a version 5 file it is
-// UTF-16LE followed by a NUL unit (TRegistryFile::TextValue makes either).
-struct TRegValue {
+// UTF-16LE followed by a NUL unit (RegistryFile::TextValue makes either).
+struct RegValue {
     TRegDataType type = REG_NONE;
     std::string data;
 
-    static TRegValue String(std::string_view text);
-    bool operator==(const TRegValue&) const = default;
+    static RegValue String(std::string_view text);
+    bool operator==(const RegValue&) const = default;
 };
 
 // A text that does not read as a registry file; the message names the line.
@@ -57,18 +57,18 @@ public:
 //   "Name"=-             deletes the value; [-Key] deletes a key with everything below it
 // "@" names the default value. Long hex lists continue on the next line after a "\".
 // Key paths and value names compare without letter case, as in the registry.
-class TRegistryFile {
+class RegistryFile {
 public:
     static constexpr std::string_view kHeader = "REGEDIT4";
     static constexpr std::string_view kVersion5Header = "Windows Registry Editor Version 5.00";
     enum class Form : std::uint8_t { kRegedit4, kVersion5Utf16, kVersion5Utf8, kVersion5Utf8Bom };
 
     // A new file with the header and nothing else.
-    TRegistryFile();
+    RegistryFile();
     // Throws ERegistryFileError for bytes that are not a registry export in one of the forms,
     // among them a UTF-16 file cut in half a character and a REGEDIT4 text after a byte order
     // mark (regedit reads REGEDIT4 only as 8-bit text).
-    static TRegistryFile Parse(std::string_view bytes);
+    static RegistryFile Parse(std::string_view bytes);
     // The file's bytes, in its form.
     std::string Text() const;
     Form GetForm() const { return form_; }
@@ -76,26 +76,26 @@ public:
     bool Wide() const { return form_ != Form::kRegedit4; }
 
     // A REG_SZ value of the text: 8-bit text for a REGEDIT4 file, UTF-8 for a version 5 one.
-    TRegValue TextValue(std::string_view text) const;
+    RegValue TextValue(std::string_view text) const;
     // A text value's data up to its first NUL, in the same terms; lone surrogates become U+FFFD.
-    std::string TextOf(const TRegValue& value) const;
+    std::string TextOf(const RegValue& value) const;
 
     // A key exists when it or a key below it is listed, and no later [-Key] removed it.
     bool KeyExists(std::string_view key) const;
     // Adds an empty [key] at the end when the key does not exist.
     void CreateKey(std::string_view key);
     // The value as the file leaves it, after every later line that sets or deletes it.
-    std::optional<TRegValue> Value(std::string_view key, std::string_view name) const;
+    std::optional<RegValue> Value(std::string_view key, std::string_view name) const;
     // Changes the value where it last stood, or adds it after the key's other values. A value
     // set to what it holds already keeps its lines as they were.
-    void SetValue(std::string_view key, std::string_view name, const TRegValue& value);
+    void SetValue(std::string_view key, std::string_view name, const RegValue& value);
 
 private:
     enum class EntryKind : std::uint8_t { kOther, kValue, kDelete };
     struct Entry {
         EntryKind kind = EntryKind::kOther;
         std::string name;
-        TRegValue value;
+        RegValue value;
         // The lines as read; empty for an entry made or changed here.
         std::vector<std::string> lines;
     };
@@ -113,7 +113,7 @@ private:
 
     // The text of a value that is written as "text": one that ends in its only NUL and holds
     // no line break.
-    std::optional<std::string> PlainText(const TRegValue& value) const;
+    std::optional<std::string> PlainText(const RegValue& value) const;
 
     Form form_ = Form::kRegedit4;
     std::string header_;

@@ -2,7 +2,7 @@
 
 #include "core/settings/SettingsStore.h"
 
-SettingsKey::SettingsKey(TSettingsStore& store, const std::string& key, bool create)
+SettingsKey::SettingsKey(SettingsStore& store, const std::string& key, bool create)
     : store_(store), found_(store.OpenKey(key, create)) {}
 
 SettingsKey::~SettingsKey() {

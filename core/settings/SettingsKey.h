@@ -3,15 +3,15 @@
 #include <optional>
 #include <string>
 
-class TSettingsStore;
+class SettingsStore;
 
 // One key of the store held open for one restore or one save. Leaving the scope abandons the
 // key unless Close wrote it, so an error half way through never leaves the file locked or a
 // part of the changes pending for the next save.
 class SettingsKey {
 public:
-    // Opens the key (TSettingsStore::OpenKey); with create set a missing key is added.
-    SettingsKey(TSettingsStore& store, const std::string& key, bool create);
+    // Opens the key (SettingsStore::OpenKey); with create set a missing key is added.
+    SettingsKey(SettingsStore& store, const std::string& key, bool create);
     ~SettingsKey();
     SettingsKey(const SettingsKey&) = delete;
     SettingsKey& operator=(const SettingsKey&) = delete;
@@ -25,7 +25,7 @@ public:
     std::optional<std::string> TakeNotice();
 
 private:
-    TSettingsStore& store_;
+    SettingsStore& store_;
     bool found_ = false;
     bool closed_ = false;
 };

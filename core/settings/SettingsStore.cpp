@@ -86,13 +86,13 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-TSettingsStore::TSettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
+SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
 
-TSettingsStore::~TSettingsStore() {
+SettingsStore::~SettingsStore() {
     Release();
 }
 
-std::filesystem::path TSettingsStore::DefaultPath() {
+std::filesystem::path SettingsStore::DefaultPath() {
     std::filesystem::path config;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
         config = xdg;
@@ -107,13 +107,13 @@ std::filesystem::path TSettingsStore::DefaultPath() {
     return config / "Tarnwick" / "Velkaro.reg";
 }
 
-std::string TSettingsStore::FullKey(const std::string& section) const {
+std::string SettingsStore::FullKey(const std::string& section) const {
     std::string full = std::string(kRootKey) + "\\" + key_;
     if (!section.empty()) full += "\\" + section;
     return full;
 }
 
-bool TSettingsStore::OpenKey(const std::string& key, bool create) {
+bool SettingsStore::OpenKey(const std::string& key, bool create) {
     Release();
     std::string trimmed = key;
     while (!trimmed.empty() && trimmed.front() == '\\') trimmed.erase(0, 1);
@@ -147,8 +147,8 @@ bool TSettingsStore::OpenKey(const std::string& key, bool create) {
     return true;
 }
 
-void TSettingsStore::ReadFile(bool setAsideIfDamaged) {
-    contents_ = TRegistryFile();
+void SettingsStore::ReadFile(bool setAsideIfDamaged) {
+    contents_ = RegistryFile();
     std::error_code ec;
     const auto status = std::filesystem::status(file_, ec);
     if (!std::filesystem::exists(status)) return;
@@ -182,7 +182,7 @@ void TSettingsStore::ReadFile(bool setAsideIfDamaged) {
         // An empty file holds nothing to keep: take it as no file at all.
         if (text.empty()) return;
         try {
-            contents_ = TRegistryFile::Parse(text);
+            contents_ = RegistryFile::Parse(text);
             return;
         } catch (const ERegistryFileError& error) {
             problem = error.Message();
@@ -206,7 +206,7 @@ void TSettingsStore::ReadFile(bool setAsideIfDamaged) {
     notice_ = message + "; it was kept as " + aside.string() + " and the default settings are used";
 }
 
-void TSettingsStore::WriteFile() const {
+void SettingsStore::WriteFile() const {
     const auto target = WriteTarget(file_);
     const auto folder = target.parent_path();
     const std::string tempPrefix = target.filename().string() + ".tmp-";
@@ -239,7 +239,7 @@ void TSettingsStore::WriteFile() const {
     if (dir.Valid()) ::fsync(dir.Get());
 }
 
-void TSettingsStore::CloseKey() {
+void SettingsStore::CloseKey() {
     if (!open_) return;
     if (changed_) {
         try {
@@ -256,11 +256,11 @@ void TSettingsStore::CloseKey() {
     Release();
 }
 
-void TSettingsStore::AbandonKey() {
+void SettingsStore::AbandonKey() {
     Release();
 }
 
-void TSettingsStore::Release() {
+void SettingsStore::Release() {
     if (lock_.Valid()) {
         ::flock(lock_.Get(), LOCK_UN);
         lock_.Close();
@@ -269,17 +269,16 @@ void TSettingsStore::Release() {
     changed_ = false;
     untouchable_ = false;
     firstChanged_.clear();
-    contents_ = TRegistryFile();
+    contents_ = RegistryFile();
 }
 
-std::optional<TRegValue> TSettingsStore::ReadValue(const std::string& section,
-                                                   const std::string& name) const {
+std::optional<RegValue> SettingsStore::ReadValue(const std::string& section, const std::string& name) const {
     if (!open_) return std::nullopt;
     return contents_.Value(FullKey(section), name);
 }
 
-std::string TSettingsStore::ReadString(const std::string& section, const std::string& name,
-                                       const std::string& fallback) const {
+std::string SettingsStore::ReadString(const std::string& section, const std::string& name,
+                                      const std::string& fallback) const {
     const auto value = ReadValue(section, name);
     if (!value) return fallback;
     if (value->data.empty()) return "";
@@ -289,8 +288,8 @@ std::string TSettingsStore::ReadString(const std::string& section, const std::st
     return contents_.Wide() ? StoredText::FromUtf8(text) : text;
 }
 
-void TSettingsStore::WriteString(const std::string& section, const std::string& name,
-                                 const std::string& text) {
+void SettingsStore::WriteString(const std::string& section, const std::string& name,
+                                const std::string& text) {
     const std::string full = FullKey(section);
     if (!open_) throw Exception("Failed to create key " + section);
     if (!contents_.KeyExists(full)) {
@@ -305,6 +304,6 @@ void TSettingsStore::WriteString(const std::string& section, const std::string& 
     changed_ = true;
 }
 
-std::optional<std::string> TSettingsStore::TakeNotice() {
+std::optional<std::string> SettingsStore::TakeNotice() {
     return std::exchange(notice_, std::nullopt);
 }

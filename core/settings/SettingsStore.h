@@ -18,14 +18,14 @@
 //
 // The file keeps the form it was read in (RegistryFile.h): an export brought from Windows stays
 // version 5 in UTF-16LE, a new file is REGEDIT4.
-class TSettingsStore {
+class SettingsStore {
 public:
     static constexpr const char* kRootKey = "HKEY_CURRENT_USER";
 
-    explicit TSettingsStore(std::filesystem::path file = DefaultPath());
-    ~TSettingsStore();
-    TSettingsStore(const TSettingsStore&) = delete;
-    TSettingsStore& operator=(const TSettingsStore&) = delete;
+    explicit SettingsStore(std::filesystem::path file = DefaultPath());
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
 
     // $XDG_CONFIG_HOME/Tarnwick/Velkaro.reg; an unset or relative XDG_CONFIG_HOME means
     // $HOME/.config.
@@ -38,7 +38,7 @@ public:
     // as Unicode.
 
     // A value of a section (a key below the open one), or nothing when absent.
-    std::optional<TRegValue> ReadValue(const std::string& section, const std::string& name) const;
+    std::optional<RegValue> ReadValue(const std::string& section, const std::string& name) const;
     // A text value: REG_SZ or REG_EXPAND_SZ (not expanded), up to its first NUL; empty data
     // reads as ""; an absent value gives fallback. Throws Exception "Invalid data type for
     // '<name>'" for a value of any other type.
@@ -72,7 +72,7 @@ private:
     void Release();
 
     std::filesystem::path file_;
-    TRegistryFile contents_;
+    RegistryFile contents_;
     std::string key_;
     bool open_ = false;
     bool changed_ = false;

@@ -4,9 +4,9 @@
 #include <string>
 
 // The named components of a window whose texts are kept between runs (the edits).
-class TStoredComponents {
+class StoredComponents {
 public:
-    virtual ~TStoredComponents() = default;
+    virtual ~StoredComponents() = default;
 
     // The name of the window's component called name (letter case aside), as it is declared.
     virtual std::optional<std::string> FindComponent(const std::string& name) const = 0;

@@ -30,11 +30,11 @@ constexpr std::array<const char*, 3> kPitches = {"fpDefault", "fpVariable", "fpF
 constexpr std::array<const char*, 4> kStyles = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
 
 int IntegerOrZero(const std::string& text) {
-    return TStoredProperties::ParseInteger(text).value_or(0);
+    return StoredProperties::ParseInteger(text).value_or(0);
 }
 
 // The edits of a window that is not there: texts by name.
-class TextMap : public TStoredComponents {
+class TextMap : public StoredComponents {
 public:
     explicit TextMap(std::map<std::string, std::string>& texts) : texts_(texts) {}
     std::optional<std::string> FindComponent(const std::string& name) const override {
@@ -57,11 +57,11 @@ private:
 
 }  // namespace
 
-bool TStoredProperties::ReadMainWindowSettings(TSettingsStore& store, TTxt2Bmp& cnv,
-                                               std::map<std::string, std::string>& texts) {
+bool StoredProperties::ReadMainWindowSettings(SettingsStore& store, TTxt2Bmp& cnv,
+                                              std::map<std::string, std::string>& texts) {
     for (const char* edit : {"EdDir", "EdFile", "EdPref"}) texts.try_emplace(edit);
     TextMap components(texts);
-    TStoredProperties properties(MainWindowList(), cnv, components);
+    StoredProperties properties(MainWindowList(), cnv, components);
     const std::string section = "TForm1";
     SettingsKey key(store, TFormPlacement::kKey, false);
     if (auto notice = key.TakeNotice()) throw Exception(*notice);
@@ -71,7 +71,7 @@ bool TStoredProperties::ReadMainWindowSettings(TSettingsStore& store, TTxt2Bmp& 
     return true;
 }
 
-const std::vector<std::string>& TStoredProperties::MainWindowList() {
+const std::vector<std::string>& StoredProperties::MainWindowList() {
     static const std::vector<std::string> list = {
         "Cnv.Orientation", "Cnv.Font",   "Cnv.Height",  "Cnv.LetterSpace", "Cnv.LineSpace", "Cnv.WhollyWords",
         "Cnv.Width",       "EdDir.Text", "EdFile.Text", "EdPref.Text",     "Cnv.BW",
@@ -79,8 +79,8 @@ const std::vector<std::string>& TStoredProperties::MainWindowList() {
     return list;
 }
 
-TStoredProperties::TStoredProperties(const std::vector<std::string>& items, TTxt2Bmp& cnv,
-                                     TStoredComponents& components)
+StoredProperties::StoredProperties(const std::vector<std::string>& items, TTxt2Bmp& cnv,
+                                   StoredComponents& components)
     : cnv_(cnv), components_(components) {
     for (const auto& item : items) {
         const std::size_t dot = item.find('.');
@@ -95,13 +95,13 @@ TStoredProperties::TStoredProperties(const std::vector<std::string>& items, TTxt
     }
 }
 
-std::vector<std::string> TStoredProperties::Items() const {
+std::vector<std::string> StoredProperties::Items() const {
     std::vector<std::string> out;
     for (const auto& item : items_) out.push_back(item.component + "." + item.property);
     return out;
 }
 
-std::vector<TStoredProperties::Property> TStoredProperties::PropertiesOf(const std::string& component) const {
+std::vector<StoredProperties::Property> StoredProperties::PropertiesOf(const std::string& component) const {
     TTxt2Bmp& cnv = cnv_;
     if (component == "Cnv") {
         return {
@@ -128,7 +128,7 @@ std::vector<TStoredProperties::Property> TStoredProperties::PropertiesOf(const s
              [&cnv](const std::string& text) { cnv.SetColor(IntegerOrZero(text)); }},
         };
     }
-    TStoredComponents& components = components_;
+    StoredComponents& components = components_;
     if (!components.ComponentText(component)) return {};
     return {{"Text", [&components, component] { return components.ComponentText(component).value_or(""); },
              [&components, component](const std::string& text) {
@@ -136,7 +136,7 @@ std::vector<TStoredProperties::Property> TStoredProperties::PropertiesOf(const s
              }}};
 }
 
-std::vector<TStoredProperties::Property> TStoredProperties::FontProperties() const {
+std::vector<StoredProperties::Property> StoredProperties::FontProperties() const {
     TFont& font = cnv_.Font();
     // Alphabetical, as they are restored: the size comes after the height and decides it.
     return {
@@ -165,14 +165,14 @@ std::vector<TStoredProperties::Property> TStoredProperties::FontProperties() con
     };
 }
 
-void TStoredProperties::RestoreOne(const TSettingsStore& store, const std::string& section,
-                                   const std::string& name, const Property& property) {
+void StoredProperties::RestoreOne(const SettingsStore& store, const std::string& section,
+                                  const std::string& name, const Property& property) {
     std::string text = property.get();
     if (store.ReadValue(section, name)) text = FromStoredText(store.ReadString(section, name, ""));
     property.set(Trim(text));
 }
 
-void TStoredProperties::Restore(const TSettingsStore& store, const std::string& section) {
+void StoredProperties::Restore(const SettingsStore& store, const std::string& section) {
     for (const auto& item : items_) {
         try {
             for (const auto& property : PropertiesOf(item.component)) {
@@ -198,7 +198,7 @@ void TStoredProperties::Restore(const TSettingsStore& store, const std::string& 
     }
 }
 
-void TStoredProperties::Save(TSettingsStore& store, const std::string& section) const {
+void StoredProperties::Save(SettingsStore& store, const std::string& section) const {
     for (const auto& item : items_) {
         for (const auto& property : PropertiesOf(item.component)) {
             if (!EqualIgnoringAsciiCase(property.name, item.property)) continue;
@@ -215,14 +215,14 @@ void TStoredProperties::Save(TSettingsStore& store, const std::string& section) 
     }
 }
 
-std::string TStoredProperties::Trim(std::string_view text) {
+std::string StoredProperties::Trim(std::string_view text) {
     const auto isSpace = [](char c) { return static_cast<unsigned char>(c) <= 32; };
     while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
     while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
     return std::string(text);
 }
 
-std::optional<std::int32_t> TStoredProperties::ParseInteger(std::string_view text) {
+std::optional<std::int32_t> StoredProperties::ParseInteger(std::string_view text) {
     bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';
@@ -240,7 +240,7 @@ std::optional<std::int32_t> TStoredProperties::ParseInteger(std::string_view tex
     return static_cast<std::int32_t>(value);
 }
 
-std::string TStoredProperties::StyleText(TFontStyles style) {
+std::string StoredProperties::StyleText(TFontStyles style) {
     std::string text = "[";
     for (std::size_t bit = 0; bit < kStyles.size(); ++bit) {
         if (!(style & (1u << bit))) continue;
@@ -250,7 +250,7 @@ std::string TStoredProperties::StyleText(TFontStyles style) {
     return text + "]";
 }
 
-TFontStyles TStoredProperties::ParseStyle(std::string_view text) {
+TFontStyles StoredProperties::ParseStyle(std::string_view text) {
     TFontStyles style = 0;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -263,10 +263,10 @@ TFontStyles TStoredProperties::ParseStyle(std::string_view text) {
     return style;
 }
 
-std::string TStoredProperties::ToStoredText(std::string_view utf8) {
+std::string StoredProperties::ToStoredText(std::string_view utf8) {
     return StoredText::FromUtf8(utf8);
 }
 
-std::string TStoredProperties::FromStoredText(std::string_view stored) {
+std::string StoredProperties::FromStoredText(std::string_view stored) {
     return StoredText::ToUtf8(stored);
 }

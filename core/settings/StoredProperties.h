@@ -10,14 +10,14 @@
 
 #include "core/gfx/Font.h"
 
-class TSettingsStore;
-class TStoredComponents;
+class SettingsStore;
+class StoredComponents;
 class TTxt2Bmp;
 
 // The page parameters of Cnv and the texts of the window's edits, kept between runs as text
 // values named component, "_", property ("Cnv_Width", "EdPref_Text"); the font has one value
 // for each of its own properties ("Cnv_FontSize").
-class TStoredProperties {
+class StoredProperties {
 public:
     // The properties the main window keeps, in the order they are restored and saved.
     static const std::vector<std::string>& MainWindowList();
@@ -25,21 +25,21 @@ public:
     // Prepares the list: each item is "Component.Property"; items without a ".", with an empty
     // half, or naming no component are dropped. Cnv is always a component; the others are
     // looked up in components.
-    TStoredProperties(const std::vector<std::string>& items, TTxt2Bmp& cnv, TStoredComponents& components);
+    StoredProperties(const std::vector<std::string>& items, TTxt2Bmp& cnv, StoredComponents& components);
 
     // Reads the values of the open key's section into the properties, in list order. A value
     // that is absent leaves the current value, which still goes through the setter. An item
     // that fails is skipped and the next one follows.
-    void Restore(const TSettingsStore& store, const std::string& section);
+    void Restore(const SettingsStore& store, const std::string& section);
     // Writes the values in list order. Throws the store's Exception when a value cannot be
     // written.
-    void Save(TSettingsStore& store, const std::string& section) const;
+    void Save(SettingsStore& store, const std::string& section) const;
 
     // Reads what the main window stored into cnv and texts ("EdDir", "EdFile", "EdPref"; what
     // they hold counts as the current text), the way the window's restore reads it, without
     // writing anything. False when the window stored nothing that counts. Throws Exception for
     // a settings file that cannot be read or a "FormVersion" that is not text.
-    static bool ReadMainWindowSettings(TSettingsStore& store, TTxt2Bmp& cnv,
+    static bool ReadMainWindowSettings(SettingsStore& store, TTxt2Bmp& cnv,
                                        std::map<std::string, std::string>& texts);
 
     // The prepared items as "Component.Property", for a look at what was kept.
@@ -74,10 +74,10 @@ private:
 
     std::vector<Property> PropertiesOf(const std::string& component) const;
     std::vector<Property> FontProperties() const;
-    static void RestoreOne(const TSettingsStore& store, const std::string& section, const std::string& name,
+    static void RestoreOne(const SettingsStore& store, const std::string& section, const std::string& name,
                            const Property& property);
 
     TTxt2Bmp& cnv_;
-    TStoredComponents& components_;
+    StoredComponents& components_;
     std::vector<Item> items_;
 };

@@ -43,17 +43,17 @@ void Pad32(std::vector<std::uint8_t>& out) {
     while (out.size() % 4 != 0) out.push_back(0);
 }
 
-struct TNode {
+struct Node {
     std::u16string key;
     std::uint16_t type = 0;  // 1: text value, 0: binary value
     std::vector<std::uint8_t> value;
     std::uint16_t valueLength = 0;  // characters for a text, bytes for binary data
-    std::vector<TNode> children;
+    std::vector<Node> children;
 };
 
 // Nodes are laid out relative to a 32-bit aligned start, so padding inside a node is
 // computed from the node's own first byte.
-std::vector<std::uint8_t> Serialise(const TNode& node) {
+std::vector<std::uint8_t> Serialise(const Node& node) {
     std::vector<std::uint8_t> out;
     Put16(out, 0);  // wLength, filled in below
     Put16(out, node.valueLength);
@@ -62,7 +62,7 @@ std::vector<std::uint8_t> Serialise(const TNode& node) {
     Put16(out, 0);
     Pad32(out);
     out.insert(out.end(), node.value.begin(), node.value.end());
-    for (const TNode& child : node.children) {
+    for (const Node& child : node.children) {
         Pad32(out);
         const std::vector<std::uint8_t> bytes = Serialise(child);
         out.insert(out.end(), bytes.begin(), bytes.end());
@@ -73,8 +73,8 @@ std::vector<std::uint8_t> Serialise(const TNode& node) {
     return out;
 }
 
-TNode TextNode(const std::string& key, const std::string& value) {
-    TNode node{Utf16(key), 1, {}, 0, {}};
+Node TextNode(const std::string& key, const std::string& value) {
+    Node node{Utf16(key), 1, {}, 0, {}};
     const std::u16string text = Utf16(value);
     for (char16_t c : text) Put16(node.value, c);
     Put16(node.value, 0);
@@ -91,8 +91,8 @@ std::uint32_t Low(const std::array<std::uint16_t, 4>& v) {
 
 }  // namespace
 
-std::vector<std::uint8_t> WriteVersionBlock(const TVersionBlockContents& contents) {
-    TNode root{Utf16("VS_VERSION_INFO"), 0, {}, 0, {}};
+std::vector<std::uint8_t> WriteVersionBlock(const VersionBlockContents& contents) {
+    Node root{Utf16("VS_VERSION_INFO"), 0, {}, 0, {}};
     for (std::uint32_t field :
          {kFixedFileInfoSignature, kFixedFileInfoStrucVersion, High(contents.fileVersion),
           Low(contents.fileVersion), High(contents.productVersion), Low(contents.productVersion),
@@ -103,9 +103,9 @@ std::vector<std::uint8_t> WriteVersionBlock(const TVersionBlockContents& content
     root.valueLength = static_cast<std::uint16_t>(root.value.size());
 
     if (!contents.tables.empty()) {
-        TNode stringFileInfo{Utf16("StringFileInfo"), 1, {}, 0, {}};
+        Node stringFileInfo{Utf16("StringFileInfo"), 1, {}, 0, {}};
         for (const auto& table : contents.tables) {
-            TNode tableNode{Utf16(table.key), 1, {}, 0, {}};
+            Node tableNode{Utf16(table.key), 1, {}, 0, {}};
             for (const auto& [name, value] : table.strings)
                 tableNode.children.push_back(TextNode(name, value));
             stringFileInfo.children.push_back(std::move(tableNode));
@@ -113,10 +113,10 @@ std::vector<std::uint8_t> WriteVersionBlock(const TVersionBlockContents& content
         root.children.push_back(std::move(stringFileInfo));
     }
     if (!contents.translations.empty()) {
-        TNode translation{Utf16("Translation"), 0, {}, 0, {}};
+        Node translation{Utf16("Translation"), 0, {}, 0, {}};
         for (std::uint32_t entry : contents.translations) Put32(translation.value, entry);
         translation.valueLength = static_cast<std::uint16_t>(translation.value.size());
-        TNode varFileInfo{Utf16("VarFileInfo"), 1, {}, 0, {}};
+        Node varFileInfo{Utf16("VarFileInfo"), 1, {}, 0, {}};
         varFileInfo.children.push_back(std::move(translation));
         root.children.push_back(std::move(varFileInfo));
     }

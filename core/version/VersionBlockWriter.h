@@ -8,7 +8,7 @@
 
 // What goes into a version block: the fixed record's two version numbers, the translation list
 // and the string tables. Texts are UTF-8; the block stores them as UTF-16.
-struct TVersionBlockContents {
+struct VersionBlockContents {
     struct TStringTable {
         std::string key;  // eight hexadecimal digits: language then code page, "041904E3"
         std::vector<std::pair<std::string, std::string>> strings;  // name, value
@@ -24,7 +24,7 @@ struct TVersionBlockContents {
 // holding VS_FIXEDFILEINFO, then StringFileInfo (one child per table) and VarFileInfo with
 // Translation; every node is wLength, wValueLength, wType, a UTF-16 key and 32-bit padding.
 // StringFileInfo is left out when there are no tables, VarFileInfo when there are no translations.
-std::vector<std::uint8_t> WriteVersionBlock(const TVersionBlockContents& contents);
+std::vector<std::uint8_t> WriteVersionBlock(const VersionBlockContents& contents);
 
 // Parses "1.2.3.4" (missing parts are 0). Throws std::invalid_argument for anything else.
 std::array<std::uint16_t, 4> ParseVersionNumber(const std::string& text);

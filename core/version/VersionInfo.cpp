@@ -66,7 +66,7 @@ std::uint64_t Little(const std::uint8_t* bytes, std::size_t count) {
     return value;
 }
 
-std::optional<TFileSection> FindSection(const ExecutableFile& file, std::string_view name) {
+std::optional<FileSection> FindSection(const ExecutableFile& file, std::string_view name) {
     constexpr std::uint16_t kExtendedIndex = 0xFFFF;
     constexpr std::uint32_t kNoBits = 8;
 
@@ -121,14 +121,14 @@ std::optional<TFileSection> FindSection(const ExecutableFile& file, std::string_
         if (end == nullptr || std::string_view(begin, static_cast<const char*>(end) - begin) != name)
             continue;
         if (Little(section + 4, 4) == kNoBits) return std::nullopt;
-        TFileSection place{Little(section + offsetAt, fieldWidth), Little(section + sizeAt, fieldWidth)};
+        FileSection place{Little(section + offsetAt, fieldWidth), Little(section + sizeAt, fieldWidth)};
         if (place.offset > file.Size() || place.size > file.Size() - place.offset) return std::nullopt;
         return place;
     }
     return std::nullopt;
 }
 
-std::optional<TFileSection> FindVersionBlock(const ExecutableFile& file) {
+std::optional<FileSection> FindVersionBlock(const ExecutableFile& file) {
     auto place = FindSection(file, kVersionSectionName);
     if (!place || place->size < kNodeHeaderSize || place->size > kMaxBlockSize) return std::nullopt;
     return place;
@@ -141,7 +141,7 @@ std::size_t Align32(std::size_t offset) {
 }
 
 // One node of the layout, every part of it inside [start, end).
-struct TNode {
+struct BlockNode {
     std::size_t start = 0;
     std::size_t end = 0;
     std::size_t keyStart = 0;
@@ -152,16 +152,16 @@ struct TNode {
     std::size_t childrenStart = 0;
 };
 
-class TBlockReader {
+class BlockReader {
 public:
-    TBlockReader(const std::uint8_t* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
+    BlockReader(const std::uint8_t* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
 
     std::uint16_t Word(std::size_t at) const { return static_cast<std::uint16_t>(Little(bytes_ + at, 2)); }
 
     // The node at start, which must end by limit.
-    std::optional<TNode> Node(std::size_t start, std::size_t limit) const {
+    std::optional<BlockNode> Node(std::size_t start, std::size_t limit) const {
         if (limit > size_ || start > limit || limit - start < kNodeHeaderSize) return std::nullopt;
-        TNode node;
+        BlockNode node;
         node.start = start;
         const std::size_t length = Word(start);
         if (length < kNodeHeaderSize || length > limit - start) return std::nullopt;
@@ -188,7 +188,7 @@ public:
         return node;
     }
 
-    bool KeyIs(const TNode& node, std::string_view name) const {
+    bool KeyIs(const BlockNode& node, std::string_view name) const {
         if (node.keyUnits != name.size()) return false;
         for (std::size_t i = 0; i < name.size(); ++i) {
             const std::uint16_t unit = Word(node.keyStart + 2 * i);
@@ -200,7 +200,7 @@ public:
         return true;
     }
 
-    std::optional<TNode> Child(const TNode& parent, std::string_view name) const {
+    std::optional<BlockNode> Child(const BlockNode& parent, std::string_view name) const {
         std::size_t at = parent.childrenStart;
         while (at < parent.end && parent.end - at >= kNodeHeaderSize) {
             const auto child = Node(at, parent.end);
@@ -230,7 +230,7 @@ char ToSystemCodePage(std::uint16_t unit) {
 
 }  // namespace
 
-std::optional<TFileSection> FindElfSection(const std::string& path, const std::string& name) {
+std::optional<FileSection> FindElfSection(const std::string& path, const std::string& name) {
     return FindSection(ExecutableFile(path.c_str()), name);
 }
 
@@ -258,7 +258,7 @@ bool VerQueryValueA(void* block, std::uint32_t size, const char* subBlock, void*
     if (size < kNodeHeaderSize) return false;
     // The root's length bounds the layout; what follows it is room for the 8-bit texts.
     const std::size_t rootLength = Little(bytes, 2);
-    const TBlockReader reader(bytes, rootLength <= size ? rootLength : 0);
+    const BlockReader reader(bytes, rootLength <= size ? rootLength : 0);
     auto node = reader.Node(0, rootLength);
     if (!node || !reader.KeyIs(*node, "VS_VERSION_INFO")) return false;
 

@@ -31,11 +31,11 @@ bool GetFileVersionInfoA(const char* path, std::uint32_t handle, std::uint32_t l
 bool VerQueryValueA(void* block, std::uint32_t size, const char* subBlock, void** buffer, std::uint32_t* len);
 
 // Where a section lies in an ELF file: its offset and size in bytes.
-struct TFileSection {
+struct FileSection {
     std::uint64_t offset = 0;
     std::uint64_t size = 0;
 };
 
 // Finds the named section of the ELF file at path (32- or 64-bit, little-endian); nothing when
 // the file is not such a file, has no such section, or its headers point outside the file.
-std::optional<TFileSection> FindElfSection(const std::string& path, const std::string& name);
+std::optional<FileSection> FindElfSection(const std::string& path, const std::string& name);

@@ -9,14 +9,14 @@ namespace {
 
 const char* const kUnknown = "Unknown";
 
-struct TVersionBlock {
+struct VersionBlock {
     bool present = false;
     std::uint16_t size = 0;
     std::vector<std::uint8_t> bytes;
 };
 
-TVersionBlock ReadBlock(const std::string& path) {
-    TVersionBlock block;
+VersionBlock ReadBlock(const std::string& path) {
+    VersionBlock block;
     const std::uint32_t size = GetFileVersionInfoSizeA(path.c_str(), nullptr);
     // The size is kept in 16 bits; a block that does not fit is taken as none rather than cut.
     if (size == 0 || size > 0xFFFF) return block;
@@ -30,8 +30,8 @@ TVersionBlock ReadBlock(const std::string& path) {
 // could not be reported and the order against other statics is not ours to choose.
 // /proc/self/exe is the running program's own file, whatever its path and however long it is,
 // even when the file has since been replaced on disk.
-TVersionBlock& Block() {
-    static TVersionBlock block = ReadBlock("/proc/self/exe");
+VersionBlock& Block() {
+    static VersionBlock block = ReadBlock("/proc/self/exe");
     return block;
 }
 
@@ -42,7 +42,7 @@ std::uint32_t Dword(const void* at) {
 }
 
 bool Query(const char* path, void** value, std::uint32_t* len) {
-    TVersionBlock& block = Block();
+    VersionBlock& block = Block();
     return VerQueryValueA(block.bytes.data(), block.size, path, value, len);
 }
 

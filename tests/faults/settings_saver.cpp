@@ -47,7 +47,7 @@ int Check(const std::filesystem::path& file) {
     std::stringstream text;
     text << in.rdbuf();
     try {
-        const TRegistryFile contents = TRegistryFile::Parse(text.str());
+        const RegistryFile contents = RegistryFile::Parse(text.str());
         long generation = -1;
         for (const char* name : kNames) {
             const auto value = contents.Value(kFullSection, name);
@@ -77,7 +77,7 @@ int Check(const std::filesystem::path& file) {
 }
 
 int SaveForever(const std::filesystem::path& file) {
-    TSettingsStore store(file);
+    SettingsStore store(file);
     // Go on from the generation on disk, so a checker can see saves move forward.
     long generation = 0;
     if (SettingsKey key(store, kKey, false); key.Found())

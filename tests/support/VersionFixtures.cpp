@@ -4,7 +4,7 @@
 #include "core/version/VersionInfo.h"
 #include "support/ElfWriter.h"
 
-void VersionBlockSwap::LoadContents(const TVersionBlockContents& contents) {
+void VersionBlockSwap::LoadContents(const VersionBlockContents& contents) {
     const auto path = dir_ / "with-block";
     WriteElfFile(path, {{".text", {0x90}}, {kVersionSectionName, WriteVersionBlock(contents)}});
     LoadVersionBlock(path.string());
@@ -20,8 +20,8 @@ void VersionBlockSwap::LoadDamagedCopy(void (*damage)(std::vector<std::uint8_t>&
     LoadVersionBlock(path.string());
 }
 
-TVersionBlockContents ProgramContents() {
-    TVersionBlockContents contents;
+VersionBlockContents ProgramContents() {
+    VersionBlockContents contents;
     contents.fileVersion = {1, 0, 0, 0};
     contents.productVersion = {1, 0, 0, 0};
     contents.translations = {0x04E30419};

@@ -15,7 +15,7 @@ protected:
     void TearDown() override { LoadVersionBlock("/proc/self/exe"); }
 
     // Loads a block written from contents, carried by a small ELF file in the scratch folder.
-    void LoadContents(const TVersionBlockContents& contents);
+    void LoadContents(const VersionBlockContents& contents);
     // Loads this program's file with bytes changed by damage.
     void LoadDamagedCopy(void (*damage)(std::vector<std::uint8_t>& file, std::size_t blockAt));
     // Loads a file that does not exist.
@@ -25,4 +25,4 @@ protected:
 };
 
 // The contents the program's own block is built from.
-TVersionBlockContents ProgramContents();
+VersionBlockContents ProgramContents();

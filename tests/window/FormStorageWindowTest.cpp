@@ -55,7 +55,7 @@ protected:
     }
 
     // Each test has a folder of its own (FreshSettingsFile.cpp).
-    fs::path File() const { return TSettingsStore::DefaultPath(); }
+    fs::path File() const { return SettingsStore::DefaultPath(); }
 
     std::unique_ptr<TForm1> form;
     std::vector<std::string> boxes;

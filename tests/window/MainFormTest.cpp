@@ -110,7 +110,7 @@ QString Caption(const QWidget* widget) {
     if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
     if (auto* group = qobject_cast<const QGroupBox*>(widget)) return group->title();
     if (auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->text();
-    if (auto* browse = qobject_cast<const TBrowseEdit*>(widget)) return browse->Text();
+    if (auto* browse = qobject_cast<const BrowseEdit*>(widget)) return browse->Text();
     if (auto* spin = qobject_cast<const TRxSpinEdit*>(widget)) return spin->Text();
     return {};
 }
@@ -486,7 +486,7 @@ TEST_F(MainFormTest, EnterPressesTheFocusedButton) {
 
 TEST_F(MainFormTest, AltDownOrF4InAPathFieldOpensItsBrowseDialog) {
     Show();
-    for (TBrowseEdit* edit : std::vector<TBrowseEdit*>{form->EdFile, form->EdDir}) {
+    for (BrowseEdit* edit : std::vector<BrowseEdit*>{form->EdFile, form->EdDir}) {
         EXPECT_EQ(edit->Edit()->toolTip(), "Обзор: Alt+Вниз или F4");
         for (const QKeyCombination key : {Qt::ALT | Qt::Key_Down, QKeyCombination(Qt::Key_F4)}) {
             SCOPED_TRACE(QKeySequence(key).toString().toStdString());

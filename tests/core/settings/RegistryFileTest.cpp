@@ -25,7 +25,7 @@ std::string Utf16(const std::string& utf8) {
     return Recode(utf8, "UTF-8", "UTF-16LE");
 }
 
-TRegValue WideText(const std::string& utf8) {
+RegValue WideText(const std::string& utf8) {
     return {REG_SZ, Utf16(utf8) + std::string(2, '\0')};
 }
 
@@ -57,22 +57,22 @@ TEST(RegistryFile, ReadsEveryValueForm) {
         "\r\n"
         R"("Lf"="a\n")"
         "\r\n";
-    const auto file = TRegistryFile::Parse(text);
+    const auto file = RegistryFile::Parse(text);
     struct Case {
         std::string name;
-        TRegValue value;
+        RegValue value;
     };
     const std::vector<Case> cases = {
-        {"Path", TRegValue::String(R"(C:\Books\"new")")},
-        {"", TRegValue::String("default")},
+        {"Path", RegValue::String(R"(C:\Books\"new")")},
+        {"", RegValue::String("default")},
         {"count", {REG_DWORD, Bytes({0x2a, 0, 0, 0})}},
         {"Raw", {REG_BINARY, Bytes({1, 0xff, 0})}},
         {"Home", {REG_EXPAND_SZ, std::string("%H%") + '\0'}},
         {"List", {REG_MULTI_SZ, Bytes({'a', 0, 'b', 0, 0})}},
         {"Big", {REG_QWORD, Bytes({1, 0, 0, 0, 0, 0, 0, 0})}},
         {"Empty", {REG_SZ, ""}},
-        {"Odd", TRegValue::String(R"(a\b)")},
-        {"Lf", TRegValue::String(R"(a\n)")},
+        {"Odd", RegValue::String(R"(a\b)")},
+        {"Lf", RegValue::String(R"(a\n)")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,7 +87,7 @@ TEST(RegistryFile, ReadsEveryValueForm) {
 }
 
 TEST(RegistryFile, LaterLinesWinAndDeletionsCount) {
-    const auto file = TRegistryFile::Parse(
+    const auto file = RegistryFile::Parse(
         "REGEDIT4\n\n"
         "[" +
         kKey +
@@ -98,9 +98,9 @@ TEST(RegistryFile, LaterLinesWinAndDeletionsCount) {
         "[-HKEY_CURRENT_USER\\Software\\Other]\n\n"
         "[HKEY_CURRENT_USER\\Software\\Gone\\Deep]\n\"X\"=\"1\"\n\n"
         "[-HKEY_CURRENT_USER\\Software\\Gone]\n");
-    EXPECT_EQ(file.Value(kKey, "A"), TRegValue::String("2"));
+    EXPECT_EQ(file.Value(kKey, "A"), RegValue::String("2"));
     EXPECT_FALSE(file.Value(kKey, "B").has_value());
-    EXPECT_EQ(file.Value(kKey, "C"), TRegValue::String("1"));
+    EXPECT_EQ(file.Value(kKey, "C"), RegValue::String("1"));
     EXPECT_TRUE(file.KeyExists("HKEY_CURRENT_USER\\Software\\Tarnwick"));
     EXPECT_FALSE(file.KeyExists("HKEY_CURRENT_USER\\Software\\Tarn"));
     EXPECT_FALSE(file.KeyExists("HKEY_CURRENT_USER\\Software\\Gone\\Deep"));
@@ -117,21 +117,21 @@ TEST(RegistryFile, ChangesOnlyWhatIsSet) {
         "    00,01\n"
         "\n";
     auto file =
-        TRegistryFile::Parse("REGEDIT4\n\n" + other + "[" + kKey + "]\n\"A\"=\"1\"\n\"B\"=dword:1\n\n");
-    file.SetValue(kKey, "b", TRegValue::String("two"));
-    file.SetValue(kKey, "C", TRegValue::String("new"));
-    file.SetValue(kKey + "\\Sub", "D", TRegValue::String("x"));
+        RegistryFile::Parse("REGEDIT4\n\n" + other + "[" + kKey + "]\n\"A\"=\"1\"\n\"B\"=dword:1\n\n");
+    file.SetValue(kKey, "b", RegValue::String("two"));
+    file.SetValue(kKey, "C", RegValue::String("new"));
+    file.SetValue(kKey + "\\Sub", "D", RegValue::String("x"));
     EXPECT_EQ(file.Text(), "REGEDIT4\n\n" + other + "[" + kKey +
                                "]\n\"A\"=\"1\"\n\"B\"=\"two\"\n\"C\"=\"new\"\n\n" + "[" + kKey +
                                "\\Sub]\n\"D\"=\"x\"\n\n");
 }
 
 TEST(RegistryFile, NewFileLooksLikeAnExport) {
-    TRegistryFile file;
+    RegistryFile file;
     file.CreateKey("HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro");
     file.CreateKey("HKEY_CURRENT_USER\\Software\\Tarnwick");  // exists already, below-key counts
-    file.SetValue(kKey, "Name", TRegValue::String(R"(say "hi" \o/)"));
-    file.SetValue(kKey, "", TRegValue::String("d"));
+    file.SetValue(kKey, "Name", RegValue::String(R"(say "hi" \o/)"));
+    file.SetValue(kKey, "", RegValue::String("d"));
     EXPECT_EQ(file.Text(),
               "REGEDIT4\r\n\r\n"
               "[HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro]\r\n\r\n"
@@ -144,8 +144,8 @@ TEST(RegistryFile, NewFileLooksLikeAnExport) {
 }
 
 TEST(RegistryFile, ValuesThatAreNotPlainTextSurviveAWriteAndARead) {
-    const std::vector<TRegValue> values = {
-        TRegValue::String("two\r\nlines"),
+    const std::vector<RegValue> values = {
+        RegValue::String("two\r\nlines"),
         {REG_SZ, std::string("nul\0inside", 10) + '\0'},
         {REG_SZ, "no terminator"},
         {REG_SZ, ""},
@@ -154,9 +154,9 @@ TEST(RegistryFile, ValuesThatAreNotPlainTextSurviveAWriteAndARead) {
         {REG_EXPAND_SZ, std::string("%HOME%\\x") + '\0'},
         {0x20000, "type beyond the usual"},
         {REG_BINARY, std::string(200, '\xab')},
-        TRegValue::String(std::string("\xcf\xf0\xe8\xe2\xe5\xf2")),  // cp1251 bytes stay bytes
+        RegValue::String(std::string("\xcf\xf0\xe8\xe2\xe5\xf2")),  // cp1251 bytes stay bytes
     };
-    TRegistryFile file;
+    RegistryFile file;
     for (std::size_t i = 0; i < values.size(); ++i) file.SetValue(kKey, "V" + std::to_string(i), values[i]);
     const std::string text = file.Text();
     for (const auto& line : {std::string("\"V5\"=dword:12345678"), std::string("\"V2\"=hex(1):")})
@@ -168,7 +168,7 @@ TEST(RegistryFile, ValuesThatAreNotPlainTextSurviveAWriteAndARead) {
         EXPECT_LE(end - start, 80u);
         start = end + 2;
     }
-    const auto again = TRegistryFile::Parse(text);
+    const auto again = RegistryFile::Parse(text);
     for (std::size_t i = 0; i < values.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(again.Value(kKey, "V" + std::to_string(i)), values[i]);
@@ -208,7 +208,7 @@ TEST(RegistryFile, RejectsWhatIsNotAnExport) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         try {
-            TRegistryFile::Parse(c.text);
+            RegistryFile::Parse(c.text);
             ADD_FAILURE() << "parsed";
         } catch (const ERegistryFileError& error) {
             EXPECT_EQ(error.Message(), c.message);
@@ -241,34 +241,32 @@ TEST(RegistryFile, Version5IsReadInEveryEncodingAndWrittenBackInIt) {
     };
     struct Case {
         const char* name;
-        TRegistryFile::Form form;
+        RegistryFile::Form form;
         std::string text;
         std::string (*encode)(const std::string&);
     };
     const std::vector<Case> cases = {
-        {"UTF-16LE", TRegistryFile::Form::kVersion5Utf16, body,
+        {"UTF-16LE", RegistryFile::Form::kVersion5Utf16, body,
          [](const std::string& text) { return kUtf16Bom + Utf16(text); }},
-        {"UTF-8 with a byte order mark", TRegistryFile::Form::kVersion5Utf8Bom, body,
+        {"UTF-8 with a byte order mark", RegistryFile::Form::kVersion5Utf8Bom, body,
          [](const std::string& text) { return kUtf8Bom + text; }},
-        {"UTF-8 with LF", TRegistryFile::Form::kVersion5Utf8, lf(body),
+        {"UTF-8 with LF", RegistryFile::Form::kVersion5Utf8, lf(body),
          [](const std::string& text) { return text; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string bytes = c.encode(c.text);
-        TRegistryFile file = TRegistryFile::Parse(bytes);
+        RegistryFile file = RegistryFile::Parse(bytes);
         EXPECT_EQ(file.GetForm(), c.form);
         EXPECT_TRUE(file.Wide());
         EXPECT_EQ(file.Value(kKey, "EdPref_Text"), WideText("Книга"));
         EXPECT_EQ(file.TextOf(*file.Value(kKey, "EdDir_Text")), R"(C:\Книги\"Толстой")");
-        EXPECT_EQ(file.Value(kKey, "Home"),
-                  (TRegValue{REG_EXPAND_SZ, Bytes({'%', 0, 'H', 0, '%', 0, 0, 0})}));
+        EXPECT_EQ(file.Value(kKey, "Home"), (RegValue{REG_EXPAND_SZ, Bytes({'%', 0, 'H', 0, '%', 0, 0, 0})}));
         EXPECT_EQ(file.Value(kKey, ""), WideText(""));
         // Wine's regedit writes line breaks as \n and \r.
         EXPECT_EQ(file.Value(kKey, "Lines"), WideText("a\nb\rc\\n\\d"));
         EXPECT_EQ(file.Value(kKey, "Gone"), std::nullopt);
-        EXPECT_EQ(file.Value("HKEY_CURRENT_USER\\Software\\Other", "Blob"),
-                  (TRegValue{REG_NONE, "\x01\x02"}));
+        EXPECT_EQ(file.Value("HKEY_CURRENT_USER\\Software\\Other", "Blob"), (RegValue{REG_NONE, "\x01\x02"}));
         EXPECT_FALSE(file.KeyExists("HKEY_CURRENT_USER\\Software\\Gone"));
         EXPECT_EQ(file.Text(), bytes);
 
@@ -280,7 +278,7 @@ TEST(RegistryFile, Version5IsReadInEveryEncodingAndWrittenBackInIt) {
         std::string changed = c.text;
         changed.replace(changed.find("Книга"), std::string("Книга").size(), "Том ☃ 𝄞");
         EXPECT_EQ(file.Text(), c.encode(changed));
-        EXPECT_EQ(TRegistryFile::Parse(file.Text()).Value(kKey, "EdPref_Text"), WideText("Том ☃ 𝄞"));
+        EXPECT_EQ(RegistryFile::Parse(file.Text()).Value(kKey, "EdPref_Text"), WideText("Том ☃ 𝄞"));
     }
 }
 
@@ -289,21 +287,21 @@ TEST(RegistryFile, UnicodeTextsThatAreNotPlainTextSurvive) {
     const std::string lone = Utf16("x") + Bytes({0x00, 0xD8}) + Utf16("y");
     const std::string bytes = kUtf16Bom + Utf16(kVersion5 + "\r\n\r\n[" + kKey + "]\r\n\"A\"=\"x") +
                               Bytes({0x00, 0xD8}) + Utf16("y\"\r\n\r\n");
-    TRegistryFile file = TRegistryFile::Parse(bytes);
-    EXPECT_EQ(file.Value(kKey, "A"), (TRegValue{REG_SZ, lone + std::string(2, '\0')}));
+    RegistryFile file = RegistryFile::Parse(bytes);
+    EXPECT_EQ(file.Value(kKey, "A"), (RegValue{REG_SZ, lone + std::string(2, '\0')}));
     EXPECT_EQ(file.TextOf(*file.Value(kKey, "A")), "x\uFFFDy");
     EXPECT_EQ(file.Text(), bytes);
 
-    const std::vector<TRegValue> values = {
+    const std::vector<RegValue> values = {
         WideText("two\r\nlines"),
         {REG_SZ, Utf16("odd") + '\0'},
         {REG_SZ, Utf16("nul") + std::string(2, '\0') + Utf16("inside") + std::string(2, '\0')},
-        TRegValue::String("8-bit"),
+        RegValue::String("8-bit"),
         WideText(""),
     };
     for (std::size_t i = 0; i < values.size(); ++i) file.SetValue(kKey, "V" + std::to_string(i), values[i]);
-    const TRegistryFile again = TRegistryFile::Parse(file.Text());
-    EXPECT_EQ(again.GetForm(), TRegistryFile::Form::kVersion5Utf16);
+    const RegistryFile again = RegistryFile::Parse(file.Text());
+    EXPECT_EQ(again.GetForm(), RegistryFile::Form::kVersion5Utf16);
     for (std::size_t i = 0; i < values.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(again.Value(kKey, "V" + std::to_string(i)), values[i]);
@@ -317,14 +315,14 @@ TEST(RegistryFile, UnicodeTextsThatAreNotPlainTextSurvive) {
 // Found by fuzzing: a key listed only through keys below it took its values into whatever key
 // came last in the file, so they were lost on the next read.
 TEST(RegistryFile, ValueOfAKeyListedOnlyBelowItGetsAKeyOfItsOwn) {
-    TRegistryFile file = TRegistryFile::Parse("REGEDIT4\r\n\r\n[" + kKey + "\\Sub]\r\n\"a\"=\"1\"\r\n");
+    RegistryFile file = RegistryFile::Parse("REGEDIT4\r\n\r\n[" + kKey + "\\Sub]\r\n\"a\"=\"1\"\r\n");
     ASSERT_TRUE(file.KeyExists(kKey));
-    file.SetValue(kKey, "Cnv_Width", TRegValue::String("160"));
-    const TRegistryFile again = TRegistryFile::Parse(file.Text());
-    for (const TRegistryFile* f : {static_cast<const TRegistryFile*>(&file), &again}) {
-        EXPECT_EQ(f->Value(kKey, "Cnv_Width"), TRegValue::String("160"));
+    file.SetValue(kKey, "Cnv_Width", RegValue::String("160"));
+    const RegistryFile again = RegistryFile::Parse(file.Text());
+    for (const RegistryFile* f : {static_cast<const RegistryFile*>(&file), &again}) {
+        EXPECT_EQ(f->Value(kKey, "Cnv_Width"), RegValue::String("160"));
         EXPECT_EQ(f->Value(kKey + "\\Sub", "Cnv_Width"), std::nullopt);
-        EXPECT_EQ(f->Value(kKey + "\\Sub", "a"), TRegValue::String("1"));
+        EXPECT_EQ(f->Value(kKey + "\\Sub", "a"), RegValue::String("1"));
     }
 }
 
@@ -333,9 +331,9 @@ TEST(RegistryFile, StrayCarriageReturnsAtLineEndsDoNotChangeTheFileOnEveryWrite)
     for (const std::string eol : {"\n", "\r\n"}) {
         SCOPED_TRACE(eol == "\n" ? "LF" : "CR LF");
         const std::string text = "REGEDIT4" + eol + "[" + kKey + "]\r\r" + eol + "\"a\"=hex:01\r\r";
-        const std::string written = TRegistryFile::Parse(text).Text();
-        EXPECT_EQ(TRegistryFile::Parse(written).Text(), written);
-        EXPECT_EQ(TRegistryFile::Parse(written).Value(kKey, "a"), (TRegValue{REG_BINARY, "\x01"}));
+        const std::string written = RegistryFile::Parse(text).Text();
+        EXPECT_EQ(RegistryFile::Parse(written).Text(), written);
+        EXPECT_EQ(RegistryFile::Parse(written).Value(kKey, "a"), (RegValue{REG_BINARY, "\x01"}));
     }
 }
 

@@ -36,7 +36,7 @@ std::vector<std::string> FolderNames(const fs::path& folder) {
     return names;
 }
 
-void Save(TSettingsStore& store, const std::vector<std::pair<std::string, std::string>>& values) {
+void Save(SettingsStore& store, const std::vector<std::pair<std::string, std::string>>& values) {
     SettingsKey key(store, kKey, true);
     for (const auto& [name, text] : values) store.WriteString(kSection, name, text);
     key.Close();
@@ -57,14 +57,14 @@ TEST(SettingsStore, FileLivesInTheUsersConfigFolder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
         ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
-        EXPECT_EQ(TSettingsStore::DefaultPath(), fs::path(c.expected));
+        EXPECT_EQ(SettingsStore::DefaultPath(), fs::path(c.expected));
     }
 }
 
 TEST(SettingsStore, FirstOpenCreatesTheKeyAndValuesComeBack) {
     ScratchDir dir;
     const auto file = dir / "Tarnwick" / "Velkaro.reg";
-    TSettingsStore store(file);
+    SettingsStore store(file);
 
     EXPECT_FALSE(SettingsKey(store, kKey, false).Found());
     EXPECT_FALSE(fs::exists(file));
@@ -99,7 +99,7 @@ TEST(SettingsStore, ReadsTextTypesAndRefusesOthers) {
              "\"Empty\"=hex(4):\n"
              "\"Number\"=dword:00000001\n"
              "\"Binary\"=hex:31,00\n");
-    TSettingsStore store(file);
+    SettingsStore store(file);
     SettingsKey key(store, kKey, false);
     ASSERT_TRUE(key.Found());
     struct Case {
@@ -143,7 +143,7 @@ TEST(SettingsStore, TextsOfAVersion5FileComeInTheirStoredForm) {
                                        "\"NulInside\"=hex(1):61,00,00,00,62,00\r\n"
                                        "\"Number\"=dword:00000001\r\n",
                                        "UTF-8", "UTF-16LE"));
-    TSettingsStore store(file);
+    SettingsStore store(file);
     SettingsKey key(store, kKey, false);
     ASSERT_TRUE(key.Found());
     EXPECT_EQ(store.ReadString(kSection, "Cyrillic", ""), Recode("Жук", "UTF-8", "CP1251"));
@@ -172,7 +172,7 @@ TEST(SettingsStore, KeepsWhatItDoesNotKnow) {
         "\"X\"=dword:00000005\r\n"
         "\r\n";
     WriteAll(file, before);
-    TSettingsStore store(file);
+    SettingsStore store(file);
     Save(store, {{"Cnv_Width", "90"}, {"Cnv_Height", "80"}});
     std::string expected = before;
     expected.replace(expected.find("\"100\""), 5, "\"90\"\r\n\"Cnv_Height\"=\"80\"");
@@ -194,7 +194,7 @@ TEST(SettingsStore, AnExportFromWindowsKeepsItsFormAndOnlyChangedValuesChange) {
     ScratchDir dir;
     const auto file = dir / "Velkaro.reg";
     WriteAll(file, Fixture());
-    TSettingsStore store(file);
+    SettingsStore store(file);
     {
         SettingsKey key(store, kKey, false);
         ASSERT_TRUE(key.Found());
@@ -232,7 +232,7 @@ TEST(SettingsStore, DamagedUnicodeFilesAreSetAside) {
         ScratchDir dir;
         const auto file = dir / "Velkaro.reg";
         WriteAll(file, c.bytes);
-        TSettingsStore store(file);
+        SettingsStore store(file);
         SettingsKey key(store, kKey, true);
         EXPECT_EQ(store.ReadString(kSection, "Cnv_Width", "100"), "100");
         key.Close();
@@ -253,7 +253,7 @@ TEST(SettingsStore, DamagedFileIsSetAsideAndReportedOnce) {
     const std::string damaged =
         "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro\\TForm1]\n\"Cnv_Wi";
     WriteAll(file, damaged);
-    TSettingsStore store(file);
+    SettingsStore store(file);
 
     SettingsKey key(store, kKey, true);
     EXPECT_TRUE(key.Found());
@@ -285,7 +285,7 @@ TEST(SettingsStore, ReadingAloneNeverMovesADamagedFile) {
     ScratchDir dir;
     const auto file = dir / "Velkaro.reg";
     WriteAll(file, "not a registry file");
-    TSettingsStore store(file);
+    SettingsStore store(file);
     SettingsKey key(store, kKey, false);
     EXPECT_FALSE(key.Found());
     EXPECT_EQ(store.ReadString(kSection, "Cnv_Width", "100"), "100");
@@ -297,7 +297,7 @@ TEST(SettingsStore, ReadingAloneNeverMovesADamagedFile) {
 TEST(SettingsStore, FailuresNameTheKeyOrTheValue) {
     ScratchDir dir;
     WriteAll(dir / "Tarnwick", "a file where the folder should be");
-    TSettingsStore blocked(dir / "Tarnwick" / "Velkaro.reg");
+    SettingsStore blocked(dir / "Tarnwick" / "Velkaro.reg");
     // Opening only adds the key: that cannot be kept either.
     try {
         SettingsKey key(blocked, kKey, true);
@@ -336,12 +336,12 @@ int InChildWithFileLimit(rlim_t limit, bool survive, Body body) {
 TEST(SettingsStore, ASaveThatCannotFinishLeavesTheOldFileWhole) {
     ScratchDir dir;
     const auto file = dir / "Velkaro.reg";
-    TSettingsStore store(file);
+    SettingsStore store(file);
     Save(store, {{"EdDir_Text", "/old"}});
     const std::string old = ReadAll(file);
     const std::string longText(4096, 'x');
     auto save = [&] {
-        TSettingsStore other(file);
+        SettingsStore other(file);
         SettingsKey key(other, kKey, true);
         other.WriteString(kSection, "EdDir_Text", longText);
         try {
@@ -376,8 +376,8 @@ TEST(SettingsStore, ASaveThatCannotFinishLeavesTheOldFileWhole) {
 TEST(SettingsStore, TwoInstancesSavingAtOnceKeepBothChanges) {
     ScratchDir dir;
     const auto file = dir / "Velkaro.reg";
-    TSettingsStore first(file);
-    TSettingsStore second(file);
+    SettingsStore first(file);
+    SettingsStore second(file);
     auto key = std::make_unique<SettingsKey>(first, kKey, true);
     first.WriteString(kSection, "A", "first");
     // The second waits for the first to finish and then reads what it wrote.
@@ -395,7 +395,7 @@ TEST(SettingsStore, ASaveKeepsTheFilesModeAndANewFileFollowsTheUmask) {
     const auto modeOf = [&] { return fs::status(file).permissions() & fs::perms::all; };
     const mode_t oldMask = ::umask(027);
     {
-        TSettingsStore store(file);
+        SettingsStore store(file);
         Save(store, {{"EdPref_Text", "Pg"}});
         EXPECT_EQ(modeOf(), fs::perms(0640));
         // A mode the user chose survives the next save, which replaces the file.
@@ -406,7 +406,7 @@ TEST(SettingsStore, ASaveKeepsTheFilesModeAndANewFileFollowsTheUmask) {
     fs::remove(file);
     ::umask(022);
     {
-        TSettingsStore store(file);
+        SettingsStore store(file);
         Save(store, {{"EdPref_Text", "Pg"}});
         EXPECT_EQ(modeOf(), fs::perms(0644));
     }
@@ -420,7 +420,7 @@ TEST(SettingsStore, WritesThroughASymlink) {
     WriteAll(real, "REGEDIT4\n");
     fs::create_directories(link.parent_path());
     fs::create_symlink(real, link);
-    TSettingsStore store(link);
+    SettingsStore store(link);
     Save(store, {{"EdPref_Text", "Pg"}});
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_NE(ReadAll(real).find("\"EdPref_Text\"=\"Pg\""), std::string::npos);

@@ -34,13 +34,13 @@ std::string SectionFile(const std::vector<std::string>& lines) {
 
 // The window as the storage sees it: three edits, an image without a text, a fixed-size frame
 // centred on a 1024 x 768 screen at 96 pixels per inch.
-class FakeWindow : public TStorageWindow {
+class FakeWindow : public StorageWindow {
 public:
     std::map<std::string, std::string> texts = {{"EdDir", ""}, {"EdFile", ""}, {"EdPref", "Txt"}};
-    TWindowPlacement placement{0, SW_SHOWNORMAL, -1, -1, -1, -1, {264, 203, 760, 565}};
+    WindowPlacement placement{0, SW_SHOWNORMAL, -1, -1, -1, -1, {264, 203, 760, 565}};
     bool visible = false;
     bool applicationMinimized = false;
-    TScreenSize screen{1024, 768};
+    PixelExtent screen{1024, 768};
     int pixelsPerInch = 96;
     std::vector<std::string> calls;
 
@@ -57,8 +57,8 @@ public:
     void SetComponentText(const std::string& component, const std::string& text) override {
         texts[component] = text;
     }
-    TWindowPlacement GetPlacement() const override { return placement; }
-    void SetPlacement(const TWindowPlacement& p) override {
+    WindowPlacement GetPlacement() const override { return placement; }
+    void SetPlacement(const WindowPlacement& p) override {
         const auto showCmd = placement.showCmd;
         placement = p;
         if (!visible) placement.showCmd = showCmd;
@@ -69,9 +69,9 @@ public:
     bool ApplicationMinimized() const override { return applicationMinimized; }
     bool FixedSize() const override { return true; }
     TRect BoundsRect() const override { return placement.normal; }
-    TScreenSize ScreenSize() const override { return screen; }
+    PixelExtent ScreenSize() const override { return screen; }
     int ScreenPixelsPerInch() const override { return pixelsPerInch; }
-    TScreenSize DialogFrame() const override { return {3, 3}; }
+    PixelExtent DialogFrame() const override { return {3, 3}; }
     void SwitchOffCentring() override { calls.push_back("no centring"); }
     void SetWindowState(TWindowState state) override {
         calls.push_back(state == TWindowState::wsMaximized ? "maximized" : "normal");
@@ -84,7 +84,7 @@ public:
 struct Session {
     explicit Session(const fs::path& file) : store(file) {
         ApplyCnvDesign(cnv);
-        properties = std::make_unique<TStoredProperties>(TStoredProperties::MainWindowList(), cnv, window);
+        properties = std::make_unique<StoredProperties>(StoredProperties::MainWindowList(), cnv, window);
         placement = std::make_unique<TFormPlacement>(window, store, *properties, "TForm1");
     }
     // The show: restore, then the window becomes visible.
@@ -107,10 +107,10 @@ struct Session {
         return "";
     }
 
-    TSettingsStore store;
+    SettingsStore store;
     TTxt2Bmp cnv;
     FakeWindow window;
-    std::unique_ptr<TStoredProperties> properties;
+    std::unique_ptr<StoredProperties> properties;
     std::unique_ptr<TFormPlacement> placement;
 };
 
@@ -123,8 +123,8 @@ protected:
 TEST_F(StoredSettings, ListIsPreparedOnceWithItsOwnRules) {
     ScratchDir scratch;
     Session run(scratch / "Velkaro.reg");
-    EXPECT_EQ(run.properties->Items(), TStoredProperties::MainWindowList());
-    TStoredProperties odd(
+    EXPECT_EQ(run.properties->Items(), StoredProperties::MainWindowList());
+    StoredProperties odd(
         {" cnv . Width\t", "NoDot", ".Text", "Cnv.", "Ghost.Text", "edpref.Text", "Img.Text"}, run.cnv,
         run.window);
     EXPECT_EQ(odd.Items(), (std::vector<std::string>{"Cnv.Width", "EdPref.Text", "Img.Text"}));
@@ -268,7 +268,7 @@ TEST_F(StoredSettings, StoredTextsAreReadByTheirOwnRules) {
     const auto width = [](Session& r) { return std::to_string(r.cnv.Width()); };
     const auto wholly = [](Session& r) { return std::to_string(r.cnv.WhollyWords()); };
     const auto orientation = [](Session& r) { return std::to_string(static_cast<int>(r.cnv.Orientation())); };
-    const auto style = [](Session& r) { return TStoredProperties::StyleText(r.cnv.Font().Style()); };
+    const auto style = [](Session& r) { return StoredProperties::StyleText(r.cnv.Font().Style()); };
     const auto height = [](Session& r) { return std::to_string(r.cnv.Font().Height()); };
     const std::vector<Case> cases = {
         {R"("Cnv_WhollyWords"="FALSE")", wholly, "0"},
@@ -360,7 +360,7 @@ TEST_F(StoredSettings, PlacementFollowsScreenSizeAndPixelsPerInch) {
     struct Case {
         std::string name;
         std::vector<std::string> lines;
-        TScreenSize screen;
+        PixelExtent screen;
         std::vector<std::string> calls;
     };
     const std::vector<Case> cases = {

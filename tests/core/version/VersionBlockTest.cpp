@@ -12,8 +12,8 @@
 
 namespace {
 
-TVersionBlockContents ProgramContents() {
-    TVersionBlockContents contents;
+VersionBlockContents ProgramContents() {
+    VersionBlockContents contents;
     contents.fileVersion = {1, 0, 0, 0};
     contents.productVersion = {1, 0, 0, 0};
     contents.translations = {0x04E30419};
