@@ -88,54 +88,67 @@ void BM_BookLayout(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BookLayout)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 // The whole page index of a book on its own thread: to be compared with BM_LayoutBook of the
 // same size (at most 1.2 times as long).
 void BM_IndexBook(benchmark::State& state) {
+    const auto bytes = static_cast<std::size_t>(state.range(0));
     auto book = std::make_shared<TStringList>();
     book->SetText(MakeBook(bytes));
+    TTxt2Bmp cnv;
+    cnv.SetColor(clWhite);
     cnv.SetLineSpace(-4);
+    cnv.Font().SetColor(clBlack);
+    PageIndex index;
+    for (auto _ : state) {
+        index.Start(book, cnv);
+        index.WaitUntilDone();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+    state.counters["pages"] = static_cast<double>(index.PagesKnown());
+}
+
+BENCHMARK(BM_IndexBook)
+    ->Arg(1 << 20)
+    ->Arg(10 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+
+// Jumping to a page the index holds: one page's layout, wherever the page is.
+void BM_JumpToPage(benchmark::State& state) {
+    auto book = std::make_shared<TStringList>();
+    book->SetText(MakeBook(10 << 20));
+    TTxt2Bmp cnv;
+    cnv.SetColor(clWhite);
+    cnv.SetLineSpace(-4);
+    cnv.Font().SetColor(clBlack);
     PageIndex index;
     index.Start(book, cnv);
     index.WaitUntilDone();
-    state.counters["pages"] = static_cast<double>(index.PagesKnown());
+    const std::int64_t page = index.PagesKnown() * state.range(0) / 100;
+    TBitmap bmp;
+    for (auto _ : state) index.RenderPage(std::min(page, index.PagesKnown() - 1), bmp);
+}
 
-    BENCHMARK(BM_IndexBook)
-        ->Arg(1 << 20)
-        ->Arg(10 << 20)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(2.0)
-        ->UseRealTime();
+BENCHMARK(BM_JumpToPage)->Arg(0)->Arg(50)->Arg(99)->Unit(benchmark::kMicrosecond);
 
-    // Jumping to a page the index holds: one page's layout, wherever the page is.
-    void BM_JumpToPage(benchmark::State & state) {
-        auto book = std::make_shared<TStringList>();
-        book->SetText(MakeBook(10 << 20));
-        cnv.SetLineSpace(-4);
-        PageIndex index;
-        index.Start(book, cnv);
-        index.WaitUntilDone();
-        const std::int64_t page = index.PagesKnown() * state.range(0) / 100;
-        TBitmap bmp;
-        for (auto _ : state) index.RenderPage(std::min(page, index.PagesKnown() - 1), bmp);
+// One preview of the window's sample text at the largest page: what every keystroke costs.
+void BM_PreviewSample(benchmark::State& state) {
+    std::string sentence =
+        " \xDD\xF2\xEE \xF2\xE5\xF1\xF2\xEE\xE2\xFB\xE9 \xEF\xF0\xE8\xEC\xE5\xF0, "
+        "\xE2\xED\xE8\xEC\xE0\xF2\xE5\xEB\xFC\xED\xEE \xEF\xF0\xEE\xF7\xE8\xF2\xE0\xE9"
+        "\xF2\xE5 \xE4\xEE \xEA\xEE\xED\xF6\xE0! ";
+    TStringList sample;
+    sample.Add(sentence + sentence + sentence + sentence);
+    TTxt2Bmp cnv;
+    cnv.SetText(sample);
+    cnv.SetHeight(160);
+    for (auto _ : state) cnv.SetWidth(160);
+}
 
-        BENCHMARK(BM_JumpToPage)->Arg(0)->Arg(50)->Arg(99)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreviewSample)->Unit(benchmark::kMicrosecond);
 
-        // One preview of the window's sample text at the largest page: what every keystroke costs.
-        void BM_PreviewSample(benchmark::State & state) {
-            std::string sentence =
-                " \xDD\xF2\xEE \xF2\xE5\xF1\xF2\xEE\xE2\xFB\xE9 \xEF\xF0\xE8\xEC\xE5\xF0, "
-                "\xE2\xED\xE8\xEC\xE0\xF2\xE5\xEB\xFC\xED\xEE \xEF\xF0\xEE\xF7\xE8\xF2\xE0\xE9"
-                "\xF2\xE5 \xE4\xEE \xEA\xEE\xED\xF6\xE0! ";
-            TStringList sample;
-            sample.Add(sentence + sentence + sentence + sentence);
-            TTxt2Bmp cnv;
-            cnv.SetText(sample);
-            cnv.SetHeight(160);
-            for (auto _ : state) cnv.SetWidth(160);
-        }
+}  // namespace
 
-        BENCHMARK(BM_PreviewSample)->Unit(benchmark::kMicrosecond);
-
-    }  // namespace
-
-    BENCHMARK_MAIN();
+BENCHMARK_MAIN();
