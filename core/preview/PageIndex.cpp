@@ -48,11 +48,13 @@ void PageIndex::Build() {
         TBitmap bmp;
         std::int64_t start = 1;
         while (start <= length && !cancel_) {
+            bool wake = false;
             {
                 const std::lock_guard lock(mutex_);
                 starts_.push_back(start);
+                wake = awaitedPage_ >= 0 && static_cast<std::int64_t>(starts_.size()) > awaitedPage_;
             }
-            changed_.notify_all();
+            if (wake) changed_.notify_all();
             start = params_.RunPage(text, start, bmp, &state);
         }
         const std::lock_guard lock(mutex_);
@@ -89,7 +91,12 @@ std::int64_t PageIndex::PageHolding(std::int64_t position) const {
 
 bool PageIndex::WaitForPage(std::int64_t page) const {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return static_cast<std::int64_t>(starts_.size()) > page || !running_; });
+    while (static_cast<std::int64_t>(starts_.size()) <= page && running_) {
+        awaitedPage_ = awaitedPage_ < 0 ? page : std::min(awaitedPage_, page);
+        changed_.wait(lock);
+    }
+    // Whoever waits still sets it again before waiting; the builder then wakes at the lowest.
+    awaitedPage_ = -1;
     return static_cast<std::int64_t>(starts_.size()) > page;
 }
 

@@ -68,6 +68,10 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::deque<std::int64_t> starts_;
+    // The lowest page a caller of WaitForPage waits for, or -1. The builder wakes waiters only
+    // when it reaches that page (or ends): waking them on every page would cost a thread switch
+    // a page, most of the index's time on a book of small pages.
+    mutable std::int64_t awaitedPage_ = -1;
     bool running_ = false;
     bool complete_ = false;
     std::exception_ptr failure_;
