@@ -41,13 +41,12 @@ std::string MakeBook(std::size_t bytes) {
     return book;
 }
 
-void BM_LayoutBook(benchmark::State& state) {
+// Runs the whole book through cnv for every iteration and reports bytes a second and pages.
+void RunBook(benchmark::State& state, TTxt2Bmp& cnv) {
     const auto bytes = static_cast<std::size_t>(state.range(0));
     TStringList book;
     book.SetText(MakeBook(bytes));
-    TTxt2Bmp cnv;
     cnv.SetColor(clWhite);
-    cnv.SetLineSpace(-4);
     cnv.Font().SetColor(clBlack);
     cnv.SetText(book);
     std::int64_t pages = 0;
@@ -61,30 +60,22 @@ void BM_LayoutBook(benchmark::State& state) {
     state.counters["pages"] = static_cast<double>(pages);
 }
 
+void BM_LayoutBook(benchmark::State& state) {
+    TTxt2Bmp cnv;
+    cnv.SetLineSpace(-4);
+    RunBook(state, cnv);
+}
+
 BENCHMARK(BM_LayoutBook)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same books with every book option on: paragraphs, Russian hyphenation, justified lines.
 void BM_BookLayout(benchmark::State& state) {
-    const auto bytes = static_cast<std::size_t>(state.range(0));
-    TStringList book;
-    book.SetText(MakeBook(bytes));
     TTxt2Bmp cnv;
-    cnv.SetColor(clWhite);
     cnv.SetLineSpace(0);
-    cnv.Font().SetColor(clBlack);
     cnv.SetParagraphs(ParagraphMode::automatic);
     cnv.SetHyphenation("ru");
     cnv.SetJustify(true);
-    cnv.SetText(book);
-    std::int64_t pages = 0;
-    cnv.OnNewPage = [&pages](TTxt2Bmp&, std::int64_t, int, TBitmap&) { ++pages; };
-    for (auto _ : state) {
-        pages = 0;
-        cnv.Execute();
-        benchmark::DoNotOptimize(pages);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
-    state.counters["pages"] = static_cast<double>(pages);
+    RunBook(state, cnv);
 }
 
 BENCHMARK(BM_BookLayout)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
