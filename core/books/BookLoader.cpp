@@ -1,14 +1,9 @@
 #include "core/books/BookLoader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <utility>
 
 #include "core/base/Exceptions.h"
-#include "core/base/FileDescriptor.h"
+#include "core/base/FileBytes.h"
 #include "core/books/BookError.h"
 #include "core/books/EpubReader.h"
 #include "core/books/FictionBookReader.h"
@@ -55,37 +50,6 @@ Book ReadZippedFictionBook(ZipArchive& zip, const std::string& path, bool chapte
                          "the zip archive holds " + std::to_string(count) + " .fb2 files, not one book");
     const std::string xml = zip.Read(member);
     return ReadFictionBook(xml, path, member, chapterBreaks);
-}
-
-std::size_t ReadSome(int fd, char* buffer, std::size_t size, const std::string& path) {
-    std::size_t used = 0;
-    while (used < size) {
-        const ssize_t n = ::read(fd, buffer + used, size - used);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw EFOpenError(path);
-        if (n == 0) break;
-        used += static_cast<std::size_t>(n);
-    }
-    return used;
-}
-
-// The file's first bytes, or the whole of it, read straight into one buffer.
-std::string ReadFile(const std::string& path, std::size_t limit) {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) throw EFOpenError(path);
-    std::string bytes;
-    struct stat info {};
-    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        bytes.resize(std::min(limit, static_cast<std::size_t>(info.st_size)));
-    bytes.resize(ReadSome(file.Get(), bytes.data(), bytes.size(), path));
-    // Whatever the size did not tell: a growing file, a pipe, a file of /proc.
-    char chunk[64 * 1024];
-    while (bytes.size() < limit) {
-        const std::size_t n = ReadSome(file.Get(), chunk, std::min(sizeof chunk, limit - bytes.size()), path);
-        if (n == 0) break;
-        bytes.append(chunk, n);
-    }
-    return bytes;
 }
 
 }  // namespace
@@ -173,7 +137,7 @@ LoadedBook LoadBookFile(TStrings& into, const std::string& path, const std::stri
                         const BookOptions& options) {
     LoadedBook loaded;
     ContentKind content = ContentKind::Text;
-    if (options.input != InputKind::Text) content = DetectContent(ReadFile(path, kSniffSize));
+    if (options.input != InputKind::Text) content = DetectContent(ReadFileBytes(path, kSniffSize));
     const bool book = options.input == InputKind::FictionBook || options.input == InputKind::Epub ||
                       (options.input == InputKind::Auto && content != ContentKind::Text);
     if (!book) {
@@ -185,7 +149,7 @@ LoadedBook LoadBookFile(TStrings& into, const std::string& path, const std::stri
         // A FictionBook's XML is parsed as it is read, never held whole.
         read = ReadFictionBookFile(path, options.chapterBreaks);
     } else {
-        const std::string bytes = ReadFile(path, static_cast<std::size_t>(-1));
+        const std::string bytes = ReadFileBytes(path);
         read = ReadBook(bytes, path, options.input, options.chapterBreaks);
     }
     loaded.kind = read.kind;

@@ -1,19 +1,17 @@
 #include "core/text/TextDecoder.h"
 
-#include <fcntl.h>
 #include <iconv.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "core/base/Exceptions.h"
-#include "core/base/FileDescriptor.h"
+#include "core/base/FileBytes.h"
 #include "core/text/AsciiCase.h"
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
@@ -178,42 +176,6 @@ std::string MultiByteToCodePage(std::string bytes, Iconv& converter, int codePag
     return text;
 }
 
-// Fills buffer from fd; returns the count read, which is short only at the end of the file.
-std::size_t ReadFully(int fd, char* buffer, std::size_t size, const std::string& path) {
-    std::size_t used = 0;
-    while (used < size) {
-        const ssize_t n = ::read(fd, buffer + used, size - used);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw EFOpenError(path);
-        if (n == 0) break;
-        used += static_cast<std::size_t>(n);
-    }
-    return used;
-}
-
-// The file in one buffer of its own size: regular files are read straight into it, so a big
-// book is never copied on the way in.
-std::string ReadWholeFile(const std::string& path) {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) throw EFOpenError(path);
-    std::string bytes;
-    struct stat info {};
-    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        // Room for the joined lines as well (every break may become CR LF), so the lines can be
-        // built in this same buffer: reserved pages that are never touched cost no memory.
-        bytes.reserve(2 * static_cast<std::size_t>(info.st_size) + 2);
-        bytes.resize(static_cast<std::size_t>(info.st_size));
-        bytes.resize(ReadFully(file.Get(), bytes.data(), bytes.size(), path));
-    }
-    // Whatever the size did not tell: a growing file, a pipe, a file of /proc.
-    std::vector<char> more(64 * 1024);
-    while (const std::size_t n = ReadFully(file.Get(), more.data(), more.size(), path)) {
-        bytes.append(more.data(), n);
-        if (n < more.size()) break;
-    }
-    return bytes;
-}
-
 }  // namespace
 
 TextReading ReadingOf(const std::string& bytes, const std::string& encoding) {
@@ -224,7 +186,7 @@ TextReading ReadingOf(const std::string& bytes, const std::string& encoding) {
 }
 
 std::string ReadTextFile(const std::string& path) {
-    return ReadWholeFile(path);
+    return ReadFileBytes(path, std::numeric_limits<std::size_t>::max(), 2);
 }
 
 bool IsKnownEncoding(const std::string& encoding) {
@@ -248,5 +210,6 @@ std::string DecodeText(std::string bytes, const std::string& encoding, int codeP
 }
 
 void LoadTextFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage) {
-    into.TakeText(DecodeText(ReadWholeFile(path), encoding, codePage));
+    into.TakeText(
+        DecodeText(ReadFileBytes(path, std::numeric_limits<std::size_t>::max(), 2), encoding, codePage));
 }
