@@ -1,6 +1,8 @@
-// FictionBook XML, plain or zipped: every input is read or refused with a book error, never a crash, a hang
-// or unbounded memory. What is read is UTF-8 paragraphs, each ended by a line break, with no control
-// character but the form feeds of chapter breaks, and only when they were asked for.
+// Books in a markup (FictionBook XML, plain or zipped, and EPUB archives; one target each, built
+// from this source with FOLIMAR_FUZZ_BOOK naming the kind): every input is read or refused with a
+// book error, never a crash, a hang or unbounded memory. What is read is UTF-8 paragraphs, each
+// ended by a line break, with no control character but the form feeds of chapter breaks, and
+// only when they were asked for.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,9 +33,10 @@ void Check(const std::string& text, bool chapterBreaks) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const bool chapterBreaks = size % 2 == 1;
-    for (const InputKind input : {InputKind::FictionBook, InputKind::Auto}) {
+    // Read as the kind the target is for, and as whatever the content looks like.
+    for (const InputKind input : {InputKind::FOLIMAR_FUZZ_BOOK, InputKind::Auto}) {
         try {
-            Check(ReadBook(bytes, "fuzz.fb2", input, chapterBreaks).text, chapterBreaks);
+            Check(ReadBook(bytes, FOLIMAR_FUZZ_BOOK_NAME, input, chapterBreaks).text, chapterBreaks);
         } catch (const Exception&) {
         }
     }
