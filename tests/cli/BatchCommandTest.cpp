@@ -1,11 +1,7 @@
 // Runs the built folimar-convert on many books at once and checks every book against a run of
 // that book alone.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,53 +13,22 @@
 
 #include "cli/BookShelf.h"
 #include "support/FileText.h"
+#include "support/RunProgram.h"
 #include "support/ScratchDir.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Result = ProgramResult;
 
-// Starts the program with its output in files of the folder; stdin is /dev/null.
-pid_t Start(const fs::path& folder, std::vector<std::string> args) {
+StartedProgram Start(const fs::path& folder, std::vector<std::string> args) {
     args.insert(args.begin(), FOLIMAR_CONVERT);
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const std::string out = (folder / "stdout").string();
-    const std::string err = (folder / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-Result Wait(const fs::path& folder, pid_t pid) {
-    Result result;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid)
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = ReadAll(folder / "stdout");
-    result.err = ReadAll(folder / "stderr");
-    fs::remove(folder / "stdout");
-    fs::remove(folder / "stderr");
-    return result;
+    return StartProgram(args, folder);
 }
 
 Result Convert(const fs::path& folder, const std::vector<std::string>& args) {
-    return Wait(folder, Start(folder, args));
+    return WaitProgram(Start(folder, args));
 }
 
 // Every file below the folder by its relative path, with its bytes.
@@ -247,14 +212,14 @@ TEST_F(BatchCommand, AStopEndsEveryBookAtAPageBoundary) {
         const fs::path book = dir / "books" / ("book" + std::to_string(i) + ".txt");
         WriteAll(book, BookText(i, 3000));
     }
-    const pid_t pid = Start(dir.Path(), {"-j", "2", (dir / "books").string(), out.string()});
-    ASSERT_GT(pid, 0);
+    const StartedProgram program = Start(dir.Path(), {"-j", "2", (dir / "books").string(), out.string()});
+    ASSERT_GT(program.pid, 0);
     // Stop once the first pages are there.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline && Tree(out).size() < 3)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    kill(pid, SIGINT);
-    const Result result = Wait(dir.Path(), pid);
+    kill(program.pid, SIGINT);
+    const Result result = WaitProgram(program);
     EXPECT_EQ(result.status, 1);
     ASSERT_NE(result.err.find("folimar-convert: stopped; "), std::string::npos) << result.err;
     // Not all twelve got done, and every page left is a whole page of its book.

@@ -8,29 +8,36 @@
 
 extern char** environ;
 
-ProgramResult RunProgram(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
+StartedProgram StartProgram(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
     std::vector<std::string> copies = args;
     std::vector<char*> argv;
     for (auto& arg : copies) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    const std::string out = (scratch / "program-stdout").string();
-    const std::string err = (scratch / "program-stderr").string();
+    StartedProgram program;
+    program.out = scratch / "program-stdout";
+    program.err = scratch / "program-stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ProgramResult result;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    posix_spawn_file_actions_addopen(&actions, 1, program.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, program.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&program.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) program.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    result.out = ReadAll(out);
-    result.err = ReadAll(err);
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
+    return program;
+}
+
+ProgramResult WaitProgram(const StartedProgram& program) {
+    ProgramResult result;
+    int status = 0;
+    if (program.pid > 0 && waitpid(program.pid, &status, 0) == program.pid)
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = ReadAll(program.out);
+    result.err = ReadAll(program.err);
+    std::filesystem::remove(program.out);
+    std::filesystem::remove(program.err);
     return result;
+}
+
+ProgramResult RunProgram(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
+    return WaitProgram(StartProgram(args, scratch));
 }

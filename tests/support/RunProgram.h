@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +14,19 @@ struct ProgramResult {
     std::string err;
 };
 
-// Runs args[0] with args, standard input from /dev/null, capturing both outputs through files
-// in scratch (removed afterwards), and waits for it to end.
+// A program started and not yet waited for; pid is -1 when it could not start.
+struct StartedProgram {
+    pid_t pid = -1;
+    std::filesystem::path out;
+    std::filesystem::path err;
+};
+
+// Starts args[0] with args, standard input from /dev/null, both outputs going to files in
+// scratch. For tests that signal the program while it runs.
+StartedProgram StartProgram(const std::vector<std::string>& args, const std::filesystem::path& scratch);
+
+// Waits for the program to end and takes its outputs (removing their files).
+ProgramResult WaitProgram(const StartedProgram& program);
+
+// Starts the program and waits for it to end.
 ProgramResult RunProgram(const std::vector<std::string>& args, const std::filesystem::path& scratch);
