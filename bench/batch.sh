@@ -11,15 +11,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
-build=build-bench
-
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOLIMAR_GUI=OFF -DFOLIMAR_TESTS=OFF \
-  -DFOLIMAR_BENCH=ON >/dev/null
-cmake --build "$build" --target folimar-convert >/dev/null
+source bench/common.sh
+bench_build OFF folimar-convert
 convert=$build/cli/folimar-convert
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/folimar-batch-XXXXXX")
-trap 'rm -rf "$work"' EXIT
 
 # 200 books of 100 KB, each a different stretch of the 1 MB text.
 bash bench/make-book.sh "$work/source.txt"
@@ -31,9 +25,6 @@ for ((i = 0; i < 200; i++)); do
   slice $((i * 4447 % (1048576 - 102400))) 102400 "$work/books/book$i.txt"
 done
 
-now() { echo "${EPOCHREALTIME/,/.}"; }
-since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.6f", b - a }'; }
-fastest() { sort -n | head -1; }
 run() {  # run JOBS: converts the 200 books, prints "seconds peak_kb"
   rm -rf "$work/out" && mkdir "$work/out"
   local start

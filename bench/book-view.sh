@@ -6,14 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 megabytes=${1:-100}
-build=build-bench-window
-
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOLIMAR_GUI=ON -DFOLIMAR_TESTS=OFF \
-  -DFOLIMAR_BENCH=ON >/dev/null
-cmake --build "$build" --target book_view_bench >/dev/null
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/folimar-bench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+source bench/common.sh
+bench_build ON book_view_bench
 bash bench/make-book.sh "$work/one.txt"
 for ((i = 0; i < megabytes; i++)); do cat "$work/one.txt"; done >"$work/book.txt"
 rm "$work/one.txt"

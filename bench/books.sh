@@ -7,14 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
-build=build-bench
-
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOLIMAR_GUI=OFF -DFOLIMAR_TESTS=OFF \
-  -DFOLIMAR_BENCH=ON >/dev/null
-cmake --build "$build" --target folimar-convert >/dev/null
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/folimar-books-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+source bench/common.sh
+bench_build OFF folimar-convert
 
 # The book and, beside it, the paragraphs the reader is to give: title, author, then every
 # section's title and paragraphs, one a line.
@@ -49,11 +43,6 @@ LC_ALL=C awk -v fb2="$work/book.fb2" -v txt="$work/book.txt" 'BEGIN {
   printf "</body>\n</FictionBook>\n" >fb2
 }'
 size=$(stat -c %s "$work/book.fb2")
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-fastest() { sort -n | head -1; }
-now() { echo "${EPOCHREALTIME/,/.}"; }
-since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.6f", b - a }'; }
 
 book_times=()
 text_times=()

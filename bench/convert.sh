@@ -8,22 +8,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
-build=build-bench
-
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOLIMAR_GUI=OFF -DFOLIMAR_TESTS=OFF \
-  -DFOLIMAR_BENCH=ON >/dev/null
-cmake --build "$build" --target folimar-convert floor_files >/dev/null
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/folimar-bench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+source bench/common.sh
+bench_build OFF folimar-convert floor_files
 
 bash bench/make-book.sh "$work/book.txt"
 size=$(stat -c %s "$work/book.txt")
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-fastest() { sort -n | head -1; }
-now() { echo "${EPOCHREALTIME/,/.}"; }
-since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.6f", b - a }'; }
 
 convert_times=()
 floor_times=()

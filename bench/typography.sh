@@ -6,14 +6,8 @@
 # times 1 MB.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build-bench
-
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOLIMAR_GUI=OFF -DFOLIMAR_TESTS=OFF \
-  -DFOLIMAR_BENCH=ON >/dev/null
-cmake --build "$build" --target layout_figures layout_bench >/dev/null
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/folimar-typography-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+source bench/common.sh
+bench_build OFF layout_figures layout_bench
 bash bench/make-book.sh "$work/book.txt"
 bash bench/make-prose.sh "$work"
 

@@ -7,20 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
-build=build-bench-window
-
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOLIMAR_GUI=ON -DFOLIMAR_TESTS=OFF \
-  -DFOLIMAR_BENCH=ON >/dev/null
-cmake --build "$build" --target folimar-convert window_bench >/dev/null
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/folimar-bench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+source bench/common.sh
+bench_build ON folimar-convert window_bench
 
 bash bench/make-book.sh "$work/book.txt"
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-now() { echo "${EPOCHREALTIME/,/.}"; }
-since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.6f", b - a }'; }
 
 window_times=()
 cli_times=()
