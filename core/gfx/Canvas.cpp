@@ -2,9 +2,33 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "core/gfx/Bitmap.h"
 #include "core/gfx/FontFace.h"
+
+namespace {
+
+// Runs of ink are mostly a pixel or a few, for which a call to memset (which compilers make of
+// a plain loop of stores) costs more than the stores themselves.
+void FillRun(std::uint8_t* at, std::size_t count, std::uint8_t value) {
+    if (count >= 8) {
+        std::memset(at, value, count);
+        return;
+    }
+    const std::uint32_t four = value * 0x01010101u;
+    if (count & 4) {
+        std::memcpy(at, &four, 4);
+        at += 4;
+    }
+    if (count & 2) {
+        std::memcpy(at, &four, 2);
+        at += 2;
+    }
+    if (count & 1) *at = value;
+}
+
+}  // namespace
 
 void TCanvas::FillRect(const TRect& rect) {
     if (brush_.Style == TBrushStyle::bsClear) return;
@@ -46,20 +70,15 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
         const GlyphImage& glyph = face.Glyph(byte);
         const long long glyphLeft = penX + glyph.left;
         const long long glyphTop = static_cast<long long>(y) + glyph.top;
-        // Clip the glyph's rows and columns to the image before touching any pixel.
-        const long long firstRow = std::max(0LL, -glyphTop);
-        const long long lastRow = std::min<long long>(glyph.height, height - glyphTop);
-        const long long firstColumn = std::max(0LL, -glyphLeft);
-        const long long lastColumn = std::min<long long>(glyph.width, width - glyphLeft);
-        // Pointers start at the first visible column, so none points outside the image (or
-        // offsets the null data of an image with no pixels).
-        const long long columns = lastColumn - firstColumn;
-        for (long long row = firstRow; row < lastRow && columns > 0; ++row) {
-            const std::uint8_t* __restrict mask = glyph.mask.data() + row * glyph.width + firstColumn;
-            std::uint8_t* __restrict line =
-                bitmap_.ScanLine(static_cast<int>(glyphTop + row)) + (glyphLeft + firstColumn);
-            for (long long column = 0; column < columns; ++column)
-                line[column] = mask[column] ? ink : line[column];
+        // Clip every run to the image before touching any pixel.
+        for (const InkSpan& span : glyph.spans) {
+            const long long row = glyphTop + span.row;
+            if (row < 0 || row >= height) continue;
+            const long long begin = std::max(0LL, glyphLeft + span.begin);
+            const long long end = std::min(width, glyphLeft + span.end);
+            if (begin < end)
+                FillRun(bitmap_.ScanLine(static_cast<int>(row)) + begin,
+                        static_cast<std::size_t>(end - begin), ink);
         }
         penX += advance;
     }

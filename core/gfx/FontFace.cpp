@@ -83,6 +83,23 @@ void Keep(FaceCache& cache, const std::shared_ptr<const FontFace>& face) {
 
 }  // namespace
 
+void GlyphImage::FindSpans() {
+    spans.clear();
+    for (int row = 0; row < height; ++row) {
+        const std::uint8_t* line =
+            mask.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
+        for (int column = 0; column < width;) {
+            if (!line[column]) {
+                ++column;
+                continue;
+            }
+            const int begin = column;
+            while (column < width && line[column]) ++column;
+            spans.push_back({row, begin, column});
+        }
+    }
+}
+
 std::shared_ptr<const FontFace> FontFace::Find(const FontRequest& request) {
     FaceCache& cache = Cache();
     const FaceKey wanted{request, CodePageForCharset(request.charset)};

@@ -19,14 +19,27 @@ struct FontRequest {
     bool operator==(const FontRequest&) const = default;
 };
 
+// A run of ink in one row of a glyph: columns [begin, end).
+struct InkSpan {
+    int row = 0;
+    int begin = 0;
+    int end = 0;
+};
+
 // One glyph as a mask of one byte a pixel (1 = ink), placed relative to the top-left corner
-// of its character cell. Underline and strike-out are part of the mask.
+// of its character cell. Underline and strike-out are part of the mask. The spans say the same
+// as the mask, row by row, for drawing: a page draws every glyph thousands of times, and a few
+// runs a row cost far less than testing every pixel of the glyph's box.
 struct GlyphImage {
     int left = 0;
     int top = 0;
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> mask;
+    std::vector<InkSpan> spans;
+
+    // Sets the spans from the mask.
+    void FindSpans();
 };
 
 // A loaded font at one size, with the 256 characters of its code page measured up front and

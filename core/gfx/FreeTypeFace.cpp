@@ -95,7 +95,7 @@ private:
 // Windows draws a synthetic bold bitmap glyph a second time one pixel to the right.
 void Widen(GlyphImage& image) {
     if (image.width == 0 || image.height == 0) return;
-    GlyphImage wide{image.left, image.top, image.width + 1, image.height, {}};
+    GlyphImage wide{image.left, image.top, image.width + 1, image.height, {}, {}};
     wide.mask.assign(static_cast<std::size_t>(wide.width) * wide.height, 0);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
@@ -119,6 +119,7 @@ void Shear(GlyphImage& image, int ascent) {
                        image.top,
                        static_cast<int>(image.width + high - low),
                        image.height,
+                       {},
                        {}};
     slanted.mask.assign(static_cast<std::size_t>(slanted.width) * slanted.height, 0);
     for (int y = 0; y < image.height; ++y) {
@@ -358,7 +359,10 @@ std::optional<FreeTypeFace::Advance> FreeTypeFace::MeasureGlyph(FT_UInt index) c
 
 const GlyphImage& FreeTypeFace::Glyph(std::uint8_t ch) const {
     std::unique_ptr<GlyphImage>& glyph = glyphs_[ch];
-    if (!glyph) glyph = std::make_unique<GlyphImage>(Render(ch));
+    if (!glyph) {
+        glyph = std::make_unique<GlyphImage>(Render(ch));
+        glyph->FindSpans();
+    }
     return *glyph;
 }
 

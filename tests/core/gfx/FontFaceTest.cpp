@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "core/base/Exceptions.h"
+#include "core/gfx/Bitmap.h"
+#include "core/gfx/Canvas.h"
 #include "core/gfx/Font.h"
 #include "core/text/CodePage.h"
 #include "support/PagePicture.h"
@@ -47,6 +49,36 @@ std::string CellPicture(const FontFace& face, std::uint8_t ch, int columns) {
 
 void RequireSansSerifFile() {
     if (!std::filesystem::exists(kWineSansSerif)) GTEST_SKIP() << kWineSansSerif << " is not installed";
+}
+
+// Text is drawn from the glyphs' runs of ink, not from their masks: every character, plain and
+// in every style, must come out exactly as its mask says.
+TEST(FontFaceTest, DrawnCharactersAreExactlyTheirMasks) {
+    for (const std::string& name : {TestFontPath(), kWineSansSerif}) {
+        if (!std::filesystem::exists(name)) continue;
+        for (const TFontStyles style : {TFontStyles{0}, TFontStyles{fsBold}, TFontStyles{fsItalic},
+                                        TFontStyles{fsBold | fsItalic | fsUnderline | fsStrikeOut}}) {
+            const auto face = Find(name, -13, style);
+            for (int ch = 0; ch < 256; ++ch) {
+                SCOPED_TRACE(name + " style " + std::to_string(style) + " character " + std::to_string(ch));
+                const auto byte = static_cast<std::uint8_t>(ch);
+                const int columns = face->Glyph(byte).left + face->Glyph(byte).width + 2;
+                TBitmap bmp;
+                bmp.SetHeight(face->CellHeight());
+                bmp.SetWidth(std::max(columns, 1));
+                TCanvas& canvas = bmp.Canvas();
+                canvas.Brush().Color = clWhite;
+                canvas.FillRect({0, 0, bmp.Width(), bmp.Height()});
+                canvas.Brush().Style = TBrushStyle::bsClear;
+                canvas.Font().SetName(name);
+                canvas.Font().SetHeight(-13);
+                canvas.Font().SetStyle(style);
+                canvas.Font().SetColor(clBlack);
+                canvas.TextOut(0, 0, std::string(1, static_cast<char>(byte)));
+                ASSERT_EQ(PagePicture(bmp, clWhite), CellPicture(*face, byte, bmp.Width()));
+            }
+        }
+    }
 }
 
 TEST(FontFaceTest, BitmapFontAlwaysGivesItsOneStrike) {
