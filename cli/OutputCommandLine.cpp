@@ -2,7 +2,9 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/ConvertOptions.h"
 #include "cli/UsageError.h"
@@ -10,19 +12,24 @@
 
 namespace {
 
-std::map<std::string, PageFormat> FormatMap() {
-    std::map<std::string, PageFormat> names;
-    for (const auto format : {PageFormat::bmp, PageFormat::png, PageFormat::pbm, PageFormat::xbm,
-                              PageFormat::raw, PageFormat::c, PageFormat::cbz})
-        names.emplace(FormatName(format), format);
-    return names;
-}
-
-std::map<std::string, ByteOrder> ByteOrderMap() {
-    std::map<std::string, ByteOrder> names;
-    for (const auto order : {ByteOrder::hMsb, ByteOrder::hLsb, ByteOrder::vLsb})
-        names.emplace(ByteOrderName(order), order);
-    return names;
+// Takes a value by its name alone and hands the option its enumerator. (CLI11's own checked
+// transformer takes the enumerators' numbers too, and shows both lists in help and errors.)
+template <typename Enum>
+CLI::Validator NamedChoice(const std::vector<Enum>& choices, std::string_view (*nameOf)(Enum)) {
+    std::string shown;
+    for (const Enum choice : choices) shown += (shown.empty() ? "{" : ",") + std::string(nameOf(choice));
+    shown += "}";
+    return CLI::Validator(
+        [choices, nameOf, shown](std::string& value) -> std::string {
+            for (const Enum choice : choices) {
+                if (value == nameOf(choice)) {
+                    value = std::to_string(static_cast<int>(choice));
+                    return {};
+                }
+            }
+            return value + " is not one of " + shown;
+        },
+        shown);
 }
 
 }  // namespace
@@ -32,13 +39,19 @@ void OutputCommandLine::Declare(CLI::App& app) {
            "--format", output.format,
            "Page files: bmp, png, pbm, xbm one a page; raw (PREFIX.bin), c (PREFIX.h), cbz (PREFIX.cbz) "
            "one for the book")
-        ->transform(CLI::CheckedTransformer(FormatMap()))
+        ->transform(
+            NamedChoice<PageFormat>({PageFormat::bmp, PageFormat::png, PageFormat::pbm, PageFormat::xbm,
+                                     PageFormat::raw, PageFormat::c, PageFormat::cbz},
+                                    FormatName))
+        ->type_name("FORMAT")
         ->default_str("bmp");
     app.add_option(
            "--byte-order", output.byteOrder,
            "Bits of the raw and c formats: h-msb (rows, leftmost pixel in the top bit), h-lsb (rows, "
            "leftmost in the low bit), v-lsb (bands of 8 rows, a byte a column, top pixel in the low bit)")
-        ->transform(CLI::CheckedTransformer(ByteOrderMap()))
+        ->transform(
+            NamedChoice<ByteOrder>({ByteOrder::hMsb, ByteOrder::hLsb, ByteOrder::vLsb}, ByteOrderName))
+        ->type_name("ORDER")
         ->default_str("h-msb");
     app.add_flag("--invert", output.invert, "Swap ink and paper");
     app.add_option("--per-folder", output.perFolder,

@@ -93,8 +93,10 @@ TEST_F(OutputOption, BadUsage) {
     const std::vector<Case> cases = {
         {{"--width", "7"}, "--width"},
         {{"--height", "2049"}, "--height"},
-        {{"--format", "gif"}, "--format"},
-        {{"--byte-order", "v-msb"}, "--byte-order"},
+        {{"--format", "gif"}, "--format: gif is not one of {bmp,png,pbm,xbm,raw,c,cbz} (see --help)\n"},
+        // The enumerators' numbers are no names.
+        {{"--format", "5"}, "--format: 5 is not one of {bmp,png,pbm,xbm,raw,c,cbz} (see --help)\n"},
+        {{"--byte-order", "v-msb"}, "--byte-order: v-msb is not one of {h-msb,h-lsb,v-lsb} (see --help)\n"},
         {{"--per-folder", "0"}, "--per-folder"},
         {{"--device", "vt100"}, "--device: unknown device vt100 (see --list-devices)"},
         {{"--format", "png", "--byte-order", "v-lsb"},
