@@ -22,6 +22,7 @@
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
 #include "window/Image.h"
+#include "window/OutputGroup.h"
 
 namespace {
 
@@ -166,6 +167,8 @@ void BookView::CreateControls() {
     MmCheck->setFocusPolicy(Qt::ClickFocus);
     MmCheck->setMaximumHeight(150);
     layout->addWidget(MmCheck);
+    Output = new OutputGroup(source_.setPageSize, this);
+    layout->addWidget(Output);
     Canvas->setFocus();
 }
 
