@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <string_view>
 #include <utility>
 
 #include "core/base/Exceptions.h"
@@ -18,19 +19,23 @@ const struct {
     PageFormat format;
     const char* shown;
 } kFormats[] = {
-    {PageFormat::bmp, "BMP, файл на страницу"},    {PageFormat::png, "PNG, файл на страницу"},
-    {PageFormat::pbm, "PBM, файл на страницу"},    {PageFormat::xbm, "XBM, файл на страницу"},
-    {PageFormat::c, "C, один заголовок на книгу"}, {PageFormat::raw, "RAW, один файл на книгу"},
-    {PageFormat::cbz, "CBZ, один архив на книгу"},
+    {PageFormat::bmp, "BMP"},
+    {PageFormat::png, "PNG"},
+    {PageFormat::pbm, "PBM"},
+    {PageFormat::xbm, "XBM"},
+    {PageFormat::c, "C (книга в .h)"},
+    {PageFormat::raw, "RAW (книга в .bin)"},
+    {PageFormat::cbz, "CBZ (книга в .cbz)"},
 };
 
 const struct {
     ByteOrder order;
     const char* shown;
+    const char* tip;
 } kOrders[] = {
-    {ByteOrder::hMsb, "h-msb: строки, левый пиксель в старшем бите"},
-    {ByteOrder::hLsb, "h-lsb: строки, левый пиксель в младшем бите"},
-    {ByteOrder::vLsb, "v-lsb: столбцы полос по 8 строк"},
+    {ByteOrder::hMsb, "h-msb", "Строки, левая точка в старшем бите"},
+    {ByteOrder::hLsb, "h-lsb", "Строки, левая точка в младшем бите"},
+    {ByteOrder::vLsb, "v-lsb", "Полосы по 8 строк, байт на столбец, верхняя точка в младшем бите"},
 };
 
 // As many pages a folder as the stored value and the command line take.
@@ -38,6 +43,23 @@ constexpr int kMaxPerFolder = 100000000;
 
 bool Packed(PageFormat format) {
     return format == PageFormat::raw || format == PageFormat::c;
+}
+
+QString Latin(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// "ssd1306-128x64: 128 × 64, RAW v-lsb": the name the command line takes, the page and the output.
+QString DeviceText(const DeviceProfile& device) {
+    QString text = QStringLiteral("%1: %2 × %3, %4")
+                       .arg(Latin(device.name))
+                       .arg(device.width)
+                       .arg(device.height)
+                       .arg(Latin(FormatName(device.output.format)).toUpper());
+    if (Packed(device.output.format)) text += ' ' + Latin(ByteOrderName(device.output.byteOrder));
+    if (device.landscape) text += QStringLiteral(", ландшафт");
+    if (device.output.invert) text += QStringLiteral(", инверсия");
+    return text;
 }
 
 bool FitsTheWindow(const DeviceProfile& device) {
@@ -67,14 +89,15 @@ void OutputGroup::CreateControls() {
     CbDevice->addItem(QStringLiteral("—"));
     auto* devices = qobject_cast<QStandardItemModel*>(CbDevice->model());
     for (const DeviceProfile& device : DeviceProfiles()) {
-        CbDevice->addItem(
-            QString::fromUtf8(device.description.data(), static_cast<qsizetype>(device.description.size())),
-            QString::fromUtf8(device.name.data(), static_cast<qsizetype>(device.name.size())));
+        CbDevice->addItem(DeviceText(device), Latin(device.name));
+        CbDevice->setItemData(CbDevice->count() - 1, Latin(device.description), Qt::ToolTipRole);
         if (!FitsTheWindow(device)) {
             QStandardItem* item = devices->item(CbDevice->count() - 1);
             item->setEnabled(false);
-            item->setToolTip(
-                QStringLiteral("Размер страницы в окне: от %1 до %2 точек").arg(kMinSide).arg(kMaxSide));
+            item->setToolTip(Latin(device.description) +
+                             QStringLiteral(": страница больше, чем окно задаёт (от %1 до %2 точек)")
+                                 .arg(kMinSide)
+                                 .arg(kMaxSide));
         }
     }
     connect(CbDevice, &QComboBox::activated, this, [this] { DeviceChosen(); });
@@ -90,8 +113,10 @@ void OutputGroup::CreateControls() {
 
     CbByteOrder = new QComboBox(this);
     CbByteOrder->setObjectName(QStringLiteral("CbByteOrder"));
-    for (const auto& order : kOrders)
+    for (const auto& order : kOrders) {
         CbByteOrder->addItem(QString::fromUtf8(order.shown), static_cast<int>(order.order));
+        CbByteOrder->setItemData(CbByteOrder->count() - 1, QString::fromUtf8(order.tip), Qt::ToolTipRole);
+    }
     grid->addWidget(label("&Биты:", CbByteOrder), 1, 2);
     grid->addWidget(CbByteOrder, 1, 3);
 
@@ -111,6 +136,11 @@ void OutputGroup::CreateControls() {
     LbMessage->setWordWrap(true);
     LbMessage->hide();
     grid->addWidget(LbMessage, 3, 0, 1, 4);
+    // Long entries show in the open list; closed, the boxes take the width the view gives.
+    for (QComboBox* box : {CbDevice, CbFormat, CbByteOrder}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(5);
+    }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 

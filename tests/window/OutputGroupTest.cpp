@@ -234,7 +234,7 @@ TEST_F(OutputGroupTest, ADeviceSetsThePageSizeThroughTheWindowAndTheOutput) {
     EXPECT_EQ(form->SEWidth->Text(), "100");
     EXPECT_EQ(form->SEHeight->Text(), "125");
     EXPECT_EQ(group.Output().format, PageFormat::bmp);
-    EXPECT_EQ(group.CbDevice->currentText(), QString::fromUtf8("the window's default page, 100 x 125 BMP"));
+    EXPECT_EQ(group.CbDevice->currentText(), QString::fromUtf8("window: 100 × 125, BMP"));
 
     // A value of the user's own: the list no longer names a device.
     group.CBInvert->click();
@@ -280,6 +280,19 @@ TEST_F(OutputGroupTest, NothingStoredWritesTodaysBmpFilesAndPngPagesMatchThem) {
         pngNames.push_back(name);
     }
     ASSERT_EQ(FilesUnder(dir / "png"), pngNames);
+    // The book view names the file a page goes to.
+    BookView& view = *form->Book();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            view.Follow();
+            return view.Settled();
+        },
+        10000));
+    view.GoTo(2);
+    EXPECT_EQ(view.LbFile->text().toStdString(), "Файл страницы: 0001/Txt00002.png");
+    Choose(group.CbFormat, static_cast<int>(PageFormat::cbz));
+    view.Follow();
+    EXPECT_EQ(view.LbFile->text().toStdString(), "Файл книги: Txt.cbz");
     for (std::size_t page = 0; page < expected.size(); ++page)
         EXPECT_EQ(PngPicture(ReadBytes(dir / "png" / pngNames[page])), ReadBmp(expected[page]).picture)
             << page;
