@@ -169,9 +169,10 @@ TEST(PageOutputName, PerPageFilesAndTheirFoldersOrTheOneBookFile) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PageOutputName(c.prefix, c.page, output(c.format, c.perFolder)), c.name);
-        if (!IsOneFileFormat(c.format))
+        if (!IsOneFileFormat(c.format)) {
             EXPECT_EQ(PageOutputPath("/out", c.prefix, c.page, output(c.format, c.perFolder)),
                       "/out/" + c.name);
+        }
     }
 }
 
