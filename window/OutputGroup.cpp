@@ -117,7 +117,7 @@ void OutputGroup::CreateControls() {
         CbByteOrder->addItem(QString::fromUtf8(order.shown), static_cast<int>(order.order));
         CbByteOrder->setItemData(CbByteOrder->count() - 1, QString::fromUtf8(order.tip), Qt::ToolTipRole);
     }
-    grid->addWidget(label("&Биты:", CbByteOrder), 1, 2);
+    grid->addWidget(label("&Порядок бит:", CbByteOrder), 1, 2);
     grid->addWidget(CbByteOrder, 1, 3);
 
     CBInvert = new QCheckBox(QStringLiteral("&Инвертировать"), this);
