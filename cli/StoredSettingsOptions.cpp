@@ -7,6 +7,7 @@
 
 #include "core/render/Txt2Bmp.h"
 #include "core/settings/BookSettings.h"
+#include "core/settings/OutputSettings.h"
 #include "core/settings/SettingsStore.h"
 #include "core/settings/StoredProperties.h"
 
@@ -14,6 +15,13 @@ void TakeStoredSettings(ConvertOptions& options, const CLI::App& app, SettingsSt
     const auto given = [&app](const char* name) { return app.get_option(name)->count() > 0; };
     // The encoding chosen in the book view is kept apart from the window's values.
     if (!given("--encoding")) options.encoding = BookSettings(store.FilePath()).Encoding();
+    // So is the output; a --device given still sets what the command line leaves open.
+    const OutputOptions storedOutput = StoredOutput(BookSettings(store.FilePath()));
+    OutputOptions& output = options.output.output;
+    if (!given("--format")) output.format = storedOutput.format;
+    if (!given("--byte-order")) output.byteOrder = storedOutput.byteOrder;
+    if (!given("--invert")) output.invert = storedOutput.invert;
+    if (!given("--per-folder")) output.perFolder = storedOutput.perFolder;
 
     TTxt2Bmp cnv;
     ApplyPageOptions(options, cnv);

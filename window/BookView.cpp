@@ -17,11 +17,12 @@
 
 #include "core/base/Exceptions.h"
 #include "core/gfx/Bitmap.h"
-#include "core/pages/PageFile.h"
+#include "core/pages/PageOutput.h"
 #include "core/preview/BookText.h"
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
 #include "window/Image.h"
+#include "window/OutputGroup.h"
 
 namespace {
 
@@ -166,6 +167,8 @@ void BookView::CreateControls() {
     MmCheck->setFocusPolicy(Qt::ClickFocus);
     MmCheck->setMaximumHeight(150);
     layout->addWidget(MmCheck);
+    Output = new OutputGroup(source_.setPageSize, this);
+    layout->addWidget(Output);
     Canvas->setFocus();
 }
 
@@ -371,7 +374,10 @@ void BookView::ShowCounts() {
     } else {
         const QString count = index_.Complete() ? QString::number(known) : QStringLiteral("≥ %1…").arg(known);
         text = QStringLiteral("%1 из %2").arg(page_ + 1).arg(count);
-        file = QStringLiteral("Файл страницы: ") + QString::fromStdString(PageFileName(prefix_, page_));
+        const OutputOptions output = Output ? Output->Output() : OutputOptions{};
+        file = (IsOneFileFormat(output.format) ? QStringLiteral("Файл книги: ")
+                                               : QStringLiteral("Файл страницы: ")) +
+               QString::fromStdString(PageOutputName(prefix_, page_, output));
     }
     // Set only when it changes: setting it would drop the reader's selection or typing.
     if (EdPage->text() != text && !(EdPage->hasFocus() && EdPage->isModified())) EdPage->setText(text);

@@ -20,6 +20,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class OutputGroup;
 class TStringList;
 
 // The page as it is shown: crisp (nearest neighbour) at a whole zoom, centred.
@@ -57,6 +58,8 @@ public:
         const TTxt2Bmp* params = nullptr;
         std::function<std::string()> fileName;
         std::function<std::string()> prefix;
+        // Sets the page size and orientation of a device chosen in the output group.
+        std::function<bool(int width, int height, bool landscape)> setPageSize;
     };
 
     explicit BookView(Source source, QWidget* parent = nullptr);
@@ -73,6 +76,7 @@ public:
     QLabel* LbMessage = nullptr;
     PageCanvas* Canvas = nullptr;
     QPlainTextEdit* MmCheck = nullptr;
+    OutputGroup* Output = nullptr;
 
     std::int64_t Page() const { return page_; }
     // Goes to a page (clamped to the pages known); nothing when no page is known.

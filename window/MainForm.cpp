@@ -21,6 +21,7 @@
 #include "core/pages/PageFileHandler.h"
 #include "core/settings/BookSettings.h"
 #include "core/settings/CnvDesign.h"
+#include "core/settings/OutputSettings.h"
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
 #include "window/AboutForm.h"
@@ -319,6 +320,14 @@ void TForm1::BtBookClick() {
         source.params = &Cnv;
         source.fileName = [this] { return LocalPath(EdFile->FileName()); };
         source.prefix = [this] { return LocalPath(EdPref->text()); };
+        // As a user would set them: each control passes its value on to Cnv.
+        source.setPageSize = [this](int width, int height, bool landscape) {
+            if (Running()) return false;
+            SEWidth->SetValue(width);
+            SEHeight->SetValue(height);
+            RGStyle->SetItemIndex(landscape ? 1 : 0);
+            return true;
+        };
         bookView_ = std::make_unique<BookView>(std::move(source));
     }
     bookView_->show();
@@ -350,7 +359,10 @@ void TForm1::BtConvertClick() {
 }
 
 void TForm1::RunConversion(const std::string& fileName) {
+    OutputOptions output;
     try {
+        // What the book view's output group chose; nothing stored: the BMP page files.
+        output = StoredOutput(BookSettings());
         // The encoding chosen in the book view, else: a UTF-8 text is turned into the font's code
         // page, any other text is taken byte for byte; a FictionBook or an EPUB, found by its
         // content, gives its paragraphs.
@@ -372,8 +384,10 @@ void TForm1::RunConversion(const std::string& fileName) {
         sinks.stopRequested = [] { return StopRequested; };
         sinks.preview = [this](const TBitmap& page) { Img->SetPicture(page); };
         pageHandler_ = std::make_unique<PageFileHandler>(LocalPath(EdPref->text()), LocalPath(EdDir->Text()),
-                                                         std::move(sinks));
+                                                         std::move(sinks), output);
         Cnv.Execute();
+        // A one-file book goes in place only now; a stop or an error above leaves none.
+        pageHandler_->Finish();
         // The last page may start well before the end of the text; a run that got through all
         // of it shows the bar full before the window goes back to idle.
         ProgressBar->setValue(100);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/gfx/Bitmap.h"
+#include "core/pages/BookFile.h"
 #include "core/pages/PageFile.h"
 #include "core/pages/PbmPage.h"
 #include "core/pages/PngPage.h"
@@ -25,6 +26,16 @@ std::vector<std::uint8_t> InvertBmpPage(std::vector<std::uint8_t> file, const TB
     return file;
 }
 
+// prefixNNNNN.ext
+std::string PerPageName(const std::string& prefix, std::int64_t numPage, const OutputOptions& options) {
+    std::string name = PageFileName(prefix, numPage);
+    if (options.format != PageFormat::bmp) {
+        name.resize(name.size() - 4);
+        name += FormatExtension(options.format);
+    }
+    return name;
+}
+
 }  // namespace
 
 std::string PageSubfolder(std::int64_t numPage, const OutputOptions& options) {
@@ -34,15 +45,18 @@ std::string PageSubfolder(std::int64_t numPage, const OutputOptions& options) {
     return digits;
 }
 
+std::string PageOutputName(const std::string& prefix, std::int64_t numPage, const OutputOptions& options) {
+    if (IsOneFileFormat(options.format)) return BookFileName(prefix, options.format);
+    const std::string name = PerPageName(prefix, numPage, options);
+    const std::string sub = PageSubfolder(numPage, options);
+    return sub.empty() ? name : PageFilePath(sub, name);
+}
+
 std::string PageOutputPath(const std::string& folder, const std::string& prefix, std::int64_t numPage,
                            const OutputOptions& options) {
-    std::string name = PageFileName(prefix, numPage);
-    if (options.format != PageFormat::bmp) {
-        name.resize(name.size() - 4);
-        name += FormatExtension(options.format);
-    }
     const std::string sub = PageSubfolder(numPage, options);
-    return PageFilePath(sub.empty() ? folder : PageFilePath(folder, sub), name);
+    return PageFilePath(sub.empty() ? folder : PageFilePath(folder, sub),
+                        PerPageName(prefix, numPage, options));
 }
 
 std::vector<std::uint8_t> EncodePage(const TBitmap& page, const OutputOptions& options,

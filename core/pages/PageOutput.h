@@ -13,6 +13,10 @@ class TBitmap;
 std::string PageOutputPath(const std::string& folder, const std::string& prefix, std::int64_t numPage,
                            const OutputOptions& options);
 
+// The file a page goes to, relative to the output folder: [FFFF/]prefixNNNNN.ext for the
+// per-page formats, the book's file for a one-file format.
+std::string PageOutputName(const std::string& prefix, std::int64_t numPage, const OutputOptions& options);
+
 // The subfolder a page's file goes to ("" without pages a subfolder).
 std::string PageSubfolder(std::int64_t numPage, const OutputOptions& options);
 

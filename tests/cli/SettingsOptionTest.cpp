@@ -141,4 +141,35 @@ TEST_F(SettingsOption, StoredBookTypographyGivesThePagesItsOptionsWould) {
               Convert({"--paragraph-gap", "2", "--justify"}));
 }
 
+TEST_F(SettingsOption, TheOutputChosenInTheBookViewIsTakenUnlessTheCommandLineSaysOtherwise) {
+    const auto storeOutput = [&](const std::string& values) {
+        WriteAll(settings, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro\\Book]\r\n" +
+                               values + "\r\n");
+    };
+    storeOutput(
+        "\"Format\"=\"raw\"\r\n\"ByteOrder\"=\"v-lsb\"\r\n\"Invert\"=\"1\"\r\n\"PerFolder\"=\"3\"\r\n");
+    const auto raw = Convert({"--format", "raw", "--byte-order", "v-lsb", "--invert"});
+    ASSERT_EQ(raw.size(), 1u);
+    EXPECT_EQ(Convert({"--settings"}), raw);
+    EXPECT_EQ(Convert({"--settings", "--format", "raw", "--byte-order", "h-msb"}),
+              Convert({"--format", "raw", "--invert"}));
+    // A device given sets what the command line leaves open, over the stored output; it has no
+    // say in folders.
+    EXPECT_EQ(Convert({"--settings", "--device", "phone-128x160"}),
+              Convert({"--device", "phone-128x160", "--per-folder", "3"}));
+
+    // Pages a folder for a format with a file a page.
+    storeOutput("\"Format\"=\"pbm\"\r\n\"PerFolder\"=\"3\"\r\n");
+    const auto folders = Convert({"--settings"});
+    EXPECT_EQ(folders, Convert({"--format", "pbm", "--per-folder", "3"}));
+    EXPECT_TRUE(folders.count("0000") == 1 && folders.count("0001") == 1);
+
+    // Values not understood read as the defaults: today's BMP files.
+    storeOutput(
+        "\"Format\"=\"PNG\"\r\n\"ByteOrder\"=\"x\"\r\n\"Invert\"=\"yes\"\r\n\"PerFolder\"=\"-2\"\r\n");
+    EXPECT_EQ(Convert({"--settings"}), Convert({}));
+    storeOutput("\"PerFolder\"=\"3x\"\r\n");
+    EXPECT_EQ(Convert({"--settings"}), Convert({}));
+}
+
 }  // namespace

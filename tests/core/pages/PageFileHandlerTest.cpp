@@ -9,6 +9,7 @@
 #include "core/base/Exceptions.h"
 #include "core/gfx/Canvas.h"
 #include "core/pages/PageFile.h"
+#include "core/pages/PageOutput.h"
 #include "core/render/Txt2Bmp.h"
 #include "support/BmpReader.h"
 #include "support/FileText.h"
@@ -141,6 +142,38 @@ TEST_F(PageFileHandlerTest, AFailedPageEndsTheRunAndKeepsTheEarlierOnes) {
     EXPECT_EQ(handler.LastPath(), PagePath(2));
     EXPECT_EQ(ReadBmp(ReadBytes(PagePath(1))).picture, laidOut[1]);
     EXPECT_FALSE(fs::exists(fs::symlink_status(PagePath(2))));
+}
+
+// The name a page's file takes in the output folder, as the book view shows it.
+TEST(PageOutputName, PerPageFilesAndTheirFoldersOrTheOneBookFile) {
+    const auto output = [](PageFormat format, int perFolder) {
+        OutputOptions options;
+        options.format = format;
+        options.perFolder = perFolder;
+        return options;
+    };
+    const struct {
+        PageFormat format;
+        int perFolder;
+        std::string prefix;
+        std::int64_t page;
+        std::string name;
+    } cases[] = {
+        {PageFormat::bmp, 0, "Txt", 3, "Txt00003.bmp"},
+        {PageFormat::xbm, 0, "Txt", 3, "Txt00003.xbm"},
+        {PageFormat::png, 2, "Txt", 3, "0001/Txt00003.png"},
+        {PageFormat::pbm, 2, "Txt", 4, "0002/Txt00004.pbm"},
+        {PageFormat::raw, 2, "Txt", 7, "Txt.bin"},
+        {PageFormat::c, 0, "Txt", 7, "Txt.h"},
+        {PageFormat::cbz, 0, "", 7, "pages.cbz"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PageOutputName(c.prefix, c.page, output(c.format, c.perFolder)), c.name);
+        if (!IsOneFileFormat(c.format)) {
+            EXPECT_EQ(PageOutputPath("/out", c.prefix, c.page, output(c.format, c.perFolder)),
+                      "/out/" + c.name);
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,212 @@
+#include "window/OutputGroup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <string_view>
+#include <utility>
+
+#include "core/base/Exceptions.h"
+#include "core/pages/DeviceProfile.h"
+#include "core/settings/OutputSettings.h"
+
+namespace {
+
+const struct {
+    PageFormat format;
+    const char* shown;
+} kFormats[] = {
+    {PageFormat::bmp, "BMP"},
+    {PageFormat::png, "PNG"},
+    {PageFormat::pbm, "PBM"},
+    {PageFormat::xbm, "XBM"},
+    {PageFormat::c, "C (книга в .h)"},
+    {PageFormat::raw, "RAW (книга в .bin)"},
+    {PageFormat::cbz, "CBZ (книга в .cbz)"},
+};
+
+const struct {
+    ByteOrder order;
+    const char* shown;
+    const char* tip;
+} kOrders[] = {
+    {ByteOrder::hMsb, "h-msb", "Строки, левая точка в старшем бите"},
+    {ByteOrder::hLsb, "h-lsb", "Строки, левая точка в младшем бите"},
+    {ByteOrder::vLsb, "v-lsb", "Полосы по 8 строк, байт на столбец, верхняя точка в младшем бите"},
+};
+
+// As many pages a folder as the stored value and the command line take.
+constexpr int kMaxPerFolder = 100000000;
+
+bool Packed(PageFormat format) {
+    return format == PageFormat::raw || format == PageFormat::c;
+}
+
+QString Latin(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// "ssd1306-128x64: 128 × 64, RAW v-lsb": the name the command line takes, the page and the output.
+QString DeviceText(const DeviceProfile& device) {
+    QString text = QStringLiteral("%1: %2 × %3, %4")
+                       .arg(Latin(device.name))
+                       .arg(device.width)
+                       .arg(device.height)
+                       .arg(Latin(FormatName(device.output.format)).toUpper());
+    if (Packed(device.output.format)) text += ' ' + Latin(ByteOrderName(device.output.byteOrder));
+    if (device.landscape) text += QStringLiteral(", ландшафт");
+    if (device.output.invert) text += QStringLiteral(", инверсия");
+    return text;
+}
+
+bool FitsTheWindow(const DeviceProfile& device) {
+    const auto fits = [](int side) { return side >= OutputGroup::kMinSide && side <= OutputGroup::kMaxSide; };
+    return fits(device.width) && fits(device.height);
+}
+
+}  // namespace
+
+OutputGroup::OutputGroup(PageSizeSetter setPageSize, QWidget* parent)
+    : QGroupBox(QStringLiteral("Вывод"), parent), setPageSize_(std::move(setPageSize)) {
+    setObjectName(QStringLiteral("OutputGroup"));
+    CreateControls();
+    ShowOutput(StoredOutput(settings_));
+}
+
+void OutputGroup::CreateControls() {
+    auto* grid = new QGridLayout(this);
+    const auto label = [this](const char* text, QWidget* buddy) {
+        auto* shown = new QLabel(QString::fromUtf8(text), this);
+        shown->setBuddy(buddy);
+        return shown;
+    };
+
+    CbDevice = new QComboBox(this);
+    CbDevice->setObjectName(QStringLiteral("CbDevice"));
+    CbDevice->addItem(QStringLiteral("—"));
+    auto* devices = qobject_cast<QStandardItemModel*>(CbDevice->model());
+    for (const DeviceProfile& device : DeviceProfiles()) {
+        CbDevice->addItem(DeviceText(device), Latin(device.name));
+        CbDevice->setItemData(CbDevice->count() - 1, Latin(device.description), Qt::ToolTipRole);
+        if (!FitsTheWindow(device)) {
+            QStandardItem* item = devices->item(CbDevice->count() - 1);
+            item->setEnabled(false);
+            item->setToolTip(Latin(device.description) +
+                             QStringLiteral(": страница больше, чем окно задаёт (от %1 до %2 точек)")
+                                 .arg(kMinSide)
+                                 .arg(kMaxSide));
+        }
+    }
+    connect(CbDevice, &QComboBox::activated, this, [this] { DeviceChosen(); });
+    grid->addWidget(label("&Устройство:", CbDevice), 0, 0);
+    grid->addWidget(CbDevice, 0, 1, 1, 3);
+
+    CbFormat = new QComboBox(this);
+    CbFormat->setObjectName(QStringLiteral("CbFormat"));
+    for (const auto& format : kFormats)
+        CbFormat->addItem(QString::fromUtf8(format.shown), static_cast<int>(format.format));
+    grid->addWidget(label("&Формат:", CbFormat), 1, 0);
+    grid->addWidget(CbFormat, 1, 1);
+
+    CbByteOrder = new QComboBox(this);
+    CbByteOrder->setObjectName(QStringLiteral("CbByteOrder"));
+    for (const auto& order : kOrders) {
+        CbByteOrder->addItem(QString::fromUtf8(order.shown), static_cast<int>(order.order));
+        CbByteOrder->setItemData(CbByteOrder->count() - 1, QString::fromUtf8(order.tip), Qt::ToolTipRole);
+    }
+    grid->addWidget(label("&Порядок бит:", CbByteOrder), 1, 2);
+    grid->addWidget(CbByteOrder, 1, 3);
+
+    CBInvert = new QCheckBox(QStringLiteral("&Инвертировать"), this);
+    CBInvert->setObjectName(QStringLiteral("CBInvert"));
+    grid->addWidget(CBInvert, 2, 1);
+
+    SEPerFolder = new QSpinBox(this);
+    SEPerFolder->setObjectName(QStringLiteral("SEPerFolder"));
+    SEPerFolder->setRange(0, kMaxPerFolder);
+    SEPerFolder->setSpecialValueText(QStringLiteral("все в одной"));
+    grid->addWidget(label("&Страниц в папке:", SEPerFolder), 2, 2);
+    grid->addWidget(SEPerFolder, 2, 3);
+
+    LbMessage = new QLabel(this);
+    LbMessage->setObjectName(QStringLiteral("LbOutputMessage"));
+    LbMessage->setWordWrap(true);
+    LbMessage->hide();
+    grid->addWidget(LbMessage, 3, 0, 1, 4);
+    // Long entries show in the open list; closed, the boxes take the width the view gives.
+    for (QComboBox* box : {CbDevice, CbFormat, CbByteOrder}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(5);
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    connect(CbFormat, &QComboBox::currentIndexChanged, this, [this] { OutputChanged(); });
+    connect(CbByteOrder, &QComboBox::currentIndexChanged, this, [this] { OutputChanged(); });
+    connect(CBInvert, &QCheckBox::toggled, this, [this] { OutputChanged(); });
+    connect(SEPerFolder, &QSpinBox::valueChanged, this, [this] { OutputChanged(); });
+}
+
+OutputOptions OutputGroup::Output() const {
+    OutputOptions output;
+    output.format = static_cast<PageFormat>(CbFormat->currentData().toInt());
+    output.byteOrder = static_cast<ByteOrder>(CbByteOrder->currentData().toInt());
+    output.invert = CBInvert->isChecked();
+    output.perFolder = SEPerFolder->value();
+    return output;
+}
+
+void OutputGroup::ShowOutput(const OutputOptions& output) {
+    showing_ = true;
+    CbFormat->setCurrentIndex(CbFormat->findData(static_cast<int>(output.format)));
+    CbByteOrder->setCurrentIndex(CbByteOrder->findData(static_cast<int>(output.byteOrder)));
+    CBInvert->setChecked(output.invert);
+    SEPerFolder->setValue(output.perFolder);
+    showing_ = false;
+    UpdateEnabled();
+}
+
+void OutputGroup::UpdateEnabled() {
+    const PageFormat format = Output().format;
+    CbByteOrder->setEnabled(Packed(format));
+    SEPerFolder->setEnabled(!IsOneFileFormat(format));
+}
+
+void OutputGroup::OutputChanged() {
+    if (showing_) return;
+    UpdateEnabled();
+    // A value of its own: the output no longer is the device's.
+    CbDevice->setCurrentIndex(0);
+    Store();
+}
+
+void OutputGroup::DeviceChosen() {
+    const DeviceProfile* device = FindDeviceProfile(CbDevice->currentData().toString().toStdString());
+    if (!device || !FitsTheWindow(*device)) {
+        CbDevice->setCurrentIndex(0);
+        return;
+    }
+    if (setPageSize_ && !setPageSize_(device->width, device->height, device->landscape)) {
+        CbDevice->setCurrentIndex(0);
+        return;
+    }
+    OutputOptions output = device->output;
+    // The device says nothing about folders; the user's choice stays.
+    output.perFolder = SEPerFolder->value();
+    ShowOutput(output);
+    Store();
+}
+
+void OutputGroup::Store() {
+    StoreOutput(settings_, Output());
+    try {
+        settings_.Save();
+        LbMessage->hide();
+    } catch (const Exception& e) {
+        LbMessage->setText(QString::fromStdString(e.Message()));
+        LbMessage->show();
+    }
+}

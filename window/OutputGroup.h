@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QGroupBox>
+#include <functional>
+
+#include "core/pages/OutputOptions.h"
+#include "core/settings/BookSettings.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QSpinBox;
+
+// What the conversion command writes: the format, the byte order of the packed formats, the
+// polarity and the pages a folder, kept under Book as the user changes them; and a list of
+// screens that sets all of these and the page size at once.
+class OutputGroup : public QGroupBox {
+    Q_OBJECT
+
+public:
+    // Puts a device's page size and orientation into the main window's controls; false when
+    // the window takes none now (during a run).
+    using PageSizeSetter = std::function<bool(int width, int height, bool landscape)>;
+
+    explicit OutputGroup(PageSizeSetter setPageSize, QWidget* parent = nullptr);
+
+    // The page sides the main window's spin edits hold; devices outside them are shown disabled.
+    static constexpr int kMinSide = 30;
+    static constexpr int kMaxSide = 160;
+
+    QComboBox* CbDevice = nullptr;
+    QComboBox* CbFormat = nullptr;
+    QComboBox* CbByteOrder = nullptr;
+    QCheckBox* CBInvert = nullptr;
+    QSpinBox* SEPerFolder = nullptr;
+    QLabel* LbMessage = nullptr;
+
+    OutputOptions Output() const;
+
+private:
+    void CreateControls();
+    void ShowOutput(const OutputOptions& output);
+    void UpdateEnabled();
+    void OutputChanged();
+    void DeviceChosen();
+    void Store();
+
+    PageSizeSetter setPageSize_;
+    BookSettings settings_;
+    // While the controls are set from the settings or a device, their changes store nothing.
+    bool showing_ = false;
+};
