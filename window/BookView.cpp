@@ -16,12 +16,14 @@
 #include <sstream>
 
 #include "core/base/Exceptions.h"
+#include "core/books/BookLoader.h"
 #include "core/gfx/Bitmap.h"
 #include "core/pages/PageFile.h"
 #include "core/preview/BookText.h"
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
 #include "window/Image.h"
+#include "window/TypographyGroup.h"
 
 namespace {
 
@@ -160,6 +162,13 @@ void BookView::CreateControls() {
     second->addWidget(CbEncoding);
     layout->addLayout(second);
 
+    Typography = new TypographyGroup(this);
+    Typography->OnChange = [this](const BookTypography& value) {
+        return source_.typography ? source_.typography(value) : std::string();
+    };
+    Typography->Apply();
+    layout->addWidget(Typography);
+
     MmCheck = new QPlainTextEdit(this);
     MmCheck->setObjectName(QStringLiteral("MmCheck"));
     MmCheck->setReadOnly(true);
@@ -173,7 +182,17 @@ bool BookView::Settled() const {
     return !loading_.valid() && (!lines_ || settled_);
 }
 
+void BookView::TakeParams() {
+    seen_.AssignParams(*source_.params);
+    params_.AssignParams(seen_);
+    if (!check_) return;
+    if (const ParagraphMode mode = ParagraphModeFor(check_->loaded, params_.Paragraphs());
+        mode != params_.Paragraphs())
+        params_.SetParagraphs(mode);
+}
+
 void BookView::Follow() {
+    Typography->setEnabled(!source_.busy || !source_.busy());
     const std::string prefix = source_.prefix();
     if (prefix != prefix_) {
         prefix_ = prefix;
@@ -200,15 +219,17 @@ void BookView::Follow() {
         TakeLoaded();
         return;
     }
-    if (!params_.SameParams(*source_.params)) {
+    if (!seen_.SameParams(*source_.params)) {
         if (!anchor_) anchor_ = place_;
         if (!anchor_ && lines_ && page_ < index_.PagesKnown()) anchor_ = index_.PageStart(page_);
-        // Another font or character set reads the text anew: the check and the code page depend on it.
-        if (!SameFont(params_.Font(), source_.params->Font()) || !lines_) {
+        // Another font or character set reads the text anew: the check and the code page depend
+        // on it; so do a book's chapter breaks.
+        if (!SameFont(params_.Font(), source_.params->Font()) || !lines_ ||
+            seen_.ChapterBreaks() != source_.params->ChapterBreaks()) {
             StartLoading();
             return;
         }
-        params_.AssignParams(*source_.params);
+        TakeParams();
         try {
             index_.Start(lines_, params_);
         } catch (const Exception& e) {
@@ -233,8 +254,7 @@ void BookView::Follow() {
     if (complete && known == 0) ShowMessage(QStringLiteral("0 страниц"));
     if (!checkShown_ && check_ && complete) {
         QString report;
-        for (const std::string& line : ReportLines(*check_, index_))
-            report += QString::fromStdString(line) + '\n';
+        for (const std::string& line : check_->Report(index_)) report += QString::fromStdString(line) + '\n';
         MmCheck->setPlainText(report);
         checkShown_ = true;
     }
@@ -256,7 +276,7 @@ void BookView::StartLoading() {
     pageShown_ = false;
     MmCheck->setPlainText(QStringLiteral("Проверка…"));
     LbMessage->hide();
-    params_.AssignParams(*source_.params);
+    TakeParams();
     TFont font;
     int codePage = 0;
     try {
@@ -274,6 +294,8 @@ void BookView::StartLoading() {
         std::shared_ptr<TStringList> lines;
         try {
             std::string start = ReadBookStart(file, kFirstPartBytes);
+            // A book is laid out only once it is read whole.
+            if (DetectContent(start) != ContentKind::Text) return lines;
             // Cut where no character can be split: after the last ASCII byte.
             while (!start.empty() && static_cast<unsigned char>(start.back()) >= 0x80) start.pop_back();
             lines = DecodeBook(std::move(start), encoding, codePage);
@@ -282,17 +304,18 @@ void BookView::StartLoading() {
         }
         return lines;
     });
-    loading_ = std::async(std::launch::async, [file = fileName_, encoding = encoding_, codePage, font] {
-        Loaded loaded;
-        try {
-            std::string bytes = ReadBookFile(file);
-            loaded.check = CheckText(bytes, encoding, codePage, font.Face());
-            loaded.lines = DecodeBook(std::move(bytes), encoding, codePage);
-        } catch (const std::exception& e) {
-            loaded.error = e.what();
-        }
-        return loaded;
-    });
+    BookOptions options;
+    options.chapterBreaks = params_.ChapterBreaks();
+    loading_ =
+        std::async(std::launch::async, [file = fileName_, encoding = encoding_, codePage, font, options] {
+            Loaded loaded;
+            try {
+                loaded.book = LoadViewedBook(file, encoding, codePage, font.Face(), options);
+            } catch (const std::exception& e) {
+                loaded.error = e.what();
+            }
+            return loaded;
+        });
     ShowCounts();
 }
 
@@ -327,8 +350,9 @@ void BookView::TakeLoaded() {
         ShowCounts();
         return;
     }
-    lines_ = std::move(loaded.lines);
-    check_ = std::move(loaded.check);
+    lines_ = std::move(loaded.book.lines);
+    check_ = std::move(loaded.book);
+    TakeParams();
     try {
         index_.Start(lines_, params_);
     } catch (const Exception& e) {
