@@ -483,7 +483,8 @@ void BookView::RestorePlace() {
         move(x, y);
         resize(w, h);
     } else {
-        resize(560, 600);
+        // Tall enough that the typography group leaves a default page room at twice its size.
+        resize(560, 680);
     }
 }
 

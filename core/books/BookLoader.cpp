@@ -187,7 +187,8 @@ LoadedBook LoadedOf(const Book& book) {
 }
 
 ParagraphMode ParagraphModeFor(const LoadedBook& loaded, ParagraphMode chosen) {
-    if (chosen != ParagraphMode::none || loaded.paragraphMode.empty()) return chosen;
+    const bool open = chosen == ParagraphMode::none || chosen == ParagraphMode::automatic;
+    if (!open || loaded.paragraphMode.empty()) return chosen;
     return ParagraphModeFromName(loaded.paragraphMode).value_or(chosen);
 }
 

@@ -52,7 +52,9 @@ std::optional<Book> LoadBook(const std::string& path, const BookOptions& options
 LoadedBook LoadedOf(const Book& book);
 
 // The paragraph mode to lay out what was loaded in: a book's own ("lines") unless the user
-// chose a mode other than none; a text keeps the mode chosen.
+// chose lines or blank; "auto" takes the book's own, which is known rather than guessed (a
+// book's empty lines and chapter breaks would pass for a hard-wrapped text). A text keeps the
+// mode chosen.
 ParagraphMode ParagraphModeFor(const LoadedBook& loaded, ParagraphMode chosen);
 
 // Loads the file into the lines the layout reads, converted into the code page. A text goes
