@@ -329,32 +329,56 @@ TEST_F(TypographyGroupTest, ADictionaryNoLongerInstalledIsNamedAndLeftOut) {
     EXPECT_EQ(BookSettings().Read(BookTypography::kHyphenation, "?"), "");
 }
 
-TEST_F(TypographyGroupTest, AFictionBookShowsItsTitleAuthorAndParagraphs) {
-    const fs::path fb2 = dir / "tale.fb2";
-    fs::copy_file(fs::path(FOLIMAR_TEST_FIXTURES) / "books" / "book.fb2", fb2);
-    form->EdFile->SetText(QString::fromStdString(fb2.string()));
+TEST_F(TypographyGroupTest, ABookShowsItsKindTitleAuthorAndParagraphs) {
+    const struct {
+        const char* fixture;
+        const char* head;
+    } cases[] = {
+        {"book.fb2", "FictionBook book\nTitle: Тихая гавань\nAuthor: Анна Зимина\n"},
+        {"book.fb2.zip", "FictionBook book\nTitle: Тихая гавань\nAuthor: Анна Зимина\n"},
+        {"book.epub", "EPUB book\nTitle: Ночной поезд\nAuthor: Пётр Лесов\n"},
+    };
     BookView& view = Open();
-    EXPECT_TRUE(view.MmCheck->toPlainText().startsWith(
-        "FictionBook book\nTitle: Тихая гавань\nAuthor: Анна Зимина\n"))
-        << view.MmCheck->toPlainText().toStdString();
-
-    // Its paragraphs, one a line, laid out as paragraphs; the same with chapters on new pages.
-    for (const bool chapterBreak : {false, true}) {
-        SCOPED_TRACE(chapterBreak);
-        BookTypography typography;
-        typography.chapterBreak = chapterBreak;
-        view.Typography->CbChapterBreak->setChecked(chapterBreak);
-        Settle(view);
-        TStringList lines;
-        BookOptions options;
-        options.chapterBreaks = chapterBreak;
-        LoadBookFile(lines, fb2.string(), "auto", CodePageForCharset(form->Cnv.Font().Charset()), options);
-        const auto asText = CorePages(form->Cnv, typography).Pictures(lines);
-        typography.paragraphs = ParagraphMode::lines;
-        const auto asBook = CorePages(form->Cnv, typography).Pictures(lines);
-        ASSERT_NE(asBook, asText);
-        EXPECT_EQ(ViewPages(view), asBook);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        // Named as anything: the kind is found from the content.
+        const fs::path file = dir / (std::string(c.fixture) + ".book");
+        fs::copy_file(fs::path(FOLIMAR_TEST_FIXTURES) / "books" / c.fixture, file);
+        form->EdFile->SetText(QString::fromStdString(file.string()));
+        // Its paragraphs, one a line, laid out as paragraphs; the same with chapters on new pages.
+        for (const bool chapterBreak : {false, true}) {
+            SCOPED_TRACE(chapterBreak);
+            BookTypography typography;
+            typography.chapterBreak = chapterBreak;
+            view.Typography->CbChapterBreak->setChecked(chapterBreak);
+            Settle(view);
+            EXPECT_TRUE(view.MmCheck->toPlainText().startsWith(QString::fromUtf8(c.head)))
+                << view.MmCheck->toPlainText().toStdString();
+            TStringList lines;
+            BookOptions options;
+            options.chapterBreaks = chapterBreak;
+            LoadBookFile(lines, file.string(), "auto", CodePageForCharset(form->Cnv.Font().Charset()),
+                         options);
+            const auto asText = CorePages(form->Cnv, typography).Pictures(lines);
+            typography.paragraphs = ParagraphMode::lines;
+            const auto asBook = CorePages(form->Cnv, typography).Pictures(lines);
+            ASSERT_NE(asBook, asText);
+            EXPECT_EQ(ViewPages(view), asBook);
+        }
+        view.Typography->CbChapterBreak->setChecked(false);
     }
+
+    // A broken book is named with what is wrong with it, and nothing is shown.
+    const fs::path broken = dir / "broken.fb2";
+    std::ofstream(broken, std::ios::binary)
+        << "<?xml version=\"1.0\"?>\n<FictionBook><body><p>open</body></FictionBook>";
+    form->EdFile->SetText(QString::fromStdString(broken.string()));
+    Settle(view);
+    EXPECT_FALSE(view.LbMessage->isHidden());
+    EXPECT_EQ(view.LbMessage->text().toStdString(),
+              "Cannot read the book " + broken.string() +
+                  ": broken XML at line 2: Opening and ending tag mismatch: p line 2 and body");
+    EXPECT_TRUE(view.Canvas->Image().isNull());
 }
 
 }  // namespace
