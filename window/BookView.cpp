@@ -185,14 +185,17 @@ bool BookView::Settled() const {
 void BookView::TakeParams() {
     seen_.AssignParams(*source_.params);
     params_.AssignParams(seen_);
-    if (!check_) return;
-    if (const ParagraphMode mode = ParagraphModeFor(check_->loaded, params_.Paragraphs());
+    if (!viewed_) return;
+    if (const ParagraphMode mode = ParagraphModeFor(viewed_->loaded, params_.Paragraphs());
         mode != params_.Paragraphs())
         params_.SetParagraphs(mode);
 }
 
 void BookView::Follow() {
-    Typography->setEnabled(!source_.busy || !source_.busy());
+    // A run of the main window lays a book out in its own paragraph mode for the time it runs;
+    // nothing else can change then, so the view waits for the end rather than follow that.
+    const bool busy = source_.busy && source_.busy();
+    Typography->setEnabled(!busy);
     const std::string prefix = source_.prefix();
     if (prefix != prefix_) {
         prefix_ = prefix;
@@ -219,7 +222,7 @@ void BookView::Follow() {
         TakeLoaded();
         return;
     }
-    if (!seen_.SameParams(*source_.params)) {
+    if (!busy && !seen_.SameParams(*source_.params)) {
         if (!anchor_) anchor_ = place_;
         if (!anchor_ && lines_ && page_ < index_.PagesKnown()) anchor_ = index_.PageStart(page_);
         // Another font or character set reads the text anew: the check and the code page depend
@@ -252,9 +255,9 @@ void BookView::Follow() {
         ShowPage();
     }
     if (complete && known == 0) ShowMessage(QStringLiteral("0 страниц"));
-    if (!checkShown_ && check_ && complete) {
+    if (!checkShown_ && viewed_ && complete) {
         QString report;
-        for (const std::string& line : check_->Report(index_)) report += QString::fromStdString(line) + '\n';
+        for (const std::string& line : viewed_->Report(index_)) report += QString::fromStdString(line) + '\n';
         MmCheck->setPlainText(report);
         checkShown_ = true;
     }
@@ -270,7 +273,7 @@ void BookView::StartLoading() {
     index_.Cancel();
     lines_.reset();
     settled_ = false;
-    check_.reset();
+    viewed_.reset();
     checkShown_ = false;
     Canvas->SetImage({});
     pageShown_ = false;
@@ -351,7 +354,7 @@ void BookView::TakeLoaded() {
         return;
     }
     lines_ = std::move(loaded.book.lines);
-    check_ = std::move(loaded.book);
+    viewed_ = std::move(loaded.book);
     TakeParams();
     try {
         index_.Start(lines_, params_);

@@ -127,7 +127,7 @@ private:
     std::future<std::shared_ptr<TStringList>> firstPart_;
     bool reloadWanted_ = false;
     std::shared_ptr<TStringList> lines_;
-    std::optional<ViewedBook> check_;
+    std::optional<ViewedBook> viewed_;
     bool checkShown_ = false;
     bool settled_ = false;
     // Whether the canvas shows page_ from the index (not a first page from the start alone).
