@@ -6,6 +6,7 @@
 
 #include "cli/ConvertOptions.h"
 #include "core/base/Exceptions.h"
+#include "core/books/BookLoader.h"
 #include "core/gfx/Bitmap.h"
 #include "core/preview/BookText.h"
 #include "core/preview/PageIndex.h"
@@ -16,23 +17,31 @@
 
 namespace {
 
-void SetUp(const ConvertOptions& options, TTxt2Bmp& cnv) {
+// The component and the book as a conversion with the same options has them: the typography,
+// a book's own paragraph mode and its chapter breaks.
+ViewedBook SetUp(const ConvertOptions& options, TTxt2Bmp& cnv) {
     ApplyPageOptions(options, cnv);
+    options.typography.Apply(cnv);
     cnv.SetColor(clWhite);
     cnv.SetFont(MakeFont(options));
-}
-
-int CodePageOf(const TTxt2Bmp& cnv) {
-    return CodePageForCharset(cnv.Font().Charset());
+    BookOptions book;
+    ParseInputKind(options.input, book.input);
+    book.chapterBreaks = options.chapterBreak;
+    ViewedBook viewed = LoadViewedBook(options.textFile, options.encoding,
+                                       CodePageForCharset(cnv.Font().Charset()), cnv.Font().Face(), book);
+    if (const ParagraphMode mode = ParagraphModeFor(viewed.loaded, cnv.Paragraphs());
+        mode != cnv.Paragraphs())
+        cnv.SetParagraphs(mode);
+    cnv.SetChapterBreaks(options.chapterBreak);
+    return viewed;
 }
 
 }  // namespace
 
 void ShowPage(const ConvertOptions& options, std::int64_t page, std::FILE* out) {
     TTxt2Bmp cnv;
-    SetUp(options, cnv);
     PageIndex index;
-    index.Start(DecodeBook(ReadBookFile(options.textFile), options.encoding, CodePageOf(cnv)), cnv);
+    index.Start(SetUp(options, cnv).lines, cnv);
     if (!index.WaitForPage(page)) {
         if (const std::exception_ptr failure = index.Failure()) std::rethrow_exception(failure);
         const std::int64_t count = index.PagesKnown();
@@ -57,13 +66,11 @@ void ShowPage(const ConvertOptions& options, std::int64_t page, std::FILE* out) 
 
 bool CheckBook(const ConvertOptions& options, std::FILE* out) {
     TTxt2Bmp cnv;
-    SetUp(options, cnv);
-    std::string bytes = ReadBookFile(options.textFile);
-    const TextCheck check = CheckText(bytes, options.encoding, CodePageOf(cnv), cnv.Font().Face());
+    const ViewedBook viewed = SetUp(options, cnv);
     PageIndex index;
-    index.Start(DecodeBook(std::move(bytes), options.encoding, CodePageOf(cnv)), cnv);
+    index.Start(viewed.lines, cnv);
     index.WaitUntilDone();
     if (const std::exception_ptr failure = index.Failure()) std::rethrow_exception(failure);
-    for (const std::string& line : ReportLines(check, index)) std::fprintf(out, "%s\n", line.c_str());
-    return check.missing.empty();
+    for (const std::string& line : viewed.Report(index)) std::fprintf(out, "%s\n", line.c_str());
+    return viewed.check.missing.empty();
 }

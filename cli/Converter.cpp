@@ -49,8 +49,8 @@ std::int64_t Converter::Run(const Sinks& sinks) {
 
     loaded_ = LoadInput(options_, cnv);
     // A book is paragraphs, one a line: laid out as such unless the command line chose a mode.
-    if (!loaded_.paragraphMode.empty() && options_.typography.paragraphs == "none")
-        if (const auto mode = ParagraphModeFromName(loaded_.paragraphMode)) cnv.SetParagraphs(*mode);
+    if (const ParagraphMode mode = ParagraphModeFor(loaded_, cnv.Paragraphs()); mode != cnv.Paragraphs())
+        cnv.SetParagraphs(mode);
     cnv.SetChapterBreaks(options_.chapterBreak);
 
     const OutputOptions output = options_.output.output;

@@ -7,6 +7,7 @@
 
 #include "core/render/Txt2Bmp.h"
 #include "core/settings/BookSettings.h"
+#include "core/settings/BookTypography.h"
 #include "core/settings/OutputSettings.h"
 #include "core/settings/SettingsStore.h"
 #include "core/settings/StoredProperties.h"
@@ -32,6 +33,8 @@ void TakeStoredSettings(ConvertOptions& options, const CLI::App& app, SettingsSt
     std::map<std::string, std::string> texts = {{"EdPref", options.prefix}};
     const bool stored = StoredProperties::ReadMainWindowSettings(store, cnv, texts);
     options.typography.TakeStored(app, store);
+    if (!given("--chapter-break"))
+        options.chapterBreak = BookTypography::Read(BookSettings(store.FilePath())).chapterBreak;
     if (!stored) return;
 
     if (!given("--width")) options.width = std::clamp(cnv.Width(), 30, 160);

@@ -1,13 +1,12 @@
 #include "cli/TypographyOptions.h"
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
-#include <charconv>
 #include <cstdio>
-#include <optional>
 
 #include "cli/UsageError.h"
 #include "core/render/Txt2Bmp.h"
+#include "core/settings/BookSettings.h"
+#include "core/settings/BookTypography.h"
 #include "core/settings/FormPlacement.h"
 #include "core/settings/SettingsKey.h"
 #include "core/settings/SettingsStore.h"
@@ -16,15 +15,7 @@
 
 namespace {
 
-constexpr int kMaxPixels = 1000;
-constexpr const char* kSection = "Book";
-
-std::optional<int> ReadInteger(const std::string& text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
+constexpr int kMaxPixels = BookTypography::kMaxPixels;
 
 void ListLanguages() {
     const auto languages = Hyphenator::InstalledLanguages();
@@ -81,14 +72,10 @@ void TypographyOptions::TakeStored(const CLI::App& app, SettingsStore& store) {
     SettingsKey key(store, TFormPlacement::kKey, false);
     if (auto notice = key.TakeNotice()) throw Exception(*notice);
     if (!key.Found()) return;
-    const auto text = [&](const char* name) { return store.ReadString(kSection, name, ""); };
-    if (!given("--paragraphs") && ParagraphModeFromName(text("Paragraphs"))) paragraphs = text("Paragraphs");
-    if (!given("--indent"))
-        if (const auto value = ReadInteger(text("Indent")))
-            indent = *value < 0 ? -1 : std::min(*value, kMaxPixels);
-    if (!given("--paragraph-gap"))
-        if (const auto value = ReadInteger(text("ParagraphGap")))
-            paragraphGap = std::clamp(*value, 0, kMaxPixels);
-    if (!given("--hyphenate")) hyphenate = text("Hyphenation");
-    if (!given("--justify")) justify = text("Justify") == "1" || text("Justify") == "true";
+    const BookTypography stored = BookTypography::Read(BookSettings(store.FilePath()));
+    if (!given("--paragraphs")) paragraphs = ParagraphModeName(stored.paragraphs);
+    if (!given("--indent")) indent = stored.indent;
+    if (!given("--paragraph-gap")) paragraphGap = stored.paragraphGap;
+    if (!given("--hyphenate")) hyphenate = stored.hyphenation;
+    if (!given("--justify")) justify = stored.justify;
 }

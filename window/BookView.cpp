@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "core/base/Exceptions.h"
+#include "core/books/BookLoader.h"
 #include "core/gfx/Bitmap.h"
 #include "core/pages/PageOutput.h"
 #include "core/preview/BookText.h"
@@ -23,6 +24,7 @@
 #include "core/text/StringList.h"
 #include "window/Image.h"
 #include "window/OutputGroup.h"
+#include "window/TypographyGroup.h"
 
 namespace {
 
@@ -161,6 +163,13 @@ void BookView::CreateControls() {
     second->addWidget(CbEncoding);
     layout->addLayout(second);
 
+    Typography = new TypographyGroup(this);
+    Typography->OnChange = [this](const BookTypography& value) {
+        return source_.typography ? source_.typography(value) : std::string();
+    };
+    Typography->Apply();
+    layout->addWidget(Typography);
+
     MmCheck = new QPlainTextEdit(this);
     MmCheck->setObjectName(QStringLiteral("MmCheck"));
     MmCheck->setReadOnly(true);
@@ -176,7 +185,20 @@ bool BookView::Settled() const {
     return !loading_.valid() && (!lines_ || settled_);
 }
 
+void BookView::TakeParams() {
+    seen_.AssignParams(*source_.params);
+    params_.AssignParams(seen_);
+    if (!viewed_) return;
+    if (const ParagraphMode mode = ParagraphModeFor(viewed_->loaded, params_.Paragraphs());
+        mode != params_.Paragraphs())
+        params_.SetParagraphs(mode);
+}
+
 void BookView::Follow() {
+    // A run of the main window lays a book out in its own paragraph mode for the time it runs;
+    // nothing else can change then, so the view waits for the end rather than follow that.
+    const bool busy = source_.busy && source_.busy();
+    Typography->setEnabled(!busy);
     const std::string prefix = source_.prefix();
     if (prefix != prefix_) {
         prefix_ = prefix;
@@ -203,15 +225,17 @@ void BookView::Follow() {
         TakeLoaded();
         return;
     }
-    if (!params_.SameParams(*source_.params)) {
+    if (!busy && !seen_.SameParams(*source_.params)) {
         if (!anchor_) anchor_ = place_;
         if (!anchor_ && lines_ && page_ < index_.PagesKnown()) anchor_ = index_.PageStart(page_);
-        // Another font or character set reads the text anew: the check and the code page depend on it.
-        if (!SameFont(params_.Font(), source_.params->Font()) || !lines_) {
+        // Another font or character set reads the text anew: the check and the code page depend
+        // on it; so do a book's chapter breaks.
+        if (!SameFont(params_.Font(), source_.params->Font()) || !lines_ ||
+            seen_.ChapterBreaks() != source_.params->ChapterBreaks()) {
             StartLoading();
             return;
         }
-        params_.AssignParams(*source_.params);
+        TakeParams();
         try {
             index_.Start(lines_, params_);
         } catch (const Exception& e) {
@@ -234,10 +258,9 @@ void BookView::Follow() {
         ShowPage();
     }
     if (complete && known == 0) ShowMessage(QStringLiteral("0 страниц"));
-    if (!checkShown_ && check_ && complete) {
+    if (!checkShown_ && viewed_ && complete) {
         QString report;
-        for (const std::string& line : ReportLines(*check_, index_))
-            report += QString::fromStdString(line) + '\n';
+        for (const std::string& line : viewed_->Report(index_)) report += QString::fromStdString(line) + '\n';
         MmCheck->setPlainText(report);
         checkShown_ = true;
     }
@@ -253,13 +276,13 @@ void BookView::StartLoading() {
     index_.Cancel();
     lines_.reset();
     settled_ = false;
-    check_.reset();
+    viewed_.reset();
     checkShown_ = false;
     Canvas->SetImage({});
     pageShown_ = false;
     MmCheck->setPlainText(QStringLiteral("Проверка…"));
     LbMessage->hide();
-    params_.AssignParams(*source_.params);
+    TakeParams();
     TFont font;
     int codePage = 0;
     try {
@@ -277,6 +300,8 @@ void BookView::StartLoading() {
         std::shared_ptr<TStringList> lines;
         try {
             std::string start = ReadBookStart(file, kFirstPartBytes);
+            // A book is laid out only once it is read whole.
+            if (DetectContent(start) != ContentKind::Text) return lines;
             // Cut where no character can be split: after the last ASCII byte.
             while (!start.empty() && static_cast<unsigned char>(start.back()) >= 0x80) start.pop_back();
             lines = DecodeBook(std::move(start), encoding, codePage);
@@ -285,17 +310,18 @@ void BookView::StartLoading() {
         }
         return lines;
     });
-    loading_ = std::async(std::launch::async, [file = fileName_, encoding = encoding_, codePage, font] {
-        Loaded loaded;
-        try {
-            std::string bytes = ReadBookFile(file);
-            loaded.check = CheckText(bytes, encoding, codePage, font.Face());
-            loaded.lines = DecodeBook(std::move(bytes), encoding, codePage);
-        } catch (const std::exception& e) {
-            loaded.error = e.what();
-        }
-        return loaded;
-    });
+    BookOptions options;
+    options.chapterBreaks = params_.ChapterBreaks();
+    loading_ =
+        std::async(std::launch::async, [file = fileName_, encoding = encoding_, codePage, font, options] {
+            Loaded loaded;
+            try {
+                loaded.book = LoadViewedBook(file, encoding, codePage, font.Face(), options);
+            } catch (const std::exception& e) {
+                loaded.error = e.what();
+            }
+            return loaded;
+        });
     ShowCounts();
 }
 
@@ -330,8 +356,9 @@ void BookView::TakeLoaded() {
         ShowCounts();
         return;
     }
-    lines_ = std::move(loaded.lines);
-    check_ = std::move(loaded.check);
+    lines_ = std::move(loaded.book.lines);
+    viewed_ = std::move(loaded.book);
+    TakeParams();
     try {
         index_.Start(lines_, params_);
     } catch (const Exception& e) {
@@ -465,7 +492,8 @@ void BookView::RestorePlace() {
         move(x, y);
         resize(w, h);
     } else {
-        resize(560, 600);
+        // Tall enough that the typography group leaves a default page room at twice its size.
+        resize(560, 680);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "core/preview/BookText.h"
 #include "core/preview/PageIndex.h"
 #include "core/preview/TextCheck.h"
 #include "core/render/Txt2Bmp.h"
@@ -22,6 +23,8 @@ class QPushButton;
 class QTimer;
 class OutputGroup;
 class TStringList;
+class TypographyGroup;
+struct BookTypography;
 
 // The page as it is shown: crisp (nearest neighbour) at a whole zoom, centred.
 class PageCanvas : public QWidget {
@@ -60,6 +63,10 @@ public:
         std::function<std::string()> prefix;
         // Sets the page size and orientation of a device chosen in the output group.
         std::function<bool(int width, int height, bool landscape)> setPageSize;
+        // Sets the book typography on params; returns a message to show, or an empty text.
+        std::function<std::string(const BookTypography&)> typography;
+        // True while a conversion runs: the typography cannot change then.
+        std::function<bool()> busy;
     };
 
     explicit BookView(Source source, QWidget* parent = nullptr);
@@ -77,6 +84,7 @@ public:
     PageCanvas* Canvas = nullptr;
     QPlainTextEdit* MmCheck = nullptr;
     OutputGroup* Output = nullptr;
+    TypographyGroup* Typography = nullptr;
 
     std::int64_t Page() const { return page_; }
     // Goes to a page (clamped to the pages known); nothing when no page is known.
@@ -93,12 +101,13 @@ protected:
 
 private:
     struct Loaded {
-        std::shared_ptr<TStringList> lines;
-        TextCheck check;
+        ViewedBook book;
         std::string error;
     };
 
     void CreateControls();
+    // Takes the main window's parameters, with the paragraph mode of the book loaded.
+    void TakeParams();
     void StartLoading();
     void TakeLoaded();
     void ShowFirstPage();
@@ -113,6 +122,8 @@ private:
     Source source_;
     BookSettings settings_;
     TTxt2Bmp params_;
+    // The main window's parameters as last taken; params_ may differ in the paragraph mode.
+    TTxt2Bmp seen_;
     std::string fileName_;
     std::string prefix_;
     std::string encoding_;
@@ -120,7 +131,7 @@ private:
     std::future<std::shared_ptr<TStringList>> firstPart_;
     bool reloadWanted_ = false;
     std::shared_ptr<TStringList> lines_;
-    std::optional<TextCheck> check_;
+    std::optional<ViewedBook> viewed_;
     bool checkShown_ = false;
     bool settled_ = false;
     // Whether the canvas shows page_ from the index (not a first page from the start alone).

@@ -20,6 +20,7 @@
 #include "core/books/BookLoader.h"
 #include "core/pages/PageFileHandler.h"
 #include "core/settings/BookSettings.h"
+#include "core/settings/BookTypography.h"
 #include "core/settings/CnvDesign.h"
 #include "core/settings/OutputSettings.h"
 #include "core/text/CodePage.h"
@@ -85,6 +86,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setFont(face);
 
     ApplyCnvDesign(Cnv);
+    // The book view's typography; a dictionary no longer installed leaves hyphenation off, and
+    // the view says why when it opens.
+    BookTypography::Read(BookSettings()).ApplyTo(Cnv);
 
     CreateControls();
     SetTabOrder();
@@ -328,6 +332,10 @@ void TForm1::BtBookClick() {
             RGStyle->SetItemIndex(landscape ? 1 : 0);
             return true;
         };
+        source.typography = [this](const BookTypography& value) {
+            return Running() ? std::string() : value.ApplyTo(Cnv);
+        };
+        source.busy = [this] { return Running(); };
         bookView_ = std::make_unique<BookView>(std::move(source));
     }
     bookView_->show();
@@ -360,14 +368,20 @@ void TForm1::BtConvertClick() {
 
 void TForm1::RunConversion(const std::string& fileName) {
     OutputOptions output;
+    // A book's paragraphs come one a line: laid out so for this run unless a mode was chosen.
+    const ParagraphMode chosenParagraphs = Cnv.Paragraphs();
     try {
         // What the book view's output group chose; nothing stored: the BMP page files.
         output = StoredOutput(BookSettings());
         // The encoding chosen in the book view, else: a UTF-8 text is turned into the font's code
         // page, any other text is taken byte for byte; a FictionBook or an EPUB, found by its
         // content, gives its paragraphs.
-        LoadBookFile(Cnv.GetText(), fileName, BookSettings().Encoding(),
-                     CodePageForCharset(Cnv.Font().Charset()), BookOptions());
+        BookOptions book;
+        book.chapterBreaks = Cnv.ChapterBreaks();
+        const LoadedBook loaded = LoadBookFile(Cnv.GetText(), fileName, BookSettings().Encoding(),
+                                               CodePageForCharset(Cnv.Font().Charset()), book);
+        if (ParagraphModeFor(loaded, chosenParagraphs) != chosenParagraphs)
+            Cnv.SetParagraphs(ParagraphModeFor(loaded, chosenParagraphs));
     } catch (...) {
         PProgress->hide();
         BtBook->show();
@@ -402,6 +416,7 @@ void TForm1::RunConversion(const std::string& fileName) {
     BtBook->show();
     for (QWidget* control : LockedControls()) control->setEnabled(true);
     try {
+        if (Cnv.Paragraphs() != chosenParagraphs) Cnv.SetParagraphs(chosenParagraphs);
         SyncControls();
     } catch (...) {
         if (!failure) failure = std::current_exception();

@@ -133,29 +133,37 @@ Book ReadBook(std::string_view bytes, const std::string& path, InputKind input, 
     return ReadZippedFictionBook(zip, path, chapterBreaks);
 }
 
-LoadedBook LoadBookFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage,
-                        const BookOptions& options) {
-    LoadedBook loaded;
+std::optional<Book> LoadBook(const std::string& path, const BookOptions& options) {
     ContentKind content = ContentKind::Text;
     if (options.input != InputKind::Text) content = DetectContent(ReadFileBytes(path, kSniffSize));
     const bool book = options.input == InputKind::FictionBook || options.input == InputKind::Epub ||
                       (options.input == InputKind::Auto && content != ContentKind::Text);
-    if (!book) {
+    if (!book) return std::nullopt;
+    // A FictionBook's XML is parsed as it is read, never held whole.
+    if (content != ContentKind::Zip && options.input != InputKind::Epub)
+        return ReadFictionBookFile(path, options.chapterBreaks);
+    const std::string bytes = ReadFileBytes(path);
+    return ReadBook(bytes, path, options.input, options.chapterBreaks);
+}
+
+LoadedBook LoadedOf(const Book& book) {
+    return {book.kind, book.title, book.author, "lines"};
+}
+
+ParagraphMode ParagraphModeFor(const LoadedBook& loaded, ParagraphMode chosen) {
+    const bool open = chosen == ParagraphMode::none || chosen == ParagraphMode::automatic;
+    if (!open || loaded.paragraphMode.empty()) return chosen;
+    return ParagraphModeFromName(loaded.paragraphMode).value_or(chosen);
+}
+
+LoadedBook LoadBookFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage,
+                        const BookOptions& options) {
+    std::optional<Book> read = LoadBook(path, options);
+    if (!read) {
         LoadTextFile(into, path, encoding, codePage);
-        return loaded;
+        return {};
     }
-    Book read;
-    if (content != ContentKind::Zip && options.input != InputKind::Epub) {
-        // A FictionBook's XML is parsed as it is read, never held whole.
-        read = ReadFictionBookFile(path, options.chapterBreaks);
-    } else {
-        const std::string bytes = ReadFileBytes(path);
-        read = ReadBook(bytes, path, options.input, options.chapterBreaks);
-    }
-    loaded.kind = read.kind;
-    loaded.title = std::move(read.title);
-    loaded.author = std::move(read.author);
-    loaded.paragraphMode = "lines";
-    into.TakeText(DecodeText(std::move(read.text), "utf-8", codePage));
+    const LoadedBook loaded = LoadedOf(*read);
+    into.TakeText(DecodeText(std::move(read->text), "utf-8", codePage));
     return loaded;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/books/Book.h"
+#include "core/typography/BookStyle.h"
 
 class TStrings;
 
@@ -41,6 +43,19 @@ ContentKind DetectContent(std::string_view firstBytes);
 // bytes are no book of the kind asked for or cannot be read; never for Text, which it does
 // not read (the result is then an empty text of kind Text).
 Book ReadBook(std::string_view bytes, const std::string& path, InputKind input, bool chapterBreaks);
+
+// The book in the file, or nothing for a text (asked for, or found from the content). Throws as
+// LoadBookFile does.
+std::optional<Book> LoadBook(const std::string& path, const BookOptions& options);
+
+// What loading the book gives besides its text.
+LoadedBook LoadedOf(const Book& book);
+
+// The paragraph mode to lay out what was loaded in: a book's own ("lines") unless the user
+// chose lines or blank; "auto" takes the book's own, which is known rather than guessed (a
+// book's empty lines and chapter breaks would pass for a hard-wrapped text). A text keeps the
+// mode chosen.
+ParagraphMode ParagraphModeFor(const LoadedBook& loaded, ParagraphMode chosen);
 
 // Loads the file into the lines the layout reads, converted into the code page. A text goes
 // through LoadTextFile in the encoding given, as ever; a book's text is UTF-8 whatever its

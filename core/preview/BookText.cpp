@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <optional>
 #include <utility>
 
 #include "core/base/Exceptions.h"
+#include "core/preview/PageIndex.h"
 #include "core/text/StringList.h"
 #include "core/text/TextDecoder.h"
 
@@ -44,4 +46,38 @@ std::shared_ptr<TStringList> DecodeBook(std::string bytes, const std::string& en
     auto lines = std::make_shared<TStringList>();
     lines->TakeText(DecodeText(std::move(bytes), encoding, codePage));
     return lines;
+}
+
+std::vector<std::string> ViewedBook::Report(const PageIndex& index) const {
+    std::vector<std::string> report = ReportLines(check, index);
+    if (loaded.kind == BookKind::Text) return report;
+    // A book's text is UTF-8 whatever its file held: how it "reads" says nothing to a reader.
+    report.erase(report.begin());
+    const std::vector<std::string> head = {std::string(BookKindName(loaded.kind)) + " book",
+                                           "Title: " + (loaded.title.empty() ? "(none)" : loaded.title),
+                                           "Author: " + (loaded.author.empty() ? "(none)" : loaded.author)};
+    report.insert(report.begin(), head.begin(), head.end());
+    return report;
+}
+
+ViewedBook LoadViewedBook(const std::string& path, const std::string& encoding, int codePage,
+                          const FontFace& face, const BookOptions& options) {
+    CheckBookFile(path);
+    std::optional<Book> book;
+    try {
+        book = LoadBook(path, options);
+    } catch (const EFOpenError&) {
+        throw Exception("Файл не читается: " + path);
+    }
+    ViewedBook viewed;
+    if (!book) {
+        std::string bytes = ReadBookFile(path);
+        viewed.check = CheckText(bytes, encoding, codePage, face);
+        viewed.lines = DecodeBook(std::move(bytes), encoding, codePage);
+        return viewed;
+    }
+    viewed.loaded = LoadedOf(*book);
+    viewed.check = CheckText(book->text, "utf-8", codePage, face);
+    viewed.lines = DecodeBook(std::move(book->text), "utf-8", codePage);
+    return viewed;
 }

@@ -3,7 +3,13 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/books/BookLoader.h"
+#include "core/preview/TextCheck.h"
+
+class FontFace;
+class PageIndex;
 class TStringList;
 
 // A book as the book view and the command line's checks read it.
@@ -18,3 +24,19 @@ std::string ReadBookStart(const std::string& path, std::size_t bytes);
 
 // The lines of the book, exactly as a conversion reads them (LoadTextFile), from its bytes.
 std::shared_ptr<TStringList> DecodeBook(std::string bytes, const std::string& encoding, int codePage);
+
+// A file of any kind as the book view shows it: the lines a conversion lays out, the check of
+// them, and what was loaded (the kind, title and author of a book).
+struct ViewedBook {
+    std::shared_ptr<TStringList> lines;
+    TextCheck check;
+    LoadedBook loaded;
+
+    // The check's report; for a book its kind, title and author in place of how the text reads.
+    std::vector<std::string> Report(const PageIndex& index) const;
+};
+
+// Reads the file as LoadBookFile does, with the messages of ReadBookFile. Throws Exception with
+// the text to show; EBookError for a broken book.
+ViewedBook LoadViewedBook(const std::string& path, const std::string& encoding, int codePage,
+                          const FontFace& face, const BookOptions& options);

@@ -440,4 +440,36 @@ TEST_F(ConvertCommand, CheckReportsWhatTheFontCannotDrawWithStatus1) {
     EXPECT_EQ(noFolder.err, "folimar-convert: OUTPUT_DIR is required (see --help)\n");
 }
 
+// --check and --show look at the pages a conversion with the same options writes: a book read
+// as a book, with the typography and chapter breaks given.
+TEST_F(ConvertCommand, CheckAndShowLayOutAsTheConversionDoes) {
+    const std::string book = std::string(FOLIMAR_TEST_FIXTURES) + "/books/book.fb2";
+    const std::vector<std::vector<std::string>> optionSets = {
+        {}, {"--chapter-break"}, {"--paragraphs", "blank", "--justify", "--hyphenate", "ru"}};
+    for (const auto& options : optionSets) {
+        SCOPED_TRACE(options.empty() ? "none" : options.front());
+        const fs::path folder = dir / ("out" + std::to_string(options.size()));
+        fs::create_directory(folder);
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"-q", book, folder.string()});
+        ASSERT_EQ(Convert(dir, args).status, 0);
+        const std::size_t pages = FileNames(folder).size();
+
+        args = options;
+        args.insert(args.end(), {"--check", book});
+        const Result check = Convert(dir, args);
+        EXPECT_EQ(check.status, 0) << check.err;
+        EXPECT_EQ(check.out,
+                  "FictionBook book\nTitle: Тихая гавань\nAuthor: Анна Зимина\n"
+                  "Every character can be drawn\n" +
+                      std::to_string(pages) + " pages\n");
+
+        args = options;
+        args.insert(args.end(), {"--show", std::to_string(pages - 1), book});
+        EXPECT_EQ(Convert(dir, args).status, 0);
+        args[args.size() - 2] = std::to_string(pages);
+        EXPECT_EQ(Convert(dir, args).status, 1);
+    }
+}
+
 }  // namespace

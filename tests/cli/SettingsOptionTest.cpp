@@ -172,4 +172,14 @@ TEST_F(SettingsOption, TheOutputChosenInTheBookViewIsTakenUnlessTheCommandLineSa
     EXPECT_EQ(Convert({"--settings"}), Convert({}));
 }
 
+TEST_F(SettingsOption, TheStoredChapterBreakIsTaken) {
+    WriteAll(book, ReadAll(fs::path(FOLIMAR_TEST_FIXTURES) / "books" / "book.fb2"));
+    WriteAll(settings,
+             "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro\\Book]\r\n"
+             "\"ChapterBreak\"=\"1\"\r\n\r\n");
+    const auto broken = Convert({"--chapter-break"});
+    ASSERT_NE(broken, Convert({}));
+    EXPECT_EQ(Convert({"--settings"}), broken);
+}
+
 }  // namespace

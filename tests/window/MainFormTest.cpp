@@ -68,8 +68,10 @@ std::string DirectPage(const TTxt2Bmp& cnv, const std::string& text) {
 }
 
 // Every page file a run of the text gives with the window's settings, as bytes.
-std::vector<std::vector<std::uint8_t>> DirectPageFiles(const TTxt2Bmp& cnv, const std::string& text) {
+std::vector<std::vector<std::uint8_t>> DirectPageFiles(const TTxt2Bmp& cnv, const std::string& text,
+                                                       ParagraphMode paragraphs = ParagraphMode::none) {
     TTxt2Bmp direct;
+    direct.SetParagraphs(paragraphs);
     direct.SetFont(cnv.Font());
     direct.SetWidth(cnv.Width());
     direct.SetHeight(cnv.Height());
@@ -602,9 +604,12 @@ TEST_F(MainFormTest, ConvertsAUtf8BookIntoPageFilesAndComesBackIdle) {
 TEST_F(MainFormTest, ConvertsABookAndNamesABrokenOne) {
     Show();
     PrepareRun(ReadAll(FOLIMAR_TEST_FIXTURES "/books/cp1251.fb2"), "book.fb2");
+    // A book's paragraphs, one a line, are laid out as such.
     const auto expected = DirectPageFiles(
-        form->Cnv, DecodeText("Сказка\nСказитель\nЖили-были старик со старухой — у самого синего моря.\n",
-                              "utf-8", 1251));
+        form->Cnv,
+        DecodeText("Сказка\nСказитель\nЖили-были старик со старухой — у самого синего моря.\n", "utf-8",
+                   1251),
+        ParagraphMode::lines);
     QTest::mouseClick(form->BtConvert, Qt::LeftButton);
     EXPECT_TRUE(boxes.empty());
     ASSERT_EQ(FilesIn(Out()), PageNames(static_cast<int>(expected.size()), "Txt"));

@@ -162,4 +162,24 @@ TEST(DetectContent, LooksForTheRootElement) {
     for (const Case& c : cases) EXPECT_EQ(DetectContent(c.bytes), c.kind) << c.bytes;
 }
 
+// A book lays out in its own mode unless lines or blank was chosen; a text keeps the choice.
+TEST_F(BookLoader, ABookTakesItsOwnParagraphModeUnlessOneWasChosen) {
+    LoadedBook book;
+    book.kind = BookKind::FictionBook;
+    book.paragraphMode = "lines";
+    const struct {
+        ParagraphMode chosen, forBook, forText;
+    } cases[] = {
+        {ParagraphMode::none, ParagraphMode::lines, ParagraphMode::none},
+        {ParagraphMode::automatic, ParagraphMode::lines, ParagraphMode::automatic},
+        {ParagraphMode::lines, ParagraphMode::lines, ParagraphMode::lines},
+        {ParagraphMode::blank, ParagraphMode::blank, ParagraphMode::blank},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ParagraphModeName(c.chosen));
+        EXPECT_EQ(ParagraphModeFor(book, c.chosen), c.forBook);
+        EXPECT_EQ(ParagraphModeFor(LoadedBook(), c.chosen), c.forText);
+    }
+}
+
 }  // namespace

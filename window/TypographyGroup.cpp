@@ -1,0 +1,139 @@
+#include "window/TypographyGroup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <algorithm>
+
+#include "core/base/Exceptions.h"
+#include "core/typography/Hyphenator.h"
+
+namespace {
+
+const struct {
+    ParagraphMode mode;
+    const char* shown;
+} kParagraphModes[] = {{ParagraphMode::none, "нет"},
+                       {ParagraphMode::lines, "по строкам"},
+                       {ParagraphMode::blank, "по пустым строкам"},
+                       {ParagraphMode::automatic, "авто"}};
+
+template <typename T>
+T* Named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+}  // namespace
+
+TypographyGroup::TypographyGroup(QWidget* parent) : QGroupBox(QStringLiteral("Оформление"), parent) {
+    setObjectName(QStringLiteral("Typography"));
+    auto* grid = new QGridLayout(this);
+
+    CbParagraphs = Named(new QComboBox(this), "CbParagraphs");
+    for (const auto& mode : kParagraphModes)
+        CbParagraphs->addItem(QString::fromUtf8(mode.shown),
+                              QString::fromLatin1(ParagraphModeName(mode.mode)));
+    SeIndent = Named(new QSpinBox(this), "SeIndent");
+    // -1 is the default indent, the width of two blanks of the font.
+    SeIndent->setRange(-1, BookTypography::kMaxPixels);
+    SeIndent->setSpecialValueText(QStringLiteral("2 пробела"));
+    SeIndent->setSuffix(QStringLiteral(" пикс."));
+    SeIndent->setKeyboardTracking(false);
+    SeGap = Named(new QSpinBox(this), "SeGap");
+    SeGap->setRange(0, BookTypography::kMaxPixels);
+    SeGap->setSuffix(QStringLiteral(" пикс."));
+    SeGap->setKeyboardTracking(false);
+    CbHyphenation = Named(new QComboBox(this), "CbHyphenation");
+    CbHyphenation->addItem(QStringLiteral("нет"), QString());
+    for (const HyphenationLanguage& language : Hyphenator::InstalledLanguages())
+        CbHyphenation->addItem(QString::fromStdString(language.name), QString::fromStdString(language.name));
+    CbJustify = Named(new QCheckBox(QStringLiteral("Выравнивать по ширине"), this), "CbJustify");
+    CbChapterBreak = Named(new QCheckBox(QStringLiteral("Главы с новой страницы"), this), "CbChapterBreak");
+    LbNotice = Named(new QLabel(this), "LbNotice");
+    LbNotice->setWordWrap(true);
+    LbNotice->hide();
+
+    const auto label = [this](const char* text, QWidget* buddy) {
+        auto* l = new QLabel(QString::fromUtf8(text), this);
+        l->setBuddy(buddy);
+        return l;
+    };
+    grid->addWidget(label("&Абзацы:", CbParagraphs), 0, 0);
+    grid->addWidget(CbParagraphs, 0, 1);
+    grid->addWidget(label("&Отступ:", SeIndent), 0, 2);
+    grid->addWidget(SeIndent, 0, 3);
+    grid->addWidget(label("&Переносы:", CbHyphenation), 1, 0);
+    grid->addWidget(CbHyphenation, 1, 1);
+    grid->addWidget(label("&Между абзацами:", SeGap), 1, 2);
+    grid->addWidget(SeGap, 1, 3);
+    grid->addWidget(CbJustify, 2, 0, 1, 2);
+    grid->addWidget(CbChapterBreak, 2, 2, 1, 2);
+    grid->addWidget(LbNotice, 3, 0, 1, 4);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    Show(BookTypography::Read(settings_));
+    connect(CbParagraphs, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
+    connect(SeIndent, &QSpinBox::valueChanged, this, [this] { Changed(); });
+    connect(SeGap, &QSpinBox::valueChanged, this, [this] { Changed(); });
+    connect(CbHyphenation, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
+    connect(CbJustify, &QCheckBox::toggled, this, [this] { Changed(); });
+    connect(CbChapterBreak, &QCheckBox::toggled, this, [this] { Changed(); });
+}
+
+BookTypography TypographyGroup::Value() const {
+    BookTypography value;
+    value.paragraphs = ParagraphModeFromName(CbParagraphs->currentData().toString().toStdString())
+                           .value_or(ParagraphMode::none);
+    value.indent = SeIndent->value();
+    value.paragraphGap = SeGap->value();
+    value.hyphenation = CbHyphenation->currentData().toString().toStdString();
+    value.justify = CbJustify->isChecked();
+    value.chapterBreak = CbChapterBreak->isChecked();
+    return value;
+}
+
+void TypographyGroup::Show(const BookTypography& value) {
+    showing_ = true;
+    CbParagraphs->setCurrentIndex(
+        std::max(0, CbParagraphs->findData(QString::fromLatin1(ParagraphModeName(value.paragraphs)))));
+    SeIndent->setValue(value.indent);
+    SeGap->setValue(value.paragraphGap);
+    // A language stored that is not among those installed (or a dictionary file) stays chosen
+    // as it is; whether it can be had is for the layout to say.
+    const QString language = QString::fromStdString(value.hyphenation);
+    if (CbHyphenation->findData(language) < 0) CbHyphenation->addItem(language, language);
+    CbHyphenation->setCurrentIndex(CbHyphenation->findData(language));
+    CbJustify->setChecked(value.justify);
+    CbChapterBreak->setChecked(value.chapterBreak);
+    showing_ = false;
+}
+
+void TypographyGroup::ShowNotice(const std::string& text) {
+    LbNotice->setText(QString::fromStdString(text));
+    LbNotice->setVisible(!text.empty());
+}
+
+void TypographyGroup::Apply() {
+    ShowNotice(OnChange ? OnChange(Value()) : std::string());
+}
+
+void TypographyGroup::Changed() {
+    if (showing_) return;
+    const BookTypography value = Value();
+    value.Write(settings_);
+    std::string notice;
+    try {
+        settings_.Save();
+    } catch (const Exception& e) {
+        notice = e.Message();
+    }
+    if (OnChange) {
+        const std::string applied = OnChange(value);
+        notice += notice.empty() || applied.empty() ? applied : "\n" + applied;
+    }
+    ShowNotice(notice);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QGroupBox>
+#include <functional>
+#include <string>
+
+#include "core/settings/BookSettings.h"
+#include "core/settings/BookTypography.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QSpinBox;
+
+// The book view's group "Оформление": paragraphs, first-line indent, gap between paragraphs,
+// hyphenation language, justified lines and chapters on a new page. It shows what is stored
+// under Book and stores every change there at once, then tells OnChange, which lays the book
+// out with it.
+class TypographyGroup : public QGroupBox {
+    Q_OBJECT
+
+public:
+    explicit TypographyGroup(QWidget* parent = nullptr);
+
+    QComboBox* CbParagraphs = nullptr;
+    QSpinBox* SeIndent = nullptr;
+    QSpinBox* SeGap = nullptr;
+    QComboBox* CbHyphenation = nullptr;
+    QCheckBox* CbJustify = nullptr;
+    QCheckBox* CbChapterBreak = nullptr;
+    QLabel* LbNotice = nullptr;
+
+    // The values the controls show.
+    BookTypography Value() const;
+    // Hands the values shown to OnChange, as a change does, without storing them.
+    void Apply();
+
+    // Lays the book out with the values; returns a message to show under the controls (a
+    // dictionary that cannot be had), or an empty text.
+    std::function<std::string(const BookTypography& value)> OnChange;
+
+private:
+    void Show(const BookTypography& value);
+    void Changed();
+    void ShowNotice(const std::string& text);
+
+    BookSettings settings_;
+    bool showing_ = false;
+};
