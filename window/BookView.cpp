@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -174,7 +175,7 @@ void BookView::CreateControls() {
     MmCheck->setObjectName(QStringLiteral("MmCheck"));
     MmCheck->setReadOnly(true);
     MmCheck->setFocusPolicy(Qt::ClickFocus);
-    MmCheck->setMaximumHeight(150);
+    MmCheck->setMaximumHeight(100);
     layout->addWidget(MmCheck);
     Output = new OutputGroup(source_.setPageSize, this);
     layout->addWidget(Output);
@@ -492,8 +493,10 @@ void BookView::RestorePlace() {
         move(x, y);
         resize(w, h);
     } else {
-        // Tall enough that the typography group leaves a default page room at twice its size.
-        resize(560, 680);
+        // Tall enough that the typography and output groups leave a default page room at twice
+        // its size, on screens that have the room; the frame's title bar needs some too.
+        const QRect room = screen()->availableGeometry();
+        resize(std::min(560, room.width()), std::min(780, room.height() - 40));
     }
 }
 
