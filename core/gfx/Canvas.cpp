@@ -31,9 +31,6 @@ int TCanvas::TextHeight(std::string_view) const {
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
     const FontFace& face = font_.Face();
-    const std::uint8_t ink = bitmap_.IndexOf(font_.Color());
-    const long long width = bitmap_.Width();
-    const long long height = bitmap_.Height();
     long long penX = x;
     for (const char ch : text) {
         const auto byte = static_cast<std::uint8_t>(ch);
@@ -43,25 +40,31 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
                       static_cast<int>(std::clamp<long long>(penX + advance, INT32_MIN, INT32_MAX)),
                       static_cast<int>(std::clamp<long long>(static_cast<long long>(y) + face.CellHeight(),
                                                              INT32_MIN, INT32_MAX))});
-        const GlyphImage& glyph = face.Glyph(byte);
-        const long long glyphLeft = penX + glyph.left;
-        const long long glyphTop = static_cast<long long>(y) + glyph.top;
-        // Clip the glyph's rows and columns to the image before touching any pixel.
-        const long long firstRow = std::max(0LL, -glyphTop);
-        const long long lastRow = std::min<long long>(glyph.height, height - glyphTop);
-        const long long firstColumn = std::max(0LL, -glyphLeft);
-        const long long lastColumn = std::min<long long>(glyph.width, width - glyphLeft);
-        // Pointers start at the first visible column, so none points outside the image (or
-        // offsets the null data of an image with no pixels).
-        const long long columns = lastColumn - firstColumn;
-        for (long long row = firstRow; row < lastRow && columns > 0; ++row) {
-            const std::uint8_t* __restrict mask = glyph.mask.data() + row * glyph.width + firstColumn;
-            std::uint8_t* __restrict line =
-                bitmap_.ScanLine(static_cast<int>(glyphTop + row)) + (glyphLeft + firstColumn);
-            for (long long column = 0; column < columns; ++column)
-                line[column] = mask[column] ? ink : line[column];
-        }
+        DrawGlyph(penX, y, face.Glyph(byte));
         penX += advance;
+    }
+}
+
+void TCanvas::DrawGlyph(long long x, long long y, const GlyphImage& glyph) {
+    const std::uint8_t ink = bitmap_.IndexOf(font_.Color());
+    const long long width = bitmap_.Width();
+    const long long height = bitmap_.Height();
+    const long long glyphLeft = x + glyph.left;
+    const long long glyphTop = y + glyph.top;
+    // Clip the glyph's rows and columns to the image before touching any pixel.
+    const long long firstRow = std::max(0LL, -glyphTop);
+    const long long lastRow = std::min<long long>(glyph.height, height - glyphTop);
+    const long long firstColumn = std::max(0LL, -glyphLeft);
+    const long long lastColumn = std::min<long long>(glyph.width, width - glyphLeft);
+    // Pointers start at the first visible column, so none points outside the image (or
+    // offsets the null data of an image with no pixels).
+    const long long columns = lastColumn - firstColumn;
+    for (long long row = firstRow; row < lastRow && columns > 0; ++row) {
+        const std::uint8_t* __restrict mask = glyph.mask.data() + row * glyph.width + firstColumn;
+        std::uint8_t* __restrict line =
+            bitmap_.ScanLine(static_cast<int>(glyphTop + row)) + (glyphLeft + firstColumn);
+        for (long long column = 0; column < columns; ++column)
+            line[column] = mask[column] ? ink : line[column];
     }
 }
 
