@@ -32,7 +32,9 @@ void ShowPage(const ConvertOptions& options, std::int64_t page, std::FILE* out) 
     TTxt2Bmp cnv;
     SetUp(options, cnv);
     PageIndex index;
-    index.Start(DecodeBook(ReadBookFile(options.textFile), options.encoding, CodePageOf(cnv)), cnv);
+    std::string bytes = ReadBookFile(options.textFile);
+    cnv.SetUnicode(ReadsAsUnicode(bytes, options.encoding, CodePageOf(cnv), TextModeOf(options)));
+    index.Start(DecodeBook(std::move(bytes), options.encoding, CodePageOf(cnv), cnv.Unicode()), cnv);
     if (!index.WaitForPage(page)) {
         if (const std::exception_ptr failure = index.Failure()) std::rethrow_exception(failure);
         const std::int64_t count = index.PagesKnown();
@@ -61,6 +63,7 @@ bool CheckBook(const ConvertOptions& options, std::FILE* out) {
     std::string bytes = ReadBookFile(options.textFile);
     const TextCheck check = CheckText(bytes, options.encoding, CodePageOf(cnv), cnv.Font().Face());
     PageIndex index;
+    // The check tells how the text reads in the font's code page, so its pages are laid out so.
     index.Start(DecodeBook(std::move(bytes), options.encoding, CodePageOf(cnv)), cnv);
     index.WaitUntilDone();
     if (const std::exception_ptr failure = index.Failure()) std::rethrow_exception(failure);

@@ -177,7 +177,7 @@ LoadedBook LoadBookFile(TStrings& into, const std::string& path, const std::stri
     const bool book = options.input == InputKind::FictionBook || options.input == InputKind::Epub ||
                       (options.input == InputKind::Auto && content != ContentKind::Text);
     if (!book) {
-        LoadTextFile(into, path, encoding, codePage);
+        loaded.unicode = LoadTextFile(into, path, encoding, codePage, options.mode);
         return loaded;
     }
     Book read;
@@ -192,6 +192,8 @@ LoadedBook LoadBookFile(TStrings& into, const std::string& path, const std::stri
     loaded.title = std::move(read.title);
     loaded.author = std::move(read.author);
     loaded.paragraphMode = "lines";
-    into.TakeText(DecodeText(std::move(read.text), "utf-8", codePage));
+    loaded.unicode = ReadsAsUnicode(read.text, "auto", codePage, options.mode);
+    into.TakeText(loaded.unicode ? std::move(read.text)
+                                 : DecodeText(std::move(read.text), "utf-8", codePage));
     return loaded;
 }

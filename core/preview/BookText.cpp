@@ -45,3 +45,11 @@ std::shared_ptr<TStringList> DecodeBook(std::string bytes, const std::string& en
     lines->TakeText(DecodeText(std::move(bytes), encoding, codePage));
     return lines;
 }
+
+std::shared_ptr<TStringList> DecodeBook(std::string bytes, const std::string& encoding, int codePage,
+                                        bool unicode) {
+    if (!unicode) return DecodeBook(std::move(bytes), encoding, codePage);
+    auto lines = std::make_shared<TStringList>();
+    lines->TakeText(DecodeTextToUtf8(std::move(bytes), encoding, codePage));
+    return lines;
+}

@@ -18,3 +18,6 @@ std::string ReadBookStart(const std::string& path, std::size_t bytes);
 
 // The lines of the book, exactly as a conversion reads them (LoadTextFile), from its bytes.
 std::shared_ptr<TStringList> DecodeBook(std::string bytes, const std::string& encoding, int codePage);
+// The same, kept UTF-8 for the Unicode layout when unicode is true.
+std::shared_ptr<TStringList> DecodeBook(std::string bytes, const std::string& encoding, int codePage,
+                                        bool unicode);

@@ -5,6 +5,7 @@
 #include "core/gfx/Bitmap.h"
 #include "core/gfx/FontFace.h"
 #include "core/text/StringList.h"
+#include "core/unicode/UnicodeGlyphs.h"
 
 PageIndex::PageIndex() = default;
 
@@ -20,6 +21,11 @@ void PageIndex::Start(std::shared_ptr<const TStrings> text, const TTxt2Bmp& para
     const FontFace& face = params_.Font().Face();
     for (int ch = 0; ch < 256; ++ch) face.Glyph(static_cast<std::uint8_t>(ch));
     text_ = std::move(text);
+    glyphs_.reset();
+    if (params_.Unicode()) {
+        glyphs_ = UnicodeGlyphs::For(face, params_.Fallback());
+        glyphs_->Prepare(text_->Text());
+    }
     {
         const std::lock_guard lock(mutex_);
         starts_.clear();
@@ -45,6 +51,7 @@ void PageIndex::Build() {
         const std::string& text = text_->Text();
         const auto length = static_cast<std::int64_t>(text.size());
         TTxt2Bmp::PageRunState state;
+        state.glyphs = glyphs_;
         TBitmap bmp;
         std::int64_t start = 1;
         while (start <= length && !cancel_) {

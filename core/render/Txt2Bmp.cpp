@@ -407,7 +407,8 @@ std::int64_t TTxt2Bmp::RunPage(std::string_view text, std::int64_t start, TBitma
         }
         if (unicode_) {
             run.units = std::make_shared<UnicodeText>(text, 0, text.size());
-            run.glyphs = UnicodeGlyphs::For(font_.Face(), fallback_);
+            // A run on another thread is handed glyphs rendered beforehand.
+            if (!run.glyphs) run.glyphs = UnicodeGlyphs::For(font_.Face(), fallback_);
         }
     }
     if (run.units && (run.units->Text().data() != text.data() || run.units->Text().size() != text.size())) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +38,9 @@ public:
         return Make(ch);
     }
     int Advance(char32_t ch) { return Get(ch).advance; }
+    // Renders every character of a UTF-8 text and those the layouts add, so that another
+    // thread can then lay the text out while only reading the glyphs.
+    void Prepare(std::string_view text);
     const FontFace& Face() const { return *face_; }
     bool Fallback() const { return fallback_; }
 
