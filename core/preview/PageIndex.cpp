@@ -23,7 +23,9 @@ void PageIndex::Start(std::shared_ptr<const TStrings> text, const TTxt2Bmp& para
     text_ = std::move(text);
     glyphs_.reset();
     if (params_.Unicode()) {
-        glyphs_ = UnicodeGlyphs::For(face, params_.Fallback());
+        // A set of the index's own, which no other page on this thread adds to while the build
+        // reads it.
+        glyphs_ = std::make_shared<UnicodeGlyphs>(face.shared_from_this(), params_.Fallback());
         glyphs_->Prepare(text_->Text());
     }
     {

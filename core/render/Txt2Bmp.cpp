@@ -33,10 +33,26 @@ bool Drawable(std::int64_t value) {
     return value > INT32_MIN / 2 && value < INT32_MAX / 2;
 }
 
-// The preview lays out one page without a run; in the Unicode layout it reads this much of the
-// text around its start, not all of a book.
-constexpr std::size_t kPreviewBefore = 1 << 12;
-constexpr std::size_t kPreviewAfter = 1 << 20;
+// The Unicode layout reads a book through a window of its characters, so that its memory stays
+// the same for any book: this much before a page's start (the book layout looks back for the
+// paragraph it starts in) and after it. A run moves its window on once a page starts within
+// kWindowAhead of its end. A word longer than that could come out differently on a page laid
+// out alone.
+constexpr std::size_t kWindowBefore = 1 << 12;
+constexpr std::size_t kWindowAfter = 1 << 20;
+constexpr std::size_t kWindowAhead = 1 << 18;
+
+std::shared_ptr<UnicodeText> UnicodeWindow(std::string_view text, std::int64_t start) {
+    // Cut at character starts.
+    const auto leads = [&text](std::size_t at) {
+        while (at > 0 && at < text.size() && (static_cast<std::uint8_t>(text[at]) & 0xC0) == 0x80) --at;
+        return at;
+    };
+    const auto from = static_cast<std::size_t>(std::clamp<std::int64_t>(start - 1, 0, std::ssize(text)));
+    const std::size_t first = leads(from - std::min(from, kWindowBefore));
+    const std::size_t end = text.size() - from <= kWindowAfter ? text.size() : leads(from + kWindowAfter);
+    return std::make_shared<UnicodeText>(text, first, end);
+}
 
 // The 8-bit text: a position is a byte, drawn through the font's code page.
 struct ByteSource {
@@ -197,19 +213,10 @@ void TTxt2Bmp::ChangePreview() {
 }
 
 std::int64_t TTxt2Bmp::GeneratePage(std::string_view text, std::int64_t start, TBitmap& bmp) const {
-    std::unique_ptr<UnicodeText> units;
+    std::shared_ptr<UnicodeText> units;
     std::shared_ptr<UnicodeGlyphs> glyphs;
     if (unicode_) {
-        // Only the stretch of text the page can reach, cut at character starts.
-        const auto leads = [&text](std::size_t at) {
-            while (at > 0 && at < text.size() && (static_cast<std::uint8_t>(text[at]) & 0xC0) == 0x80) --at;
-            return at;
-        };
-        const auto from = static_cast<std::size_t>(std::clamp<std::int64_t>(start - 1, 0, std::ssize(text)));
-        const std::size_t first = leads(from - std::min(from, kPreviewBefore));
-        const std::size_t end =
-            text.size() - from <= kPreviewAfter ? text.size() : leads(from + kPreviewAfter);
-        units = std::make_unique<UnicodeText>(text, first, end);
+        units = UnicodeWindow(text, start);
         glyphs = UnicodeGlyphs::For(font_.Face(), fallback_);
     }
     if (!style_.Any())
@@ -405,16 +412,21 @@ std::int64_t TTxt2Bmp::RunPage(std::string_view text, std::int64_t start, TBitma
             run.book = MakeBookLayout(font_.Face(), text);
             run.laid = std::make_shared<LaidPage>();
         }
-        if (unicode_) {
-            run.units = std::make_shared<UnicodeText>(text, 0, text.size());
-            // A run on another thread is handed glyphs rendered beforehand.
-            if (!run.glyphs) run.glyphs = UnicodeGlyphs::For(font_.Face(), fallback_);
-        }
+        // A run on another thread is handed glyphs rendered beforehand.
+        if (unicode_ && !run.glyphs) run.glyphs = UnicodeGlyphs::For(font_.Face(), fallback_);
     }
-    if (run.units && (run.units->Text().data() != text.data() || run.units->Text().size() != text.size())) {
-        // Another text than the one the run started with: its characters are found again.
-        run.units = std::make_shared<UnicodeText>(text, 0, text.size());
-        run.memo = WordMemo{};
+    if (unicode_) {
+        const auto from = static_cast<std::size_t>(std::clamp<std::int64_t>(start - 1, 0, std::ssize(text)));
+        const UnicodeText* window = run.units.get();
+        const bool sameText = window && run.unitsOf == text.data() && run.unitsSize == text.size();
+        if (!sameText || from < window->First() + std::min(window->First(), kWindowBefore) ||
+            (window->End() < text.size() && from + kWindowAhead > window->End())) {
+            run.units = UnicodeWindow(text, start);
+            run.unitsOf = text.data();
+            run.unitsSize = text.size();
+            // The memo counts characters of the window it was made in.
+            run.memo = WordMemo{};
+        }
     }
     return std::max(LayoutPage(text, start, bmp, &run.memo, run.book.get(), run.laid.get(), run.units.get(),
                                run.glyphs.get()),
@@ -466,7 +478,6 @@ void TTxt2Bmp::Execute() {
         if (text_.ChangeCount() != textVersion) {
             state.memo = WordMemo{};
             state.units.reset();
-            if (unicode_) state.units = std::make_shared<UnicodeText>(text_.Text(), 0, text_.Text().size());
             textVersion = text_.ChangeCount();
         }
         const std::int64_t next = RunPage(text_.Text(), j, bmp, &state);

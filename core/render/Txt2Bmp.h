@@ -120,9 +120,12 @@ public:
         WordMemo memo;
         std::shared_ptr<const BookLayout> book;
         std::shared_ptr<LaidPage> laid;
-        // The Unicode layout's characters of the whole text and glyphs, made on the first page.
-        std::shared_ptr<const UnicodeText> units;
+        // The Unicode layout's glyphs, and its window of characters of the text (moved on as
+        // the run goes).
         std::shared_ptr<UnicodeGlyphs> glyphs;
+        std::shared_ptr<const UnicodeText> units;
+        const char* unitsOf = nullptr;
+        std::size_t unitsSize = 0;
         bool started = false;
     };
     // Lays out the page of a run that starts at position start (from 1) into bmp, exactly as

@@ -8,9 +8,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/base/Exceptions.h"
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+// No combining mark comes before the combining diacritical marks.
+constexpr char32_t kFirstMark = 0x300;
+constexpr std::size_t kLongestText = std::size_t{1} << 32;
 // The line breaker is run over stretches of at least this many characters, ending after a line
 // break, or cut at the longest (a text of no line breaks).
 constexpr std::size_t kChunkUnits = 1 << 16;
@@ -32,21 +37,22 @@ struct TextDeleter {
 
 UnicodeText::UnicodeText(std::string_view text, std::size_t first, std::size_t end)
     : text_(text.substr(first, end - first)), first_(first) {
-    base_.reserve(text_.size());
-    byte_.reserve(text_.size() + 1);
+    if (text_.size() >= kLongestText) throw Exception("The text is too long for the Unicode layout");
+    // Room for a character a byte; pages never written to cost no memory.
+    units_.reserve(text_.size());
+    offset_.reserve(text_.size() + 1);
     for (std::size_t i = 0; i < text_.size();) {
-        const std::size_t at = i;
+        const auto at = static_cast<std::uint32_t>(i);
         const char32_t ch = Decode(i);
         // A mark joins the character before it; after a blank or at the start it stands alone.
-        if (!base_.empty() && base_.back() > 0x20 && IsMark(ch)) {
-            flags_.back() |= kMarks;
+        if (ch >= kFirstMark && !units_.empty() && Base(units_.size() - 1) > 0x20 && IsMark(ch)) {
+            units_.back() |= kMarks;
             continue;
         }
-        base_.push_back(ch);
-        byte_.push_back(first_ + at);
-        flags_.push_back(0);
+        units_.push_back(ch);
+        offset_.push_back(at);
     }
-    byte_.push_back(first_ + text_.size());
+    offset_.push_back(static_cast<std::uint32_t>(text_.size()));
     FindBreaks();
 }
 
@@ -63,12 +69,16 @@ char32_t UnicodeText::Decode(std::size_t& i) const {
 }
 
 std::size_t UnicodeText::UnitAt(std::size_t offset) const {
-    const auto found = std::upper_bound(byte_.begin(), byte_.end() - 1, offset);
-    return static_cast<std::size_t>(found - byte_.begin()) - (found == byte_.begin() ? 0 : 1);
+    if (offset < first_) return 0;
+    const std::size_t relative = offset - first_;
+    if (relative >= text_.size()) return Size();
+    const auto found =
+        std::upper_bound(offset_.begin(), offset_.end() - 1, static_cast<std::uint32_t>(relative));
+    return static_cast<std::size_t>(found - offset_.begin()) - (found == offset_.begin() ? 0 : 1);
 }
 
 void UnicodeText::FindBreaks() {
-    if (base_.empty()) return;
+    if (units_.empty()) return;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UBreakIterator, BreakIteratorDeleter> breaks(
         ubrk_open(UBRK_LINE, "", nullptr, 0, &status));
@@ -77,13 +87,13 @@ void UnicodeText::FindBreaks() {
     // The iterator runs once over each stretch of whole paragraphs: a line break ends a line
     // anyway, and offsets stay small.
     std::size_t unit = 0;
-    while (unit < base_.size()) {
+    while (unit < Size()) {
         const std::size_t chunkFirst = unit;
-        std::size_t chunkEnd = std::min(base_.size(), unit + kChunkUnits);
-        while (chunkEnd < base_.size() && chunkEnd < unit + kLongestChunk && base_[chunkEnd - 1] != '\n')
+        std::size_t chunkEnd = std::min(Size(), unit + kChunkUnits);
+        while (chunkEnd < Size() && chunkEnd < unit + kLongestChunk && Base(chunkEnd - 1) != '\n')
             ++chunkEnd;
-        const std::size_t from = byte_[chunkFirst] - first_;
-        const std::size_t to = byte_[chunkEnd] - first_;
+        const std::size_t from = offset_[chunkFirst];
+        const std::size_t to = offset_[chunkEnd];
         status = U_ZERO_ERROR;
         utext.reset(utext_openUTF8(utext.release(), text_.data() + from, static_cast<std::int64_t>(to - from),
                                    &status));
@@ -92,10 +102,10 @@ void UnicodeText::FindBreaks() {
         // Boundaries and units both go forward: one pass over each.
         std::size_t k = chunkFirst;
         for (std::int32_t at = ubrk_next(breaks.get()); at != UBRK_DONE; at = ubrk_next(breaks.get())) {
-            const std::size_t offset = first_ + from + static_cast<std::size_t>(at);
-            while (k < chunkEnd && byte_[k] < offset) ++k;
+            const std::size_t offset = from + static_cast<std::size_t>(at);
+            while (k < chunkEnd && offset_[k] < offset) ++k;
             if (k == chunkEnd) break;
-            if (k > 0 && byte_[k] == offset) flags_[k - 1] |= kBreak;
+            if (k > 0 && offset_[k] == offset) units_[k - 1] |= kBreak;
         }
         unit = chunkEnd;
     }
