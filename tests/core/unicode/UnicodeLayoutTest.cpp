@@ -101,6 +101,40 @@ TEST_F(UnicodeLayoutTest, BookTypographyMatchesTheCodePageLayout) {
     }
 }
 
+TEST_F(UnicodeLayoutTest, ARunOverABookLongerThanItsWindowMatchesTheCodePageLayout) {
+    // An ASCII book of 1.5 MB: the Unicode run reads it through windows it moves on, and must
+    // still start and draw every page as the 8-bit run does.
+    std::string book;
+    for (unsigned i = 0; book.size() < (3U << 19); ++i)
+        book += std::string(1 + i % 9, static_cast<char>('a' + i % 26)) + (i % 11 == 0 ? ".\r\n" : " ");
+    TTxt2Bmp eightBit;
+    UseTestFont(eightBit);
+    for (TTxt2Bmp* layout : {&cnv, &eightBit}) {
+        layout->SetWidth(100);
+        layout->SetHeight(46);
+    }
+    const auto run = [&book](TTxt2Bmp& layout, std::vector<std::int64_t>& starts,
+                             std::vector<std::uint64_t>& inks) {
+        TTxt2Bmp::PageRunState state;
+        TBitmap bmp;
+        for (std::int64_t j = 1; j <= static_cast<std::int64_t>(book.size());) {
+            starts.push_back(j);
+            j = layout.RunPage(book, j, bmp, &state);
+            std::uint64_t hash = 0;
+            for (int y = 0; y < bmp.Height(); ++y)
+                for (int x = 0; x < bmp.Width(); ++x) hash = hash * 31 + bmp.ScanLine(y)[x];
+            inks.push_back(hash);
+        }
+    };
+    std::vector<std::int64_t> unicodeStarts, eightBitStarts;
+    std::vector<std::uint64_t> unicodeInks, eightBitInks;
+    run(cnv, unicodeStarts, unicodeInks);
+    run(eightBit, eightBitStarts, eightBitInks);
+    EXPECT_GT(unicodeStarts.size(), 10000U);
+    EXPECT_EQ(unicodeStarts, eightBitStarts);
+    EXPECT_EQ(unicodeInks, eightBitInks);
+}
+
 TEST_F(UnicodeLayoutTest, PagesStartAtCharactersAndAPageCanBeLaidOutFromItsStart) {
     SetPage(20, 22);
     const std::string text = "ёжик ёлка ёж ёрш";
