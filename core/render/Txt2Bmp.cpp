@@ -84,12 +84,7 @@ struct UnitSource {
     bool BreakAfter(std::int64_t position) const {
         return text.BreakAfter(static_cast<std::size_t>(position - 1));
     }
-    std::int32_t Advance(char32_t ch) const {
-        const CharGlyph& glyph = glyphs.Get(ch);
-        // A mark on its own takes the room its ink needs.
-        if (glyph.mark && glyph.advance == 0) return std::max(0, glyph.image.width);
-        return glyph.advance;
-    }
+    std::int32_t Advance(char32_t ch) const { return glyphs.Advance(ch); }
     // position 0: a blank the layout adds.
     void Draw(std::int64_t x, std::int64_t y, std::int64_t position, char32_t ch) const {
         const CharGlyph& base = glyphs.Get(ch);

@@ -47,11 +47,7 @@ struct UnitView {
     std::size_t Size() const { return text.Size(); }
     char32_t At(std::size_t i) const { return text.Base(i); }
     bool Space(std::size_t i) const { return At(i) <= 0x20; }
-    std::int64_t Advance(char32_t c) const {
-        const CharGlyph& glyph = glyphs.Get(c);
-        if (glyph.mark && glyph.advance == 0) return std::max(0, glyph.image.width);
-        return glyph.advance;
-    }
+    std::int64_t Advance(char32_t c) const { return glyphs.Advance(c); }
     static bool Soft(char32_t c) { return c == kSoftHyphen; }
     bool BreakAfter(std::size_t i) const { return text.BreakAfter(i); }
     static std::size_t Position(std::size_t i) { return i + 1; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -37,7 +38,11 @@ public:
         }
         return Make(ch);
     }
-    int Advance(char32_t ch) { return Get(ch).advance; }
+    // What a character takes on a line; a mark on its own, the room its ink needs.
+    int Advance(char32_t ch) {
+        const CharGlyph& glyph = Get(ch);
+        return glyph.mark && glyph.advance == 0 ? std::max(0, glyph.image.width) : glyph.advance;
+    }
     // Renders every character of a UTF-8 text and those the layouts add, so that another
     // thread can then lay the text out while only reading the glyphs.
     void Prepare(std::string_view text);
