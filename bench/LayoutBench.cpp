@@ -120,7 +120,8 @@ void BM_ChineseBook(benchmark::State& state) {
     text.reserve(bytes + 16);
     for (int sentence = 0; text.size() < bytes; ++sentence) {
         for (int part = clause(random) % 3; part >= 0; --part) {
-            for (int i = clause(random); i > 0; --i) AppendUtf8(text, static_cast<char32_t>(ideograph(random)));
+            for (int i = clause(random); i > 0; --i)
+                AppendUtf8(text, static_cast<char32_t>(ideograph(random)));
             text += part > 0 ? "ï¼" : "ã";  // ， or 。
         }
         if (sentence % 4 == 3) text += "\n";

@@ -90,8 +90,7 @@ void UnicodeText::FindBreaks() {
     while (unit < Size()) {
         const std::size_t chunkFirst = unit;
         std::size_t chunkEnd = std::min(Size(), unit + kChunkUnits);
-        while (chunkEnd < Size() && chunkEnd < unit + kLongestChunk && Base(chunkEnd - 1) != '\n')
-            ++chunkEnd;
+        while (chunkEnd < Size() && chunkEnd < unit + kLongestChunk && Base(chunkEnd - 1) != '\n') ++chunkEnd;
         const std::size_t from = offset_[chunkFirst];
         const std::size_t to = offset_[chunkEnd];
         status = U_ZERO_ERROR;
