@@ -22,8 +22,6 @@ class TStrings;
 //
 // Start, Cancel and RenderPage belong to one thread (the owner's); the queries may be asked
 // from any thread.
-class UnicodeGlyphs;
-
 class PageIndex {
 public:
     PageIndex();
@@ -64,8 +62,7 @@ private:
 
     std::shared_ptr<const TStrings> text_;
     TTxt2Bmp params_;
-    // The Unicode layout's glyphs, all rendered before the build starts.
-    std::shared_ptr<UnicodeGlyphs> glyphs_;
+
     std::thread worker_;
     std::atomic<bool> cancel_{false};
 

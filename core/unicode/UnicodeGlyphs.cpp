@@ -1,7 +1,6 @@
 #include "core/unicode/UnicodeGlyphs.h"
 
 #include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <deque>
@@ -43,17 +42,6 @@ UnicodeGlyphs::UnicodeGlyphs(std::shared_ptr<const FontFace> face, bool fallback
     : face_(std::move(face)), fallback_(fallback), direct_(kDirect, nullptr) {}
 
 UnicodeGlyphs::~UnicodeGlyphs() = default;
-
-void UnicodeGlyphs::Prepare(std::string_view text) {
-    for (const char32_t ch : {U' ', U'-', U'?', kReplacement}) Get(ch);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int64_t>(text.size());
-    for (std::int64_t i = 0; i < length;) {
-        UChar32 ch = 0;
-        U8_NEXT(bytes, i, length, ch);
-        Get(ch < 0 ? kReplacement : static_cast<char32_t>(ch));
-    }
-}
 
 const CharGlyph& UnicodeGlyphs::Make(char32_t ch) {
     auto glyph = std::make_unique<CharGlyph>();

@@ -43,9 +43,6 @@ public:
         const CharGlyph& glyph = Get(ch);
         return glyph.mark && glyph.advance == 0 ? std::max(0, glyph.image.width) : glyph.advance;
     }
-    // Renders every character of a UTF-8 text and those the layouts add, so that another
-    // thread can then lay the text out while only reading the glyphs.
-    void Prepare(std::string_view text);
     const FontFace& Face() const { return *face_; }
     bool Fallback() const { return fallback_; }
 
