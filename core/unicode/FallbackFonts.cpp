@@ -9,10 +9,10 @@
 FallbackFonts::FallbackFonts(const FontFace& main) : request_(main.Request()), mainPath_(main.FilePath()) {
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr) return;
-    const int pixels = request_.height == 0
-                           ? 11
-                           : std::clamp(request_.height < 0 ? -request_.height : request_.height, 1, 1024);
-    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixels);
+    // Widened first, so that the height INT_MIN has a size too.
+    const long long height = request_.height;
+    const long long pixels = height == 0 ? 11 : std::clamp(height < 0 ? -height : height, 1LL, 1024LL);
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, static_cast<double>(pixels));
     FcPatternAddInteger(pattern, FC_WEIGHT,
                         (request_.style & fsBold) != 0 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT,
