@@ -182,6 +182,28 @@ TEST_F(UnicodeLayoutTest, LinesBreakWhereUnicodeAllows) {
     }
 }
 
+TEST_F(UnicodeLayoutTest, BookLayoutBreaksWhereUnicodeAllows) {
+    // The book layout fills a line up to a word that does not fit and breaks that word at its
+    // last break opportunity; with none, the whole word goes to the next line.
+    UseFont(UnicodeTestFontPath());
+    cnv.SetParagraphs(ParagraphMode::lines);
+    cnv.SetIndent(0);
+    const std::vector<BreakCase> cases = {
+        {"between ideographs", "ab 一二三四", 29,
+         "#####..#####.........#####...\n#####..#####..#####..........\n"},
+        {"not before a closing mark", "ab 一」二", 29,
+         "#####..#####.................\n#####......#..#####..........\n"},
+    };
+    for (const BreakCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetPage(c.width, 22);
+        cnv.GeneratePage(c.text, 1, page);
+        EXPECT_EQ(
+            PagePicture(page, clWhite, 0, 0, c.width, 1) + PagePicture(page, clWhite, 0, 12, c.width, 1),
+            c.picture);
+    }
+}
+
 TEST_F(UnicodeLayoutTest, InvalidSequencesAreOneQuestionMarkEach) {
     // Without the replacement character in any font used, each bad sequence shows as "?".
     SetPage(100, 12);
