@@ -12,6 +12,8 @@
 #include "core/gfx/Bitmap.h"
 #include "core/preview/PageIndex.h"
 #include "core/render/Txt2Bmp.h"
+#include "core/text/CodePage.h"
+#include "core/text/Utf8.h"
 
 namespace {
 
@@ -79,6 +81,77 @@ void BM_BookLayout(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BookLayout)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same books as UTF-8 in the Unicode layout: every character through the glyph cache and
+// the line breaker. Bytes are the UTF-8 text's (Cyrillic letters take two).
+void BM_UnicodeBook(benchmark::State& state) {
+    const auto bytes = static_cast<std::size_t>(state.range(0));
+    TStringList book;
+    std::string text = CodePageToUtf8(MakeBook(bytes / 2 + bytes / 8), 1251, U'?');
+    text.resize(bytes);
+    book.SetText(text);
+    TTxt2Bmp cnv;
+    cnv.SetLineSpace(-4);
+    cnv.SetUnicode(true);
+    cnv.SetColor(clWhite);
+    cnv.Font().SetColor(clBlack);
+    cnv.SetText(book);
+    std::int64_t pages = 0;
+    cnv.OnNewPage = [&pages](TTxt2Bmp&, std::int64_t, int, TBitmap&) { ++pages; };
+    for (auto _ : state) {
+        pages = 0;
+        cnv.Execute();
+        benchmark::DoNotOptimize(pages);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+    state.counters["pages"] = static_cast<double>(pages);
+}
+
+BENCHMARK(BM_UnicodeBook)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Chinese prose in the WenQuanYi bitmap song at 12 pixels on a 100 x 125 page: sentences of
+// common ideographs with commas and full stops, paragraphs of a few sentences.
+void BM_ChineseBook(benchmark::State& state) {
+    const auto bytes = static_cast<std::size_t>(state.range(0));
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> ideograph(0x4E00, 0x62FF);
+    std::uniform_int_distribution<int> clause(2, 12);
+    std::string text;
+    text.reserve(bytes + 16);
+    for (int sentence = 0; text.size() < bytes; ++sentence) {
+        for (int part = clause(random) % 3; part >= 0; --part) {
+            for (int i = clause(random); i > 0; --i)
+                AppendUtf8(text, static_cast<char32_t>(ideograph(random)));
+            text += part > 0 ? "ï¼" : "ã";  // ， or 。
+        }
+        if (sentence % 4 == 3) text += "\n";
+    }
+    text.resize(bytes - bytes % 3);  // whole characters: every one here is three bytes
+    TStringList book;
+    book.SetText(text);
+    TTxt2Bmp cnv;
+    TFont font;
+    font.SetName("WenQuanYi Bitmap Song");
+    font.SetHeight(-12);
+    font.SetColor(clBlack);
+    cnv.SetFont(font);
+    cnv.SetLineSpace(1);
+    cnv.SetLetterSpace(0);
+    cnv.SetUnicode(true);
+    cnv.SetColor(clWhite);
+    cnv.SetText(book);
+    std::int64_t pages = 0;
+    cnv.OnNewPage = [&pages](TTxt2Bmp&, std::int64_t, int, TBitmap&) { ++pages; };
+    for (auto _ : state) {
+        pages = 0;
+        cnv.Execute();
+        benchmark::DoNotOptimize(pages);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+    state.counters["pages"] = static_cast<double>(pages);
+}
+
+BENCHMARK(BM_ChineseBook)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The whole page index of a book on its own thread: to be compared with BM_LayoutBook of the
 // same size (at most 1.2 times as long).

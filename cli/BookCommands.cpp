@@ -18,8 +18,9 @@
 namespace {
 
 // The component and the book as a conversion with the same options has them: the typography,
-// a book's own paragraph mode and its chapter breaks.
-ViewedBook SetUp(const ConvertOptions& options, TTxt2Bmp& cnv) {
+// a book's own paragraph mode and its chapter breaks, and the layout (Unicode or the code
+// page's) that the mode and the text call for.
+ViewedBook SetUp(const ConvertOptions& options, TextMode mode, TTxt2Bmp& cnv) {
     ApplyPageOptions(options, cnv);
     options.typography.Apply(cnv);
     cnv.SetColor(clWhite);
@@ -27,12 +28,14 @@ ViewedBook SetUp(const ConvertOptions& options, TTxt2Bmp& cnv) {
     BookOptions book;
     ParseInputKind(options.input, book.input);
     book.chapterBreaks = options.chapterBreak;
+    book.mode = mode;
     ViewedBook viewed = LoadViewedBook(options.textFile, options.encoding,
                                        CodePageForCharset(cnv.Font().Charset()), cnv.Font().Face(), book);
     if (const ParagraphMode mode = ParagraphModeFor(viewed.loaded, cnv.Paragraphs());
         mode != cnv.Paragraphs())
         cnv.SetParagraphs(mode);
     cnv.SetChapterBreaks(options.chapterBreak);
+    cnv.SetUnicode(viewed.loaded.unicode);
     return viewed;
 }
 
@@ -41,7 +44,7 @@ ViewedBook SetUp(const ConvertOptions& options, TTxt2Bmp& cnv) {
 void ShowPage(const ConvertOptions& options, std::int64_t page, std::FILE* out) {
     TTxt2Bmp cnv;
     PageIndex index;
-    index.Start(SetUp(options, cnv).lines, cnv);
+    index.Start(SetUp(options, TextModeOf(options), cnv).lines, cnv);
     if (!index.WaitForPage(page)) {
         if (const std::exception_ptr failure = index.Failure()) std::rethrow_exception(failure);
         const std::int64_t count = index.PagesKnown();
@@ -66,7 +69,8 @@ void ShowPage(const ConvertOptions& options, std::int64_t page, std::FILE* out) 
 
 bool CheckBook(const ConvertOptions& options, std::FILE* out) {
     TTxt2Bmp cnv;
-    const ViewedBook viewed = SetUp(options, cnv);
+    // The check tells how the text reads in the font's code page, so its pages are laid out so.
+    const ViewedBook viewed = SetUp(options, TextMode::CodePage, cnv);
     PageIndex index;
     index.Start(viewed.lines, cnv);
     index.WaitUntilDone();

@@ -53,6 +53,13 @@ void ConvertOptions::Declare(CLI::App& app) {
             },
             "ENCODING"))
         ->capture_default_str();
+    auto* unicodeOption = app.add_flag(
+        "--unicode", unicode,
+        "Lay the text out as UTF-8, each character by its own glyph (any script); with --encoding auto "
+        "this is chosen for a UTF-8 text that holds characters the font's code page lacks");
+    app.add_flag("--no-fallback", noFallback,
+                 "In the Unicode layout, draw nothing for a character the font lacks instead of taking it "
+                 "from another installed font");
     app.add_option("--input", input,
                    "What the file is: text, fb2 (FictionBook, also zipped), epub, or auto to tell from "
                    "its content; a book's own XML names its encoding, so --encoding is for texts")
@@ -72,7 +79,8 @@ void ConvertOptions::Declare(CLI::App& app) {
                  "Print how the text reads, the characters the font cannot draw and the page count; "
                  "no OUTPUT_DIR. Exit status 1 when some character cannot be drawn")
         ->excludes(pagesOption)
-        ->excludes(showOption);
+        ->excludes(showOption)
+        ->excludes(unicodeOption);
     app.add_flag(
         "--settings", useSettings,
         "Take the page size, spacing, orientation, font, prefix and book typography last set in the window; "
@@ -88,6 +96,11 @@ void ApplyPageOptions(const ConvertOptions& options, TTxt2Bmp& cnv) {
     cnv.SetLineSpace(options.lineSpace);
     cnv.SetOrientation(options.landscape ? TTextOrientation::toLandscape : TTextOrientation::toPortrait);
     cnv.SetWhollyWords(!options.noWholeWords);
+    cnv.SetFallback(!options.noFallback);
+}
+
+TextMode TextModeOf(const ConvertOptions& options) {
+    return options.unicode ? TextMode::Unicode : TextMode::Auto;
 }
 
 TFont MakeFont(const ConvertOptions& options) {

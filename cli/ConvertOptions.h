@@ -7,6 +7,7 @@
 #include "cli/OutputCommandLine.h"
 #include "cli/TypographyOptions.h"
 #include "core/settings/CnvDesign.h"
+#include "core/text/TextDecoder.h"
 
 class TFont;
 class TTxt2Bmp;
@@ -37,6 +38,8 @@ struct ConvertOptions {
     bool strikeOut = false;
     int charset = 1;  // DEFAULT_CHARSET: the system code page
     std::string encoding = "auto";
+    bool unicode = false;        // --unicode: the Unicode layout whatever the text holds
+    bool noFallback = false;     // --no-fallback: no glyphs from other fonts in the Unicode layout
     std::string input = "auto";  // text, fb2, epub or auto: what the file is
     bool chapterBreak = false;   // every chapter of a book after the first on a new page
     bool quiet = false;
@@ -55,6 +58,9 @@ struct ConvertOptions {
 
 // Sets the page parameters of the options on the component: size, spacing, orientation, words.
 void ApplyPageOptions(const ConvertOptions& options, TTxt2Bmp& cnv);
+
+// How the text is read: for the Unicode layout with --unicode, else chosen from the text.
+TextMode TextModeOf(const ConvertOptions& options);
 
 // The font the options describe, in black.
 TFont MakeFont(const ConvertOptions& options);

@@ -27,6 +27,7 @@ LoadedBook LoadInput(const ConvertOptions& options, TTxt2Bmp& cnv) {
     BookOptions book;
     ParseInputKind(options.input, book.input);
     book.chapterBreaks = options.chapterBreak;
+    book.mode = TextModeOf(options);
     return LoadBookFile(cnv.GetText(), options.textFile, options.encoding,
                         CodePageForCharset(cnv.Font().Charset()), book);
 }
@@ -52,6 +53,7 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     if (const ParagraphMode mode = ParagraphModeFor(loaded_, cnv.Paragraphs()); mode != cnv.Paragraphs())
         cnv.SetParagraphs(mode);
     cnv.SetChapterBreaks(options_.chapterBreak);
+    cnv.SetUnicode(loaded_.unicode);
 
     const OutputOptions output = options_.output.output;
     const bool oneFile = IsOneFileFormat(output.format);

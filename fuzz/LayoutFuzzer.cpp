@@ -1,5 +1,6 @@
 // The layout over random text and random page parameters, with and without the book typography
-// (paragraphs, indent, gap, hyphenation, justified lines, chapter breaks): no crash, no hang,
+// (paragraphs, indent, gap, hyphenation, justified lines, chapter breaks), in the 8-bit and the
+// Unicode layout (any bytes, bad UTF-8 too, with and without fallback fonts): no crash, no hang,
 // every returned position inside the text, every run ends, and a run gives exactly the pages
 // that laying out page by page from the returned positions gives.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -124,6 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cnv.SetWhollyWords(in.ConsumeBool());
         cnv.SetColor(in.PickValueInArray<TColor>({clWhite, clAqua, clBlack, 0x00FF00FF, clWindowText}));
         cnv.SetFont(PickFont(in));
+        if (in.ConsumeBool()) {
+            cnv.SetUnicode(true);
+            cnv.SetFallback(in.ConsumeBool());
+        }
         if (in.ConsumeBool()) {
             cnv.SetParagraphs(in.PickValueInArray(
                 {ParagraphMode::none, ParagraphMode::lines, ParagraphMode::blank, ParagraphMode::automatic}));

@@ -15,6 +15,7 @@
 #include "core/base/Exceptions.h"
 #include "core/text/StringList.h"
 #include "core/text/TextDecoder.h"
+#include "core/text/Utf8.h"
 
 namespace {
 
@@ -93,6 +94,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (decoded.size() > bytes.size()) Fail("decoded text grew");
     const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
     if (encoding == "auto" && ascii && decoded != bytes) Fail("plain ASCII text changed");
+
+    // For the Unicode layout: UTF-8 without a byte order mark; a text converted from any other
+    // encoding, or read in the code page, is UTF-8 throughout.
+    const std::string utf8 = DecodeTextToUtf8(bytes, encoding, codePage);
+    if (utf8.starts_with("\xEF\xBB\xBF") && !bytes.starts_with("\xEF\xBB\xBF\xEF\xBB\xBF") &&
+        (encoding == "auto" || encoding == "utf-8" || encoding == "UTF8"))
+        Fail("byte order mark kept");
+    const bool readAsUtf8 = encoding == "utf-8" || encoding == "UTF8" ||
+                            (encoding == "auto" && ReadingOf(bytes, encoding) != TextReading::EightBit);
+    if (!readAsUtf8 && !IsUtf8(utf8)) Fail("converted text is not UTF-8");
+    if (ReadsAsUnicode(bytes, encoding, codePage, TextMode::Auto) && !(encoding == "auto" && readAsUtf8))
+        Fail("Unicode layout chosen for a text that is not UTF-8 read \"auto\"");
 
     const std::vector<std::string> expected = ReferenceLines(decoded);
     TStringList list;

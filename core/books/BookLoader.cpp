@@ -147,7 +147,12 @@ std::optional<Book> LoadBook(const std::string& path, const BookOptions& options
 }
 
 LoadedBook LoadedOf(const Book& book) {
-    return {book.kind, book.title, book.author, "lines"};
+    LoadedBook loaded;
+    loaded.kind = book.kind;
+    loaded.title = book.title;
+    loaded.author = book.author;
+    loaded.paragraphMode = "lines";
+    return loaded;
 }
 
 ParagraphMode ParagraphModeFor(const LoadedBook& loaded, ParagraphMode chosen) {
@@ -160,10 +165,13 @@ LoadedBook LoadBookFile(TStrings& into, const std::string& path, const std::stri
                         const BookOptions& options) {
     std::optional<Book> read = LoadBook(path, options);
     if (!read) {
-        LoadTextFile(into, path, encoding, codePage);
-        return {};
+        LoadedBook loaded;
+        loaded.unicode = LoadTextFile(into, path, encoding, codePage, options.mode);
+        return loaded;
     }
-    const LoadedBook loaded = LoadedOf(*read);
-    into.TakeText(DecodeText(std::move(read->text), "utf-8", codePage));
+    LoadedBook loaded = LoadedOf(*read);
+    loaded.unicode = ReadsAsUnicode(read->text, "auto", codePage, options.mode);
+    into.TakeText(loaded.unicode ? std::move(read->text)
+                                 : DecodeText(std::move(read->text), "utf-8", codePage));
     return loaded;
 }

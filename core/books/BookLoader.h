@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/books/Book.h"
+#include "core/text/TextDecoder.h"
 #include "core/typography/BookStyle.h"
 
 class TStrings;
@@ -21,6 +22,8 @@ struct BookOptions {
     InputKind input = InputKind::Auto;
     // A form feed before every chapter but the first, which the layout turns into a new page.
     bool chapterBreaks = false;
+    // The layout the text is read for; a book counts as a UTF-8 text read "auto".
+    TextMode mode = TextMode::CodePage;
 };
 
 // What was loaded: the kind, the book's title and author (UTF-8, empty for a text), and the
@@ -31,6 +34,7 @@ struct LoadedBook {
     std::string title;
     std::string author;
     std::string paragraphMode;
+    bool unicode = false;  // the lines are UTF-8, for the Unicode layout
 };
 
 // The kind of a file from its first bytes: a zip archive, a FictionBook (an XML whose root

@@ -55,9 +55,6 @@ int TCanvas::TextHeight(std::string_view) const {
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
     const FontFace& face = font_.Face();
-    const std::uint8_t ink = bitmap_.IndexOf(font_.Color());
-    const long long width = bitmap_.Width();
-    const long long height = bitmap_.Height();
     long long penX = x;
     for (const char ch : text) {
         const auto byte = static_cast<std::uint8_t>(ch);
@@ -67,20 +64,26 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
                       static_cast<int>(std::clamp<long long>(penX + advance, INT32_MIN, INT32_MAX)),
                       static_cast<int>(std::clamp<long long>(static_cast<long long>(y) + face.CellHeight(),
                                                              INT32_MIN, INT32_MAX))});
-        const GlyphImage& glyph = face.Glyph(byte);
-        const long long glyphLeft = penX + glyph.left;
-        const long long glyphTop = static_cast<long long>(y) + glyph.top;
-        // Clip every run to the image before touching any pixel.
-        for (const InkSpan& span : glyph.spans) {
-            const long long row = glyphTop + span.row;
-            if (row < 0 || row >= height) continue;
-            const long long begin = std::max(0LL, glyphLeft + span.begin);
-            const long long end = std::min(width, glyphLeft + span.end);
-            if (begin < end)
-                FillRun(bitmap_.ScanLine(static_cast<int>(row)) + begin,
-                        static_cast<std::size_t>(end - begin), ink);
-        }
+        DrawGlyph(penX, y, face.Glyph(byte));
         penX += advance;
+    }
+}
+
+void TCanvas::DrawGlyph(long long x, long long y, const GlyphImage& glyph) {
+    const std::uint8_t ink = bitmap_.IndexOf(font_.Color());
+    const long long width = bitmap_.Width();
+    const long long height = bitmap_.Height();
+    const long long glyphLeft = x + glyph.left;
+    const long long glyphTop = y + glyph.top;
+    // Clip every run to the image before touching any pixel.
+    for (const InkSpan& span : glyph.spans) {
+        const long long row = glyphTop + span.row;
+        if (row < 0 || row >= height) continue;
+        const long long begin = std::max(0LL, glyphLeft + span.begin);
+        const long long end = std::min(width, glyphLeft + span.end);
+        if (begin < end)
+            FillRun(bitmap_.ScanLine(static_cast<int>(row)) + begin, static_cast<std::size_t>(end - begin),
+                    ink);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/gfx/Font.h"
 
 class TBitmap;
+struct GlyphImage;
 
 struct TRect {
     int Left = 0;
@@ -43,6 +44,9 @@ public:
     // Draws the glyphs in the font colour with the top-left corner of the first character cell
     // at (x, y), clipped at the image's edges. With a solid brush the cells are filled first.
     void TextOut(int x, int y, std::string_view text);
+    // Draws one glyph image in the font colour with its cell's top-left corner at (x, y),
+    // clipped at the image's edges; the brush is not used.
+    void DrawGlyph(long long x, long long y, const GlyphImage& glyph);
 
     TColor Pixel(int x, int y) const;
     void SetPixel(int x, int y, TColor color);

@@ -45,7 +45,7 @@ struct GlyphImage {
 // A loaded font at one size, with the 256 characters of its code page measured up front and
 // rendered once, on first use. Faces are cached a thread: equal requests on one thread share one
 // face, and a face is used only on the thread that found it.
-class FontFace {
+class FontFace : public std::enable_shared_from_this<FontFace> {
 public:
     // Resolves the request with fontconfig (a family name, or a path to a font file) and loads
     // it with FreeType. Throws Exception when no usable font can be found at all.
@@ -62,9 +62,15 @@ public:
     virtual bool HasGlyph(std::uint8_t ch) const = 0;
     // The file the face was loaded from, for messages and tests.
     virtual const std::string& FilePath() const = 0;
+    // A character by the font's Unicode character map, rendered afresh (callers cache it):
+    // false when the font has no glyph of its own for it.
+    virtual bool RenderChar(char32_t ch, GlyphImage& image, int& advance) const = 0;
+    // What the face was made for (fallback faces are made for the same).
+    const FontRequest& Request() const { return request_; }
 
 protected:
     int ascent_ = 0;
     int descent_ = 0;
     std::array<int, 256> advances_{};
+    FontRequest request_;
 };

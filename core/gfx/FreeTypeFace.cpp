@@ -183,6 +183,7 @@ std::shared_ptr<const FreeTypeFace> FreeTypeFace::Load(const std::string& path, 
     FT_Face loaded = nullptr;
     if (FT_New_Face(library->Get(), path.c_str(), index, &loaded) != 0) return nullptr;
     face->face_ = loaded;
+    face->request_ = request;
     if (!face->SetSize(request.height)) return nullptr;
     face->SetStyle(request.style);
     face->SetLines(request.style);
@@ -309,6 +310,7 @@ void FreeTypeFace::SetLines(TFontStyles style) {
 void FreeTypeFace::MapBytes(TFontCharset charset) {
     const std::array<char32_t, 256>& table = CodePageTable(CodePageForCharset(charset));
     const bool unicode = FT_Select_Charmap(face_, FT_ENCODING_UNICODE) == 0;
+    unicodeMap_ = unicode;
     bool symbol = false;
     if (!unicode && face_->num_charmaps > 0 && FT_Set_Charmap(face_, face_->charmaps[0]) == 0) {
         symbol = face_->charmap->encoding == FT_ENCODING_MS_SYMBOL;
@@ -359,16 +361,27 @@ std::optional<FreeTypeFace::Advance> FreeTypeFace::MeasureGlyph(FT_UInt index) c
 
 const GlyphImage& FreeTypeFace::Glyph(std::uint8_t ch) const {
     std::unique_ptr<GlyphImage>& glyph = glyphs_[ch];
-    if (!glyph) {
-        glyph = std::make_unique<GlyphImage>(Render(ch));
-        glyph->FindSpans();
-    }
+    if (!glyph) glyph = std::make_unique<GlyphImage>(Render(ch));
     return *glyph;
 }
 
+bool FreeTypeFace::RenderChar(char32_t ch, GlyphImage& image, int& advance) const {
+    if (!unicodeMap_) return false;
+    const FT_UInt index = FT_Get_Char_Index(face_, static_cast<FT_ULong>(ch));
+    if (index == 0) return false;
+    const std::optional<Advance> measured = MeasureGlyph(index);
+    if (!measured) return false;
+    advance = measured->styled;
+    image = RenderIndex(index, advance);
+    return true;
+}
+
 GlyphImage FreeTypeFace::Render(std::uint8_t ch) const {
+    return RenderIndex(glyphIndex_[ch], advances_[ch]);
+}
+
+GlyphImage FreeTypeFace::RenderIndex(FT_UInt index, int advance) const {
     GlyphImage image;
-    const FT_UInt index = glyphIndex_[ch];
     if (index != 0 && FT_Load_Glyph(face_, index, loadFlags_) == 0) {
         FT_GlyphSlot slot = face_->glyph;
         const bool fromBitmap = slot->format == FT_GLYPH_FORMAT_BITMAP;
@@ -382,8 +395,9 @@ GlyphImage FreeTypeFace::Render(std::uint8_t ch) const {
             if (fromBitmap && syntheticBold_) Widen(image);
         }
     }
-    AddLine(image, underline_.top, underline_.height, advances_[ch]);
-    AddLine(image, strikeOut_.top, strikeOut_.height, advances_[ch]);
+    AddLine(image, underline_.top, underline_.height, advance);
+    AddLine(image, strikeOut_.top, strikeOut_.height, advance);
+    image.FindSpans();
     return image;
 }
 

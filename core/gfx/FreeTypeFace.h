@@ -28,6 +28,7 @@ public:
     const GlyphImage& Glyph(std::uint8_t ch) const override;
     bool HasGlyph(std::uint8_t ch) const override { return glyphIndex_[ch] != 0; }
     const std::string& FilePath() const override { return path_; }
+    bool RenderChar(char32_t ch, GlyphImage& image, int& advance) const override;
 
 private:
     // A horizontal line baked into every glyph: rows top to top + height - 1 of the cell.
@@ -51,6 +52,7 @@ private:
     void MeasureBytes();
     std::optional<Advance> MeasureGlyph(FT_UInt index) const;
     GlyphImage Render(std::uint8_t ch) const;
+    GlyphImage RenderIndex(FT_UInt index, int advance) const;
     GlyphImage SlotImage() const;
 
     std::shared_ptr<FreeTypeLibrary> library_;
@@ -59,6 +61,7 @@ private:
     bool bitmapFont_ = false;
     bool syntheticBold_ = false;
     bool syntheticItalic_ = false;
+    bool unicodeMap_ = false;  // whether the Unicode character map is the selected one
     FT_Int32 loadFlags_ = FT_LOAD_DEFAULT;
     int emPixels_ = 0;
     Line underline_;

@@ -48,6 +48,14 @@ std::shared_ptr<TStringList> DecodeBook(std::string bytes, const std::string& en
     return lines;
 }
 
+std::shared_ptr<TStringList> DecodeBook(std::string bytes, const std::string& encoding, int codePage,
+                                        bool unicode) {
+    if (!unicode) return DecodeBook(std::move(bytes), encoding, codePage);
+    auto lines = std::make_shared<TStringList>();
+    lines->TakeText(DecodeTextToUtf8(std::move(bytes), encoding, codePage));
+    return lines;
+}
+
 std::vector<std::string> ViewedBook::Report(const PageIndex& index) const {
     std::vector<std::string> report = ReportLines(check, index);
     if (loaded.kind == BookKind::Text) return report;
@@ -73,11 +81,13 @@ ViewedBook LoadViewedBook(const std::string& path, const std::string& encoding, 
     if (!book) {
         std::string bytes = ReadBookFile(path);
         viewed.check = CheckText(bytes, encoding, codePage, face);
-        viewed.lines = DecodeBook(std::move(bytes), encoding, codePage);
+        viewed.loaded.unicode = ReadsAsUnicode(bytes, encoding, codePage, options.mode);
+        viewed.lines = DecodeBook(std::move(bytes), encoding, codePage, viewed.loaded.unicode);
         return viewed;
     }
     viewed.loaded = LoadedOf(*book);
     viewed.check = CheckText(book->text, "utf-8", codePage, face);
-    viewed.lines = DecodeBook(std::move(book->text), "utf-8", codePage);
+    viewed.loaded.unicode = ReadsAsUnicode(book->text, "auto", codePage, options.mode);
+    viewed.lines = DecodeBook(std::move(book->text), "utf-8", codePage, viewed.loaded.unicode);
     return viewed;
 }

@@ -24,6 +24,9 @@ std::string ReadBookStart(const std::string& path, std::size_t bytes);
 
 // The lines of the book, exactly as a conversion reads them (LoadTextFile), from its bytes.
 std::shared_ptr<TStringList> DecodeBook(std::string bytes, const std::string& encoding, int codePage);
+// The same, kept UTF-8 for the Unicode layout when unicode is true.
+std::shared_ptr<TStringList> DecodeBook(std::string bytes, const std::string& encoding, int codePage,
+                                        bool unicode);
 
 // A file of any kind as the book view shows it: the lines a conversion lays out, the check of
 // them, and what was loaded (the kind, title and author of a book).
@@ -36,7 +39,8 @@ struct ViewedBook {
     std::vector<std::string> Report(const PageIndex& index) const;
 };
 
-// Reads the file as LoadBookFile does, with the messages of ReadBookFile. Throws Exception with
+// Reads the file as LoadBookFile does (UTF-8 for the Unicode layout where options.mode calls for
+// it: loaded.unicode says), with the messages of ReadBookFile. Throws Exception with
 // the text to show; EBookError for a broken book.
 ViewedBook LoadViewedBook(const std::string& path, const std::string& encoding, int codePage,
                           const FontFace& face, const BookOptions& options);

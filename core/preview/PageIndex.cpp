@@ -5,6 +5,7 @@
 #include "core/gfx/Bitmap.h"
 #include "core/gfx/FontFace.h"
 #include "core/text/StringList.h"
+#include "core/unicode/UnicodeGlyphs.h"
 
 PageIndex::PageIndex() = default;
 
@@ -20,6 +21,7 @@ void PageIndex::Start(std::shared_ptr<const TStrings> text, const TTxt2Bmp& para
     const FontFace& face = params_.Font().Face();
     for (int ch = 0; ch < 256; ++ch) face.Glyph(static_cast<std::uint8_t>(ch));
     text_ = std::move(text);
+
     {
         const std::lock_guard lock(mutex_);
         starts_.clear();
@@ -45,6 +47,11 @@ void PageIndex::Build() {
         const std::string& text = text_->Text();
         const auto length = static_cast<std::int64_t>(text.size());
         TTxt2Bmp::PageRunState state;
+        // The Unicode layout renders glyphs of any character as it meets them, too many to
+        // render beforehand: the build renders them from a face of its own thread.
+        if (params_.Unicode())
+            state.glyphs =
+                UnicodeGlyphs::For(*FontFace::Find(params_.Font().Face().Request()), params_.Fallback());
         TBitmap bmp;
         std::int64_t start = 1;
         while (start <= length && !cancel_) {

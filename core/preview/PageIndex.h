@@ -62,6 +62,7 @@ private:
 
     std::shared_ptr<const TStrings> text_;
     TTxt2Bmp params_;
+
     std::thread worker_;
     std::atomic<bool> cancel_{false};
 

@@ -9,6 +9,8 @@
 #include "core/text/CodePage.h"
 #include "core/typography/BookLayout.h"
 #include "core/typography/Hyphenator.h"
+#include "core/unicode/UnicodeGlyphs.h"
+#include "core/unicode/UnicodeText.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ std::int32_t Wrap32(std::int64_t value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
 }
 
-bool IsClosingMark(std::uint8_t c) {
+bool IsClosingMark(char32_t c) {
     return c == '.' || c == '!' || c == '?';
 }
 
@@ -30,6 +32,81 @@ constexpr std::uint8_t kFormFeed = 0x0C;
 bool Drawable(std::int64_t value) {
     return value > INT32_MIN / 2 && value < INT32_MAX / 2;
 }
+
+// The Unicode layout reads a book through a window of its characters, so that its memory stays
+// the same for any book: this much before a page's start (the book layout looks back for the
+// paragraph it starts in) and after it. A run moves its window on once a page starts within
+// kWindowAhead of its end. A word longer than that could come out differently on a page laid
+// out alone.
+constexpr std::size_t kWindowBefore = 1 << 12;
+constexpr std::size_t kWindowAfter = 1 << 20;
+constexpr std::size_t kWindowAhead = 1 << 18;
+
+std::shared_ptr<UnicodeText> UnicodeWindow(std::string_view text, std::int64_t start) {
+    // Cut at character starts.
+    const auto leads = [&text](std::size_t at) {
+        while (at > 0 && at < text.size() && (static_cast<std::uint8_t>(text[at]) & 0xC0) == 0x80) --at;
+        return at;
+    };
+    const auto from = static_cast<std::size_t>(std::clamp<std::int64_t>(start - 1, 0, std::ssize(text)));
+    const std::size_t first = leads(from - std::min(from, kWindowBefore));
+    const std::size_t end = text.size() - from <= kWindowAfter ? text.size() : leads(from + kWindowAfter);
+    return std::make_shared<UnicodeText>(text, first, end);
+}
+
+// The 8-bit text: a position is a byte, drawn through the font's code page.
+struct ByteSource {
+    std::string_view text;
+    const FontFace& face;
+    TCanvas& canvas;
+
+    std::int64_t Size() const { return static_cast<std::int64_t>(text.size()); }
+    std::uint8_t At(std::int64_t position) const { return static_cast<std::uint8_t>(text[position - 1]); }
+    static bool BreakAfter(std::int64_t) { return false; }
+    std::int32_t Advance(std::uint8_t ch) const { return face.Advance(ch); }
+    void Draw(std::int64_t x, std::int64_t y, std::int64_t /*position*/, std::uint32_t ch) const {
+        const char glyph = static_cast<char>(ch);
+        canvas.TextOut(static_cast<int>(x), static_cast<int>(y), std::string_view(&glyph, 1));
+    }
+    std::int64_t LayOutBook(const BookLayout& book, std::int64_t start, LaidPage& laid) const {
+        return book.LayOut(text, start, laid);
+    }
+};
+
+// The Unicode text: a position is a character with its combining marks.
+struct UnitSource {
+    const UnicodeText& text;
+    UnicodeGlyphs& glyphs;
+    TCanvas& canvas;
+
+    std::int64_t Size() const { return static_cast<std::int64_t>(text.Size()); }
+    char32_t At(std::int64_t position) const { return text.Base(static_cast<std::size_t>(position - 1)); }
+    bool BreakAfter(std::int64_t position) const {
+        return text.BreakAfter(static_cast<std::size_t>(position - 1));
+    }
+    std::int32_t Advance(char32_t ch) const { return glyphs.Advance(ch); }
+    // position 0: a blank the layout adds.
+    void Draw(std::int64_t x, std::int64_t y, std::int64_t position, char32_t ch) const {
+        const CharGlyph& base = glyphs.Get(ch);
+        const bool alone = base.mark && base.advance == 0;
+        canvas.DrawGlyph(alone ? x - base.image.left : x, y, base.image);
+        if (position <= 0 || !text.HasMarks(static_cast<std::size_t>(position - 1))) return;
+        bool first = true;
+        text.ForEachChar(static_cast<std::size_t>(position - 1), [&](char32_t c) {
+            if (first) {
+                first = false;
+                return;
+            }
+            // A mark with no advance is drawn where the character after its base would start,
+            // reaching back over it; one as wide as the base is drawn over it.
+            const CharGlyph& mark = glyphs.Get(c);
+            canvas.DrawGlyph(x + base.advance - mark.advance, y, mark.image);
+        });
+    }
+    std::int64_t LayOutBook(const BookLayout& book, std::int64_t start, LaidPage& laid) const {
+        return book.LayOut(text, glyphs, start, laid);
+    }
+};
 
 }  // namespace
 
@@ -113,6 +190,16 @@ void TTxt2Bmp::SetChapterBreaks(bool value) {
     ChangePreview();
 }
 
+void TTxt2Bmp::SetUnicode(bool value) {
+    unicode_ = value;
+    ChangePreview();
+}
+
+void TTxt2Bmp::SetFallback(bool value) {
+    fallback_ = value;
+    ChangePreview();
+}
+
 void TTxt2Bmp::ChangePreview() {
     TBitmap page;
     GeneratePage(text_.Text(), 1, page);
@@ -121,10 +208,17 @@ void TTxt2Bmp::ChangePreview() {
 }
 
 std::int64_t TTxt2Bmp::GeneratePage(std::string_view text, std::int64_t start, TBitmap& bmp) const {
-    if (!style_.Any()) return LayoutPage(text, start, bmp, nullptr, nullptr, nullptr);
+    std::shared_ptr<UnicodeText> units;
+    std::shared_ptr<UnicodeGlyphs> glyphs;
+    if (unicode_) {
+        units = UnicodeWindow(text, start);
+        glyphs = UnicodeGlyphs::For(font_.Face(), fallback_);
+    }
+    if (!style_.Any())
+        return LayoutPage(text, start, bmp, nullptr, nullptr, nullptr, units.get(), glyphs.get());
     LaidPage laid;
     const auto book = MakeBookLayout(font_.Face(), text);
-    return LayoutPage(text, start, bmp, nullptr, book.get(), &laid);
+    return LayoutPage(text, start, bmp, nullptr, book.get(), &laid, units.get(), glyphs.get());
 }
 
 std::unique_ptr<BookLayout> TTxt2Bmp::MakeBookLayout(const FontFace& face, std::string_view text) const {
@@ -140,7 +234,8 @@ std::unique_ptr<BookLayout> TTxt2Bmp::MakeBookLayout(const FontFace& face, std::
 }
 
 std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBitmap& bmp, WordMemo* memo,
-                                  const BookLayout* book, LaidPage* laid) const {
+                                  const BookLayout* book, LaidPage* laid, const UnicodeText* units,
+                                  UnicodeGlyphs* glyphs) const {
     bmp.SetPixelFormat(TPixelFormat::pf4bit);
     bmp.SetHeight(height_);
     bmp.SetWidth(width_);
@@ -151,16 +246,63 @@ std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBi
     canvas.Brush().Style = TBrushStyle::bsClear;
     canvas.Font().Assign(font_);
     const FontFace& face = canvas.Font().Face();
-    const std::int32_t h = face.CellHeight();
 
-    const auto at = [&text](std::int64_t position) { return static_cast<std::uint8_t>(text[position - 1]); };
+    std::int64_t result = start;
+    if (units == nullptr) {
+        ByteSource source{text, face, canvas};
+        result = book ? BookPage(source, start, *book, *laid) : PlainPage(source, start, face, memo);
+    } else if (start <= static_cast<std::int64_t>(units->Byte(units->Size()))) {
+        // Positions of the layout count characters; the page's start and end are turned from
+        // and into byte positions.
+        UnitSource source{*units, *glyphs, canvas};
+        std::int64_t unitStart = start;
+        if (start >= 1)
+            unitStart = static_cast<std::int64_t>(units->UnitAt(static_cast<std::size_t>(start - 1))) + 1;
+        const std::int64_t stop =
+            book ? BookPage(source, unitStart, *book, *laid) : PlainPage(source, unitStart, face, memo);
+        if (stop >= 0)
+            result = static_cast<std::int64_t>(
+                units->Byte(std::min<std::size_t>(static_cast<std::size_t>(stop), units->Size())));
+    }
+
+    if (orientation_ == TTextOrientation::toLandscape) {
+        TBitmap turned;
+        turned.SetPixelFormat(bmp.PixelFormat());
+        turned.SetWidth(bmp.Height());
+        turned.SetHeight(bmp.Width());
+        // A page with no columns has nothing to turn, however many rows it claims.
+        for (int r = 0; r < bmp.Height() && !bmp.Empty(); ++r) {
+            const std::uint8_t* row = bmp.ScanLine(r);
+            for (int k = 0; k < bmp.Width(); ++k) turned.ScanLine(width_ - 1 - k)[r] = row[k];
+        }
+        bmp.Assign(turned);
+    }
+    return result;
+}
+
+template <class Source>
+std::int64_t TTxt2Bmp::BookPage(Source& source, std::int64_t start, const BookLayout& book,
+                                LaidPage& laid) const {
+    const std::int64_t result = source.LayOutBook(book, start, laid);
+    for (const PlacedGlyph& g : laid.glyphs) {
+        if (!Drawable(g.x) || !Drawable(g.y) || g.x >= width_ || g.y >= height_) continue;
+        source.Draw(g.x, g.y, static_cast<std::int64_t>(g.at), g.ch);
+    }
+    return result;
+}
+
+template <class Source>
+std::int64_t TTxt2Bmp::PlainPage(Source& source, std::int64_t start, const FontFace& face,
+                                 WordMemo* memo) const {
+    const std::int32_t h = face.CellHeight();
+    const auto at = [&source](std::int64_t position) { return source.At(position); };
     const auto charsWidth = [&](std::int64_t first, std::int64_t last) {
         std::int64_t width = 0;
-        for (std::int64_t p = first; p <= last; ++p) width += face.Advance(at(p));
+        for (std::int64_t p = first; p <= last; ++p) width += source.Advance(at(p));
         return width;
     };
 
-    const std::int64_t n = static_cast<std::int64_t>(text.size());
+    const std::int64_t n = source.Size();
     std::int64_t result = start;
     std::int32_t x = 0;
     std::int32_t y = 0;
@@ -181,19 +323,9 @@ std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBi
         a = memo->end;
     }
 
-    if (book) {
-        result = book->LayOut(text, start, *laid);
-        for (const PlacedGlyph& g : laid->glyphs) {
-            if (!Drawable(g.x) || !Drawable(g.y) || g.x >= width_ || g.y >= height_) continue;
-            const char glyph = static_cast<char>(g.ch);
-            canvas.TextOut(static_cast<int>(g.x), static_cast<int>(g.y), std::string_view(&glyph, 1));
-        }
-        a = n + 1;
-    }
-
     for (; a <= n; ++a) {
         result = a;
-        const std::uint8_t c = at(a);
+        const auto c = at(a);
         if (c == kFormFeed && chapterBreaks_ && wordChars == 0) {
             // A chapter ends the page; on a page with nothing on it yet it is passed over, so
             // no page is left empty.
@@ -204,7 +336,7 @@ std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBi
             if (wordChars == 0) wordFirst = a;
             ++wordChars;
         }
-        if (!(c <= kBlank || IsClosingMark(c) || a == n)) continue;
+        if (!(c <= kBlank || IsClosingMark(c) || a == n || source.BreakAfter(a))) continue;
         if (wordChars == 0) continue;
 
         const bool endsWithBlank = c <= kBlank;
@@ -213,7 +345,7 @@ std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBi
         std::int64_t wordWidth = -1;
         if (whollyWords_) {
             wordWidth = knownWidth >= 0 ? knownWidth : charsWidth(wordFirst, wordLast);
-            const std::int32_t tw = Wrap32(wordWidth + (endsWithBlank ? face.Advance(kBlank) : 0));
+            const std::int32_t tw = Wrap32(wordWidth + (endsWithBlank ? source.Advance(kBlank) : 0));
             const std::int32_t len32 = Wrap32(len);
             if (Wrap32(std::int64_t{x} + tw + (std::int64_t{len32} + 1) * letterSpace_) > width_ &&
                 Wrap32(std::int64_t{tw} + (std::int64_t{len32} - 1) * letterSpace_) < width_)
@@ -223,9 +355,9 @@ std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBi
 
         for (std::int64_t i = 1; i <= len; ++i) {
             const bool isBlank = endsWithBlank && i == len;
-            const std::uint8_t ch = isBlank ? kBlank : at(wordFirst + i - 1);
-            const char glyph = static_cast<char>(ch);
-            const std::int32_t w = face.Advance(ch);
+            const std::int64_t position = isBlank ? 0 : wordFirst + i - 1;
+            const auto ch = isBlank ? kBlank : at(position);
+            const std::int32_t w = source.Advance(ch);
             if (Wrap32(std::int64_t{x} + w) > width_) {
                 x = 0;
                 y = Wrap32(std::int64_t{y} + h + lineSpace_);
@@ -234,7 +366,7 @@ std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBi
                 if (!drawn) {
                     // Not even the first character fits this page. Place it at the top-left,
                     // clipped, so the run moves on instead of starting this page again forever.
-                    canvas.TextOut(0, 0, std::string_view(&glyph, 1));
+                    source.Draw(0, 0, position, ch);
                     x = Wrap32(std::int64_t{w} + letterSpace_);
                     y = 0;
                     drawn = true;
@@ -248,7 +380,7 @@ std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBi
                 break;
             }
             if (isBlank && x == 0) continue;
-            canvas.TextOut(x, y, std::string_view(&glyph, 1));
+            source.Draw(x, y, position, ch);
             x = Wrap32(std::int64_t{x} + w + letterSpace_);
             drawn = true;
         }
@@ -262,18 +394,6 @@ std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBi
         result = a;
     }
 
-    if (orientation_ == TTextOrientation::toLandscape) {
-        TBitmap turned;
-        turned.SetPixelFormat(bmp.PixelFormat());
-        turned.SetWidth(bmp.Height());
-        turned.SetHeight(bmp.Width());
-        // A page with no columns has nothing to turn, however many rows it claims.
-        for (int r = 0; r < bmp.Height() && !bmp.Empty(); ++r) {
-            const std::uint8_t* row = bmp.ScanLine(r);
-            for (int k = 0; k < bmp.Width(); ++k) turned.ScanLine(width_ - 1 - k)[r] = row[k];
-        }
-        bmp.Assign(turned);
-    }
     return result;
 }
 
@@ -287,8 +407,26 @@ std::int64_t TTxt2Bmp::RunPage(std::string_view text, std::int64_t start, TBitma
             run.book = MakeBookLayout(font_.Face(), text);
             run.laid = std::make_shared<LaidPage>();
         }
+        // A run on another thread is handed glyphs rendered beforehand.
+        if (unicode_ && !run.glyphs) run.glyphs = UnicodeGlyphs::For(font_.Face(), fallback_);
     }
-    return std::max(LayoutPage(text, start, bmp, &run.memo, run.book.get(), run.laid.get()), start) + 1;
+    if (unicode_) {
+        const auto from = static_cast<std::size_t>(std::clamp<std::int64_t>(start - 1, 0, std::ssize(text)));
+        const UnicodeText* window = run.units.get();
+        const bool sameText = window && run.unitsOf == text.data() && run.unitsSize == text.size();
+        if (!sameText || from < window->First() + std::min(window->First(), kWindowBefore) ||
+            (window->End() < text.size() && from + kWindowAhead > window->End())) {
+            run.units = UnicodeWindow(text, start);
+            run.unitsOf = text.data();
+            run.unitsSize = text.size();
+            // The memo counts characters of the window it was made in.
+            run.memo = WordMemo{};
+        }
+    }
+    return std::max(LayoutPage(text, start, bmp, &run.memo, run.book.get(), run.laid.get(), run.units.get(),
+                               run.glyphs.get()),
+                    start) +
+           1;
 }
 
 void TTxt2Bmp::AssignParams(const TTxt2Bmp& source) {
@@ -303,6 +441,8 @@ void TTxt2Bmp::AssignParams(const TTxt2Bmp& source) {
     style_ = source.style_;
     hyphenation_ = source.hyphenation_;
     chapterBreaks_ = source.chapterBreaks_;
+    unicode_ = source.unicode_;
+    fallback_ = source.fallback_;
 }
 
 bool TTxt2Bmp::SameParams(const TTxt2Bmp& other) const {
@@ -315,7 +455,8 @@ bool TTxt2Bmp::SameParams(const TTxt2Bmp& other) const {
            a.Pitch() == b.Pitch() && a.Color() == b.Color() && style_.paragraphs == other.style_.paragraphs &&
            style_.indent == other.style_.indent && style_.paragraphGap == other.style_.paragraphGap &&
            style_.justify == other.style_.justify && style_.hyphenator == other.style_.hyphenator &&
-           chapterBreaks_ == other.chapterBreaks_;
+           chapterBreaks_ == other.chapterBreaks_ && unicode_ == other.unicode_ &&
+           fallback_ == other.fallback_;
 }
 
 void TTxt2Bmp::Execute() {
@@ -331,6 +472,7 @@ void TTxt2Bmp::Execute() {
         TBitmap bmp;
         if (text_.ChangeCount() != textVersion) {
             state.memo = WordMemo{};
+            state.units.reset();
             textVersion = text_.ChangeCount();
         }
         const std::int64_t next = RunPage(text_.Text(), j, bmp, &state);

@@ -15,6 +15,9 @@
 
 class BookLayout;
 struct LaidPage;
+class TCanvas;
+class UnicodeGlyphs;
+class UnicodeText;
 
 enum class TTextOrientation : std::uint8_t { toPortrait = 0, toLandscape = 1 };
 
@@ -82,6 +85,13 @@ public:
     bool ChapterBreaks() const { return chapterBreaks_; }
     void SetChapterBreaks(bool value);
 
+    // The Unicode layout: the text is UTF-8 and each character is drawn by its own glyph (from
+    // another installed font when the font lacks it and fallback is on). Off by default.
+    bool Unicode() const { return unicode_; }
+    void SetUnicode(bool value);
+    bool Fallback() const { return fallback_; }
+    void SetFallback(bool value);
+
     TNewPageEvent OnNewPage;
     TNotifyEvent OnParamsChanged;
 
@@ -110,6 +120,12 @@ public:
         WordMemo memo;
         std::shared_ptr<const BookLayout> book;
         std::shared_ptr<LaidPage> laid;
+        // The Unicode layout's glyphs, and its window of characters of the text (moved on as
+        // the run goes).
+        std::shared_ptr<UnicodeGlyphs> glyphs;
+        std::shared_ptr<const UnicodeText> units;
+        const char* unitsOf = nullptr;
+        std::size_t unitsSize = 0;
         bool started = false;
     };
     // Lays out the page of a run that starts at position start (from 1) into bmp, exactly as
@@ -127,7 +143,12 @@ public:
 
 private:
     std::int64_t LayoutPage(std::string_view text, std::int64_t start, TBitmap& bmp, WordMemo* memo,
-                            const BookLayout* book, LaidPage* laid) const;
+                            const BookLayout* book, LaidPage* laid, const UnicodeText* units,
+                            UnicodeGlyphs* glyphs) const;
+    template <class Source>
+    std::int64_t PlainPage(Source& source, std::int64_t start, const FontFace& face, WordMemo* memo) const;
+    template <class Source>
+    std::int64_t BookPage(Source& source, std::int64_t start, const BookLayout& book, LaidPage& laid) const;
     std::unique_ptr<BookLayout> MakeBookLayout(const FontFace& face, std::string_view text) const;
     void ChangePreview();
 
@@ -144,4 +165,6 @@ private:
     BookStyle style_;
     std::string hyphenation_;
     bool chapterBreaks_ = false;
+    bool unicode_ = false;
+    bool fallback_ = true;
 };

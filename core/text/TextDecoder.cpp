@@ -141,13 +141,13 @@ std::string SingleByteToCodePage(std::string bytes, const std::vector<char32_t>&
     return bytes;
 }
 
-// Encodings of several bytes a character: converted in chunks into a new string, which is
-// never longer than the input.
-std::string MultiByteToCodePage(std::string bytes, Iconv& converter, int codePage) {
-    const ToByte toByte(codePage);
+// Encodings of several bytes a character: converted in chunks into a new string; put appends
+// one character.
+template <class Put>
+std::string MultiByteConverted(std::string bytes, Iconv& converter, std::size_t room, Put put) {
     std::string text;
-    // Room for the joined lines too (see ReadWholeFile); untouched room costs no memory.
-    text.reserve(2 * bytes.size() + 2);
+    // Room for the joined lines too (see ReadTextFile); untouched room costs no memory.
+    text.reserve(room);
     std::vector<unsigned char> chunk(64 * 1024 * 4);
     char* in = bytes.data();
     std::size_t inLeft = bytes.size();
@@ -160,12 +160,12 @@ std::string MultiByteToCodePage(std::string bytes, Iconv& converter, int codePag
         const std::size_t produced = (chunk.size() - outLeft) / 4;
         for (std::size_t i = 0; i < produced; ++i) {
             const char32_t c = ReadUtf32(chunk.data() + i * 4);
-            if (!(first && c == kByteOrderMark)) text += toByte(c);
+            if (!(first && c == kByteOrderMark)) put(text, c);
             first = false;
         }
         if (error == EILSEQ || error == EINVAL) {
             // A broken or cut-off sequence shows as one "?", and the reading goes on after it.
-            text += '?';
+            put(text, U'?');
             ++in;
             --inLeft;
             converter.Reset();
@@ -174,6 +174,14 @@ std::string MultiByteToCodePage(std::string bytes, Iconv& converter, int codePag
         }
     }
     return text;
+}
+
+// The text in the code page, never longer than the input.
+std::string MultiByteToCodePage(std::string bytes, Iconv& converter, int codePage) {
+    const ToByte toByte(codePage);
+    const std::size_t room = 2 * bytes.size() + 2;
+    return MultiByteConverted(std::move(bytes), converter, room,
+                              [&toByte](std::string& text, char32_t c) { text += toByte(c); });
 }
 
 }  // namespace
@@ -212,4 +220,45 @@ std::string DecodeText(std::string bytes, const std::string& encoding, int codeP
 void LoadTextFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage) {
     into.TakeText(
         DecodeText(ReadFileBytes(path, std::numeric_limits<std::size_t>::max(), 2), encoding, codePage));
+}
+
+bool ReadsAsUnicode(const std::string& bytes, const std::string& encoding, int codePage, TextMode mode) {
+    if (mode != TextMode::Auto) return mode == TextMode::Unicode;
+    if (LowerAscii(encoding) != "auto" || ReadingOf(bytes, encoding) == TextReading::EightBit) return false;
+    const CodePageReverse& reverse = CodePageReverseTable(codePage);
+    const std::string_view text(bytes);
+    for (std::size_t i = HasUtf8Bom(bytes) ? 3 : 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const char32_t c = DecodeUtf8(text, i);
+        if (c != kBadUtf8 && CodePageByte(reverse, c) < 0) return true;
+    }
+    return false;
+}
+
+std::string DecodeTextToUtf8(std::string bytes, const std::string& encoding, int codePage) {
+    const bool automatic = LowerAscii(encoding) == "auto";
+    if (IsUtf8Name(encoding) || (automatic && ReadingOf(bytes, encoding) != TextReading::EightBit)) {
+        if (HasUtf8Bom(bytes)) bytes.erase(0, 3);
+        return bytes;
+    }
+    if (automatic) return CodePageToUtf8(bytes, codePage, U'?');
+    Iconv converter(encoding);
+    if (!converter.Valid()) throw Exception("Unknown text encoding " + encoding);
+    const std::size_t room = 4 * bytes.size() + 2;
+    return MultiByteConverted(std::move(bytes), converter, room,
+                              [](std::string& text, char32_t c) { AppendUtf8(text, c); });
+}
+
+bool LoadTextFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage,
+                  TextMode mode) {
+    std::string bytes = ReadFileBytes(path, std::numeric_limits<std::size_t>::max(), 2);
+    if (!ReadsAsUnicode(bytes, encoding, codePage, mode)) {
+        into.TakeText(DecodeText(std::move(bytes), encoding, codePage));
+        return false;
+    }
+    into.TakeText(DecodeTextToUtf8(std::move(bytes), encoding, codePage));
+    return true;
 }

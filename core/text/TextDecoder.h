@@ -26,7 +26,23 @@ bool IsKnownEncoding(const std::string& encoding);
 // place. Throws Exception "Unknown text encoding <name>" for a name no converter knows.
 std::string DecodeText(std::string bytes, const std::string& encoding, int codePage);
 
+// Which layout a text is read for: the font's code page (as ever); the Unicode layout, which
+// reads UTF-8; or chosen from the text: the Unicode layout when the encoding is "auto" and the
+// text is UTF-8 holding a character the code page lacks (which would otherwise become "?").
+enum class TextMode { CodePage, Unicode, Auto };
+
+// Whether the mode and text call for the Unicode layout.
+bool ReadsAsUnicode(const std::string& bytes, const std::string& encoding, int codePage, TextMode mode);
+
+// The text as UTF-8 without a byte order mark: a UTF-8 text as it is (bad sequences are left
+// for the layout to show), a text of another encoding converted, an 8-bit text ("auto") read
+// in the code page. Throws Exception "Unknown text encoding <name>" as DecodeText does.
+std::string DecodeTextToUtf8(std::string bytes, const std::string& encoding, int codePage);
+
 // Reads the file whole, decodes it and puts it into the list by the rules of
 // TStrings::SetText. Holds at most the file and one converted copy at a time.
 // Throws EFOpenError "Cannot open file <path>" when the file cannot be opened or read.
 void LoadTextFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage);
+// The same for a mode; returns whether the text was read as UTF-8 for the Unicode layout.
+bool LoadTextFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage,
+                  TextMode mode);

@@ -6,6 +6,8 @@
 #include "core/gfx/FontFace.h"
 #include "core/text/CodePage.h"
 #include "core/typography/Hyphenator.h"
+#include "core/unicode/UnicodeGlyphs.h"
+#include "core/unicode/UnicodeText.h"
 
 namespace {
 
@@ -17,9 +19,43 @@ constexpr std::size_t kCachedWords = 100000;
 // Lines that move up instead of down stop here, far below any sum that could overflow.
 constexpr std::int64_t kLowestY = -(std::int64_t{1} << 40);
 
-bool IsSpace(char c) {
-    return static_cast<std::uint8_t>(c) <= 0x20;
-}
+constexpr char32_t kSoftHyphen = 0xAD;
+
+// The 8-bit text: a character is a byte of the font's code page.
+struct ByteView {
+    std::string_view text;
+    const FontFace& face;
+    int softHyphen;
+
+    std::size_t Size() const { return text.size(); }
+    char32_t At(std::size_t i) const { return static_cast<std::uint8_t>(text[i]); }
+    bool Space(std::size_t i) const { return At(i) <= 0x20; }
+    std::int64_t Advance(char32_t c) const { return face.Advance(static_cast<std::uint8_t>(c)); }
+    bool Soft(char32_t c) const { return static_cast<int>(c) == softHyphen; }
+    static bool BreakAfter(std::size_t) { return false; }
+    static std::size_t Position(std::size_t) { return 0; }
+    // The byte the dictionary is asked with.
+    static int CodePageByte(char32_t c) { return static_cast<int>(c); }
+};
+
+// The Unicode text: a character with its combining marks.
+struct UnitView {
+    const UnicodeText& text;
+    UnicodeGlyphs& glyphs;
+    const std::unordered_map<char32_t, std::uint8_t>& codePageBytes;
+
+    std::size_t Size() const { return text.Size(); }
+    char32_t At(std::size_t i) const { return text.Base(i); }
+    bool Space(std::size_t i) const { return At(i) <= 0x20; }
+    std::int64_t Advance(char32_t c) const { return glyphs.Advance(c); }
+    static bool Soft(char32_t c) { return c == kSoftHyphen; }
+    bool BreakAfter(std::size_t i) const { return text.BreakAfter(i); }
+    static std::size_t Position(std::size_t i) { return i + 1; }
+    int CodePageByte(char32_t c) const {
+        const auto found = codePageBytes.find(c);
+        return found == codePageBytes.end() ? -1 : found->second;
+    }
+};
 
 }  // namespace
 
@@ -32,19 +68,23 @@ BookLayout::BookLayout(const FontFace& face, int codePage, const PageFrame& fram
         const auto& table = CodePageTable(codePage_);
         for (int b = 0x80; b < 256; ++b)
             if (table[static_cast<std::size_t>(b)] == 0xAD) softHyphen_ = b;
+        if (style_.hyphenator)
+            for (int b = 255; b >= 0; --b)
+                codePageBytes_[table[static_cast<std::size_t>(b)]] = static_cast<std::uint8_t>(b);
     } catch (const Exception&) {
         softHyphen_ = -1;
     }
 }
 
-BookLayout::Separator BookLayout::Classify(std::string_view text, std::size_t first, std::size_t end) const {
-    if (end >= text.size()) return Separator::end;
+template <class Text>
+BookLayout::Separator BookLayout::Classify(const Text& text, std::size_t first, std::size_t end) const {
+    if (end >= text.Size()) return Separator::end;
     int breaks = 0;
     bool page = false;
     for (std::size_t k = first; k < end; ++k) {
-        const char c = text[k];
-        if (c == '\n' || (c == '\r' && (k + 1 >= text.size() || text[k + 1] != '\n'))) ++breaks;
-        if (frame_.chapterBreaks && static_cast<std::uint8_t>(c) == kFormFeed) page = true;
+        const char32_t c = text.At(k);
+        if (c == '\n' || (c == '\r' && (k + 1 >= text.Size() || text.At(k + 1) != '\n'))) ++breaks;
+        if (frame_.chapterBreaks && c == kFormFeed) page = true;
     }
     if (page) return Separator::page;
     if ((paragraphs_ == ParagraphMode::lines && breaks >= 1) ||
@@ -54,16 +94,26 @@ BookLayout::Separator BookLayout::Classify(std::string_view text, std::size_t fi
 }
 
 std::int64_t BookLayout::LayOut(std::string_view text, std::int64_t start, LaidPage& page) const {
+    return LayOutText(ByteView{text, face_, softHyphen_}, start, page);
+}
+
+std::int64_t BookLayout::LayOut(const UnicodeText& text, UnicodeGlyphs& glyphs, std::int64_t start,
+                                LaidPage& page) const {
+    return LayOutText(UnitView{text, glyphs, codePageBytes_}, start, page);
+}
+
+template <class Text>
+std::int64_t BookLayout::LayOutText(const Text& text, std::int64_t start, LaidPage& page) const {
     page.Clear();
-    const auto n = static_cast<std::int64_t>(text.size());
+    const auto n = static_cast<std::int64_t>(text.Size());
     if (std::max<std::int64_t>(start, 1) > n) return start;  // nothing to look at
     std::size_t i = static_cast<std::size_t>(std::max<std::int64_t>(start, 1) - 1);
 
     // Whether the page starts a paragraph: the blanks around its start say so.
     std::size_t runStart = i;
-    while (runStart > 0 && IsSpace(text[runStart - 1])) --runStart;
+    while (runStart > 0 && text.Space(runStart - 1)) --runStart;
     std::size_t runEnd = i;
-    while (runEnd < text.size() && IsSpace(text[runEnd])) ++runEnd;
+    while (runEnd < text.Size() && text.Space(runEnd)) ++runEnd;
     bool paragraphStart = runStart == 0;
     if (runStart < runEnd && runStart > 0)
         paragraphStart = Classify(text, runStart, runEnd) != Separator::space;
@@ -72,7 +122,7 @@ std::int64_t BookLayout::LayOut(std::string_view text, std::int64_t start, LaidP
     const std::int64_t h = face_.CellHeight();
     std::int64_t y = 0;
     bool first = true;
-    while (i < text.size()) {
+    while (i < text.Size()) {
         std::int64_t lineY = 0;
         if (!first) {
             lineY = y + h + frame_.lineSpace;
@@ -91,34 +141,38 @@ std::int64_t BookLayout::LayOut(std::string_view text, std::int64_t start, LaidP
     return static_cast<std::int64_t>(i);
 }
 
-bool BookLayout::FitsALine(std::string_view text, std::size_t i) const {
+template <class Text>
+bool BookLayout::FitsALine(const Text& text, std::size_t i) const {
     std::int64_t end = 0;
     bool any = false;
-    for (; i < text.size() && !IsSpace(text[i]); ++i) {
-        const auto c = static_cast<std::uint8_t>(text[i]);
-        if (c == softHyphen_) continue;
-        end = (any ? end + frame_.letterSpace : 0) + face_.Advance(c);
+    for (; i < text.Size() && !text.Space(i); ++i) {
+        const char32_t c = text.At(i);
+        if (text.Soft(c)) continue;
+        end = (any ? end + frame_.letterSpace : 0) + text.Advance(c);
         any = true;
         if (end > frame_.width) return false;
     }
     return true;
 }
 
-const std::vector<std::uint8_t>* BookLayout::DictionaryPoints(std::string_view text, std::size_t i,
+template <class Text>
+const std::vector<std::uint8_t>* BookLayout::DictionaryPoints(const Text& text, std::size_t i,
                                                               std::size_t& offset) const {
     std::size_t first = i;
-    while (first > 0 && !IsSpace(text[first - 1]) && i - first < kLongestWord) --first;
-    if (first > 0 && !IsSpace(text[first - 1])) return nullptr;
+    while (first > 0 && !text.Space(first - 1) && i - first < kLongestWord) --first;
+    if (first > 0 && !text.Space(first - 1)) return nullptr;
     std::size_t end = i;
-    while (end < text.size() && !IsSpace(text[end]) && end - first < kLongestWord) ++end;
-    if (end < text.size() && !IsSpace(text[end])) return nullptr;
+    while (end < text.Size() && !text.Space(end) && end - first < kLongestWord) ++end;
+    if (end < text.Size() && !text.Space(end)) return nullptr;
     std::string& word = word_;
     word.clear();
     offset = 0;
     for (std::size_t k = first; k < end; ++k) {
-        if (static_cast<std::uint8_t>(text[k]) == softHyphen_) continue;
+        if (text.Soft(text.At(k))) continue;
         if (k < i) ++offset;
-        word += text[k];
+        // A character the code page lacks is no letter to the dictionary.
+        const int byte = text.CodePageByte(text.At(k));
+        word += static_cast<char>(byte < 0 ? '?' : byte);
     }
     // Books repeat their words: each is looked up once.
     if (wordCache_.size() > kCachedWords) wordCache_.clear();
@@ -127,7 +181,8 @@ const std::vector<std::uint8_t>* BookLayout::DictionaryPoints(std::string_view t
     return &known->second;
 }
 
-BookLayout::LineEnd BookLayout::LayOutLine(std::string_view text, std::size_t i, bool paragraphStart,
+template <class Text>
+BookLayout::LineEnd BookLayout::LayOutLine(const Text& text, std::size_t i, bool paragraphStart,
                                            bool lastLine, std::int64_t y, LaidPage& page) const {
     const std::size_t lineFirst = page.glyphs.size();
     const std::int64_t width = frame_.width;
@@ -144,19 +199,19 @@ BookLayout::LineEnd BookLayout::LayOutLine(std::string_view text, std::size_t i,
         if (gapPending) gaps.push_back(page.glyphs.size());
         gapPending = false;
         for (std::size_t k = 0; k < count; ++k)
-            page.glyphs.push_back({scan.x[k], y, static_cast<std::uint8_t>(text[scan.index[k]])});
+            page.glyphs.push_back({scan.x[k], y, text.At(scan.index[k]), text.Position(scan.index[k])});
         empty = false;
     };
     const auto finish = [&](std::size_t next, Separator separator) {
         const bool endsParagraph = separator != Separator::space;
-        if (!endsParagraph && style_.justify) Justify(page, lineFirst, gaps);
+        if (!endsParagraph && style_.justify) Justify(text, page, lineFirst, gaps);
         page.lines.push_back({lineFirst, page.glyphs.size(), endsParagraph});
         return LineEnd{next, separator};
     };
     // After the last glyph of a line that ended inside the text: the blanks that follow, if any.
     const auto finishAt = [&](std::size_t next) {
         std::size_t b = next;
-        while (b < text.size() && IsSpace(text[b])) ++b;
+        while (b < text.Size() && text.Space(b)) ++b;
         if (b == next) return finish(next, Separator::space);
         return finish(b, Classify(text, next, b));
     };
@@ -168,28 +223,28 @@ BookLayout::LineEnd BookLayout::LayOutLine(std::string_view text, std::size_t i,
         std::size_t j = i;
         std::int64_t end = x;
         bool overflow = false;
-        for (; j < text.size() && !IsSpace(text[j]); ++j) {
-            const auto c = static_cast<std::uint8_t>(text[j]);
-            if (c == softHyphen_) {
+        for (; j < text.Size() && !text.Space(j); ++j) {
+            const char32_t c = text.At(j);
+            if (text.Soft(c)) {
                 if (!scan.softAfter.empty()) scan.softAfter.back() = 1;
                 continue;
             }
             const std::int64_t gx = scan.x.empty() ? x : end + ls;
-            if (gx + face_.Advance(c) > width) {
+            if (gx + text.Advance(c) > width) {
                 overflow = true;
                 break;
             }
             scan.index.push_back(j);
             scan.x.push_back(gx);
             scan.softAfter.push_back(0);
-            end = gx + face_.Advance(c);
+            end = gx + text.Advance(c);
         }
 
         if (!overflow) {
             const bool any = !scan.x.empty();
             commit(scan.x.size());
             std::size_t b = j;
-            while (b < text.size() && IsSpace(text[b])) ++b;
+            while (b < text.Size() && text.Space(b)) ++b;
             const Separator separator = Classify(text, j, b);
             if (separator != Separator::space) return finish(b, separator);
             if (any) {
@@ -210,15 +265,20 @@ BookLayout::LineEnd BookLayout::LayOutLine(std::string_view text, std::size_t i,
         std::size_t best = 0;
         bool withHyphen = false;
         for (std::size_t m = fitting; m >= 1 && best == 0; --m) {
-            const auto c = static_cast<std::uint8_t>(text[scan.index[m - 1]]);
+            const char32_t c = text.At(scan.index[m - 1]);
             if (c == kHyphen) {
                 if (m >= 2) best = m;
+                continue;
+            }
+            // A line break opportunity of the Unicode layout (between ideographs, after a dash).
+            if (text.BreakAfter(scan.index[m - 1])) {
+                best = m;
                 continue;
             }
             if (!hyphensAllowed) continue;
             const bool point = scan.softAfter[m - 1] != 0 ||
                                (points && offset + m - 1 < points->size() && (*points)[offset + m - 1] != 0);
-            if (point && scan.x[m - 1] + face_.Advance(c) + ls + face_.Advance(kHyphen) <= width) {
+            if (point && scan.x[m - 1] + text.Advance(c) + ls + text.Advance(kHyphen) <= width) {
                 best = m;
                 withHyphen = true;
             }
@@ -227,7 +287,7 @@ BookLayout::LineEnd BookLayout::LayOutLine(std::string_view text, std::size_t i,
             commit(best);
             if (withHyphen) {
                 const PlacedGlyph& last = page.glyphs.back();
-                page.glyphs.push_back({last.x + face_.Advance(last.ch) + ls, y, kHyphen});
+                page.glyphs.push_back({last.x + text.Advance(last.ch) + ls, y, kHyphen, 0});
             }
             return finish(best < fitting ? scan.index[best] : j, Separator::space);
         }
@@ -245,17 +305,19 @@ BookLayout::LineEnd BookLayout::LayOutLine(std::string_view text, std::size_t i,
             return finish(j, Separator::space);
         }
         // Not even one character fits the width: it goes alone on the line, clipped.
-        page.glyphs.push_back({0, y, static_cast<std::uint8_t>(text[j])});
+        page.glyphs.push_back({0, y, text.At(j), text.Position(j)});
         return finishAt(j + 1);
     }
 }
 
-void BookLayout::Justify(LaidPage& page, std::size_t first, const std::vector<std::size_t>& gaps) const {
+template <class Text>
+void BookLayout::Justify(const Text& text, LaidPage& page, std::size_t first,
+                         const std::vector<std::size_t>& gaps) const {
     // A blank as laid out is its advance with a letter space on each side.
     const std::int64_t blank = blank_ + 2 * std::int64_t{frame_.letterSpace};
     if (gaps.empty() || page.glyphs.size() <= first || blank <= 0) return;
     const PlacedGlyph& last = page.glyphs.back();
-    const std::int64_t free = frame_.width - (last.x + face_.Advance(last.ch));
+    const std::int64_t free = frame_.width - (last.x + text.Advance(last.ch));
     if (free <= 0) return;
     const auto count = static_cast<std::int64_t>(gaps.size());
     const std::int64_t each = free / count;

@@ -9,12 +9,15 @@
 #include "core/typography/BookStyle.h"
 
 class FontFace;
+class UnicodeGlyphs;
+class UnicodeText;
 
 // A glyph as the book layout placed it: the left of its cell and the top of its line.
 struct PlacedGlyph {
     std::int64_t x;
     std::int64_t y;
-    std::uint8_t ch;
+    char32_t ch;         // a code-page byte, or in the Unicode layout a character
+    std::size_t at = 0;  // the Unicode layout's position of it (from 1); 0 for an added hyphen
 };
 
 // The glyphs of one line: page.glyphs[first, end).
@@ -59,6 +62,10 @@ public:
     // before the first character of the next page (the text's length at its end). A page may
     // start anywhere: whether it starts a paragraph is read from the text before it.
     std::int64_t LayOut(std::string_view text, std::int64_t start, LaidPage& page) const;
+    // The same over the characters of a UTF-8 text (positions count characters), with the
+    // text's line break opportunities as further places to break a word.
+    std::int64_t LayOut(const UnicodeText& text, UnicodeGlyphs& glyphs, std::int64_t start,
+                        LaidPage& page) const;
 
     int Indent() const { return indent_; }
 
@@ -76,15 +83,24 @@ private:
         std::vector<std::uint8_t> softAfter;
     };
 
-    Separator Classify(std::string_view text, std::size_t first, std::size_t end) const;
-    LineEnd LayOutLine(std::string_view text, std::size_t i, bool paragraphStart, bool lastLine,
-                       std::int64_t y, LaidPage& page) const;
-    bool FitsALine(std::string_view text, std::size_t i) const;
+    // The text is read through a view (of bytes or of characters) made in BookLayout.cpp.
+    template <class Text>
+    std::int64_t LayOutText(const Text& text, std::int64_t start, LaidPage& page) const;
+    template <class Text>
+    Separator Classify(const Text& text, std::size_t first, std::size_t end) const;
+    template <class Text>
+    LineEnd LayOutLine(const Text& text, std::size_t i, bool paragraphStart, bool lastLine, std::int64_t y,
+                       LaidPage& page) const;
+    template <class Text>
+    bool FitsALine(const Text& text, std::size_t i) const;
     // The dictionary's points of the word around text[i] (nothing for a word too long to be
     // one), and in offset how many of its characters come before i.
-    const std::vector<std::uint8_t>* DictionaryPoints(std::string_view text, std::size_t i,
+    template <class Text>
+    const std::vector<std::uint8_t>* DictionaryPoints(const Text& text, std::size_t i,
                                                       std::size_t& offset) const;
-    void Justify(LaidPage& page, std::size_t first, const std::vector<std::size_t>& gaps) const;
+    template <class Text>
+    void Justify(const Text& text, LaidPage& page, std::size_t first,
+                 const std::vector<std::size_t>& gaps) const;
 
     const FontFace& face_;
     int codePage_;
@@ -99,4 +115,7 @@ private:
     mutable std::vector<std::size_t> gaps_;
     mutable std::string word_;
     mutable std::unordered_map<std::string, std::vector<std::uint8_t>> wordCache_;
+    // The code page's byte of each character it has, for asking the dictionary in the Unicode
+    // layout.
+    std::unordered_map<char32_t, std::uint8_t> codePageBytes_;
 };

@@ -87,4 +87,46 @@ TEST(TextDecoder, LoadTextFile) {
     EXPECT_EQ(lines.Count(), 2u);
 }
 
+struct UnicodeCase {
+    const char* name;
+    std::string bytes;
+    std::string encoding;
+    TextMode mode;
+    bool unicode;      // whether the Unicode layout reads it
+    std::string utf8;  // the text it reads then
+};
+
+TEST(TextDecoder, ForTheUnicodeLayout) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::vector<UnicodeCase> cases = {
+        // "ŋ" is no character of code page 1251: "auto" picks the Unicode layout.
+        {"UTF-8 beyond the code page", "\xC5\x8B\xD0\x94", "auto", TextMode::Auto, true, "\xC5\x8B\xD0\x94"},
+        {"with a byte order mark", bom + "\xC5\x8B", "AUTO", TextMode::Auto, true, "\xC5\x8B"},
+        {"UTF-8 the code page holds", "\xD0\x94\xE2\x82\xAC", "auto", TextMode::Auto, false,
+         "\xD0\x94\xE2\x82\xAC"},
+        // Only "auto" chooses; a named encoding keeps the code page unless asked.
+        {"named UTF-8", "\xC5\x8B", "utf-8", TextMode::Auto, false, "\xC5\x8B"},
+        {"code page asked", "\xC5\x8B", "auto", TextMode::CodePage, false, "\xC5\x8B"},
+        // A text that is not UTF-8 is read byte for byte in the code page; a bad sequence is
+        // left for the layout to show.
+        {"8-bit text", "\xC4\xE0 \x88", "auto", TextMode::Auto, false, "\xD0\x94\xD0\xB0 \xE2\x82\xAC"},
+        {"8-bit text, Unicode asked", "\xC4\xE0", "auto", TextMode::Unicode, true, "\xD0\x94\xD0\xB0"},
+        {"bad UTF-8 kept", bom + "a\xFF", "utf-8", TextMode::Unicode, true, "a\xFF"},
+        {"KOI8-R", "\xE4\xC1", "koi8-r", TextMode::Unicode, true, "\xD0\x94\xD0\xB0"},
+        {"UTF-16", std::string("\xFF\xFE\x4B\x01\x14\x04", 6), "utf-16", TextMode::Unicode, true,
+         "\xC5\x8B\xD0\x94"},
+    };
+    for (const UnicodeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadsAsUnicode(c.bytes, c.encoding, 1251, c.mode), c.unicode);
+        EXPECT_EQ(DecodeTextToUtf8(c.bytes, c.encoding, 1251), c.utf8);
+    }
+    try {
+        DecodeTextToUtf8("a", "no-such-encoding", 1251);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Unknown text encoding no-such-encoding");
+    }
+}
+
 }  // namespace
