@@ -31,9 +31,9 @@ ViewedBook SetUp(const ConvertOptions& options, TextMode mode, TTxt2Bmp& cnv) {
     book.mode = mode;
     ViewedBook viewed = LoadViewedBook(options.textFile, options.encoding,
                                        CodePageForCharset(cnv.Font().Charset()), cnv.Font().Face(), book);
-    if (const ParagraphMode mode = ParagraphModeFor(viewed.loaded, cnv.Paragraphs());
-        mode != cnv.Paragraphs())
-        cnv.SetParagraphs(mode);
+    if (const ParagraphMode paragraphs = ParagraphModeFor(viewed.loaded, cnv.Paragraphs());
+        paragraphs != cnv.Paragraphs())
+        cnv.SetParagraphs(paragraphs);
     cnv.SetChapterBreaks(options.chapterBreak);
     cnv.SetUnicode(viewed.loaded.unicode);
     return viewed;
