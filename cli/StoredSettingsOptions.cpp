@@ -11,11 +11,17 @@
 #include "core/settings/OutputSettings.h"
 #include "core/settings/SettingsStore.h"
 #include "core/settings/StoredProperties.h"
+#include "core/text/TextDecoder.h"
 
 void TakeStoredSettings(ConvertOptions& options, const CLI::App& app, SettingsStore& store) {
     const auto given = [&app](const char* name) { return app.get_option(name)->count() > 0; };
     // The encoding chosen in the book view is kept apart from the window's values.
-    if (!given("--encoding")) options.encoding = BookSettings(store.FilePath()).Encoding();
+    // Its Unicode choice reads the text as "auto" does, in the Unicode layout.
+    if (!given("--encoding")) {
+        const EncodingChoice choice = ChoiceOfEncoding(BookSettings(store.FilePath()).Encoding());
+        options.encoding = choice.encoding;
+        if (choice.mode == TextMode::Unicode) options.unicode = true;
+    }
     // So is the output; a --device given still sets what the command line leaves open.
     const OutputOptions storedOutput = StoredOutput(BookSettings(store.FilePath()));
     OutputOptions& output = options.output.output;

@@ -69,9 +69,13 @@ void TypographyOptions::Apply(TTxt2Bmp& cnv) const {
 
 void TypographyOptions::TakeStored(const CLI::App& app, SettingsStore& store) {
     const auto given = [&app](const char* name) { return app.get_option(name)->count() > 0; };
-    SettingsKey key(store, TFormPlacement::kKey, false);
-    if (auto notice = key.TakeNotice()) throw Exception(*notice);
-    if (!key.Found()) return;
+    {
+        // The key holds the settings file's lock while it is open: closed before the Book
+        // section is read, which takes that lock again.
+        SettingsKey key(store, TFormPlacement::kKey, false);
+        if (auto notice = key.TakeNotice()) throw Exception(*notice);
+        if (!key.Found()) return;
+    }
     const BookTypography stored = BookTypography::Read(BookSettings(store.FilePath()));
     if (!given("--paragraphs")) paragraphs = ParagraphModeName(stored.paragraphs);
     if (!given("--indent")) indent = stored.indent;

@@ -23,6 +23,7 @@
 #include "core/preview/BookText.h"
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
+#include "core/text/TextDecoder.h"
 #include "window/Image.h"
 #include "window/OutputGroup.h"
 #include "window/TypographyGroup.h"
@@ -38,8 +39,8 @@ constexpr std::size_t kFirstPartBytes = 64 * 1024;
 const struct {
     const char* name;
     const char* shown;
-} kEncodings[] = {
-    {"auto", "Авто"}, {"utf-8", "UTF-8"}, {"cp1251", "cp1251"}, {"koi8-r", "KOI8-R"}, {"cp866", "cp866"}};
+} kEncodings[] = {{"auto", "Авто"},     {"utf-8", "UTF-8"}, {"cp1251", "cp1251"},
+                  {"koi8-r", "KOI8-R"}, {"cp866", "cp866"}, {kUnicodeChoice, "Юникод"}};
 
 bool SameFont(const TFont& a, const TFont& b) {
     return a.Name() == b.Name() && a.Height() == b.Height() && a.Style() == b.Style() &&
@@ -189,6 +190,10 @@ bool BookView::Settled() const {
 void BookView::TakeParams() {
     seen_.AssignParams(*source_.params);
     params_.AssignParams(seen_);
+    // The Unicode layout is the view's own choice of reading, not one of the main window's.
+    if (const bool unicode = ChoiceOfEncoding(encoding_).mode == TextMode::Unicode;
+        unicode != params_.Unicode())
+        params_.SetUnicode(unicode);
     if (!viewed_) return;
     if (const ParagraphMode mode = ParagraphModeFor(viewed_->loaded, params_.Paragraphs());
         mode != params_.Paragraphs())
@@ -297,7 +302,8 @@ void BookView::StartLoading() {
     }
     // The start of the book, read and decoded alone, gives page 0 long before a big book is
     // read whole.
-    firstPart_ = std::async(std::launch::async, [file = fileName_, encoding = encoding_, codePage] {
+    const EncodingChoice choice = ChoiceOfEncoding(encoding_);
+    firstPart_ = std::async(std::launch::async, [file = fileName_, choice, codePage] {
         std::shared_ptr<TStringList> lines;
         try {
             std::string start = ReadBookStart(file, kFirstPartBytes);
@@ -305,7 +311,7 @@ void BookView::StartLoading() {
             if (DetectContent(start) != ContentKind::Text) return lines;
             // Cut where no character can be split: after the last ASCII byte.
             while (!start.empty() && static_cast<unsigned char>(start.back()) >= 0x80) start.pop_back();
-            lines = DecodeBook(std::move(start), encoding, codePage);
+            lines = DecodeBook(std::move(start), choice.encoding, codePage, choice.mode == TextMode::Unicode);
         } catch (const std::exception&) {
             // The whole reading reports it.
         }
@@ -313,8 +319,9 @@ void BookView::StartLoading() {
     });
     BookOptions options;
     options.chapterBreaks = params_.ChapterBreaks();
-    loading_ =
-        std::async(std::launch::async, [file = fileName_, encoding = encoding_, codePage, font, options] {
+    options.mode = choice.mode;
+    loading_ = std::async(
+        std::launch::async, [file = fileName_, encoding = choice.encoding, codePage, font, options] {
             Loaded loaded;
             try {
                 loaded.book = LoadViewedBook(file, encoding, codePage, font.Face(), options);

@@ -25,6 +25,7 @@
 #include "core/settings/OutputSettings.h"
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
+#include "core/text/TextDecoder.h"
 #include "window/AboutForm.h"
 #include "window/Application.h"
 #include "window/BookView.h"
@@ -376,10 +377,15 @@ void TForm1::RunConversion(const std::string& fileName) {
         // The encoding chosen in the book view, else: a UTF-8 text is turned into the font's code
         // page, any other text is taken byte for byte; a FictionBook or an EPUB, found by its
         // content, gives its paragraphs.
+        // The book view's Unicode choice reads the text as UTF-8 for the Unicode layout.
+        const EncodingChoice choice = ChoiceOfEncoding(BookSettings().Encoding());
         BookOptions book;
         book.chapterBreaks = Cnv.ChapterBreaks();
-        const LoadedBook loaded = LoadBookFile(Cnv.GetText(), fileName, BookSettings().Encoding(),
+        book.mode = choice.mode;
+        const LoadedBook loaded = LoadBookFile(Cnv.GetText(), fileName, choice.encoding,
                                                CodePageForCharset(Cnv.Font().Charset()), book);
+        // The component keeps the text, and the preview shows it, in the layout it was read for.
+        if (loaded.unicode != Cnv.Unicode()) Cnv.SetUnicode(loaded.unicode);
         if (ParagraphModeFor(loaded, chosenParagraphs) != chosenParagraphs)
             Cnv.SetParagraphs(ParagraphModeFor(loaded, chosenParagraphs));
     } catch (...) {

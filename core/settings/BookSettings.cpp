@@ -39,5 +39,6 @@ void BookSettings::Save() {
 
 std::string BookSettings::Encoding() const {
     const std::string encoding = Read(kEncoding, "auto");
-    return IsKnownEncoding(encoding) ? encoding : "auto";
+    return IsKnownEncoding(encoding) || ChoiceOfEncoding(encoding).mode == TextMode::Unicode ? encoding
+                                                                                             : "auto";
 }

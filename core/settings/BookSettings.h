@@ -26,7 +26,8 @@ public:
     void Save();
 
     // How text files are read: "auto" (the default, also for a stored name no converter
-    // knows), "utf-8", "cp1251", "koi8-r", "cp866", ...
+    // knows), "utf-8", "cp1251", "koi8-r", "cp866", ..., or "unicode" for the Unicode layout
+    // (see ChoiceOfEncoding).
     std::string Encoding() const;
     void SetEncoding(const std::string& encoding) { Write(kEncoding, encoding); }
 

@@ -222,6 +222,11 @@ void LoadTextFile(TStrings& into, const std::string& path, const std::string& en
         DecodeText(ReadFileBytes(path, std::numeric_limits<std::size_t>::max(), 2), encoding, codePage));
 }
 
+EncodingChoice ChoiceOfEncoding(const std::string& chosen) {
+    if (LowerAscii(chosen) == kUnicodeChoice) return {"auto", TextMode::Unicode};
+    return {chosen, TextMode::CodePage};
+}
+
 bool ReadsAsUnicode(const std::string& bytes, const std::string& encoding, int codePage, TextMode mode) {
     if (mode != TextMode::Auto) return mode == TextMode::Unicode;
     if (LowerAscii(encoding) != "auto" || ReadingOf(bytes, encoding) == TextReading::EightBit) return false;

@@ -31,6 +31,18 @@ std::string DecodeText(std::string bytes, const std::string& encoding, int codeP
 // text is UTF-8 holding a character the code page lacks (which would otherwise become "?").
 enum class TextMode { CodePage, Unicode, Auto };
 
+// A choice of the book view's encoding list, kept with the book's settings: the text read as
+// "auto" reads it, laid out in the Unicode layout whatever it holds.
+inline constexpr const char* kUnicodeChoice = "unicode";
+
+// How a chosen encoding reads: the encoding the text is decoded with, and the layout. Every
+// name but kUnicodeChoice reads as itself in the code page's layout, as it always has.
+struct EncodingChoice {
+    std::string encoding;
+    TextMode mode = TextMode::CodePage;
+};
+EncodingChoice ChoiceOfEncoding(const std::string& chosen);
+
 // Whether the mode and text call for the Unicode layout.
 bool ReadsAsUnicode(const std::string& bytes, const std::string& encoding, int codePage, TextMode mode);
 

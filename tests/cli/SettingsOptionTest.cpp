@@ -182,4 +182,20 @@ TEST_F(SettingsOption, TheStoredChapterBreakIsTaken) {
     EXPECT_EQ(Convert({"--settings"}), broken);
 }
 
+TEST_F(SettingsOption, TheStoredUnicodeChoiceReadsTheTextForTheUnicodeLayout) {
+    // Every character is in the code page, so "auto" keeps the code page's layout; the Unicode
+    // one breaks these long words after their hyphens.
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += "Abcdef-ghijkl-mnopqr-stuvwx \xD0\x94\xD0\xBE\xD0\xBC. ";
+    WriteAll(book, text);
+    WriteAll(settings,
+             "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro\\Book]\r\n"
+             "\"Encoding\"=\"unicode\"\r\n\r\n");
+    const auto unicode = Convert({"--unicode"});
+    ASSERT_NE(unicode, Convert({}));
+    EXPECT_EQ(Convert({"--settings"}), unicode);
+    // An encoding given on the command line wins, and reads in the code page as ever.
+    EXPECT_EQ(Convert({"--settings", "--encoding", "utf-8"}), Convert({"--encoding", "utf-8"}));
+}
+
 }  // namespace

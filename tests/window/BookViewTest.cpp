@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "core/render/Txt2Bmp.h"
 #include "core/settings/BookSettings.h"
 #include "core/text/StringList.h"
+#include "support/BmpReader.h"
 #include "support/PagePicture.h"
 #include "support/ScratchDir.h"
 #include "window/DirectoryEdit.h"
@@ -295,6 +298,39 @@ TEST_F(BookViewTest, TheWindowsConversionReadsTheBookInTheEncodingChosen) {
     const auto asBytes = convert();
     EXPECT_GT(asBytes, asUtf8);
     EXPECT_EQ(asBytes, viewPages);  // the view showed the pages the conversion writes
+}
+
+// The Unicode choice of the encoding list lays the book out by characters, in the view and in
+// the conversion; "Авто" keeps turning what the code page lacks into "?", as ever.
+TEST_F(BookViewTest, TheUnicodeChoiceLaysTheBookOutByCharactersInTheViewAndTheConversion) {
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "Abc \xD2\x91x d. ";  // U+0491, which cp1251 lacks
+    std::ofstream(book, std::ios::binary) << text;
+    BookView& view = Open();
+    const std::string inCodePage = ImagePicture(view.Canvas->Image());
+
+    view.CbEncoding->setCurrentIndex(view.CbEncoding->findData("unicode"));
+    Settle(view);
+    EXPECT_EQ(BookSettings().Encoding(), "unicode");
+    TTxt2Bmp params;
+    params.AssignParams(form->Cnv);
+    params.SetUnicode(true);
+    const FullRunPages run = FullRun(params, text);
+    ASSERT_FALSE(run.pages.empty());
+    EXPECT_EQ(ImagePicture(view.Canvas->Image()), run.pages[0]);
+    EXPECT_NE(run.pages[0], inCodePage);
+    EXPECT_EQ(view.EdPage->text().section(' ', 2).toULongLong(), run.pages.size());
+
+    fs::create_directory(dir / "out");
+    form->EdDir->SetText(QString::fromStdString((dir / "out").string()));
+    form->BtConvert->click();
+    std::vector<fs::path> files(fs::directory_iterator(dir / "out"), fs::directory_iterator());
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files.size(), run.pages.size());
+    std::ifstream first(files.front(), std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(first)),
+                                          std::istreambuf_iterator<char>());
+    EXPECT_EQ(ReadBmp(bytes).picture, run.pages[0]);
 }
 
 }  // namespace
