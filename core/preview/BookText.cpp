@@ -8,6 +8,7 @@
 
 #include "core/base/Exceptions.h"
 #include "core/preview/PageIndex.h"
+#include "core/preview/UnicodeTextCheck.h"
 #include "core/text/StringList.h"
 #include "core/text/TextDecoder.h"
 
@@ -80,14 +81,20 @@ ViewedBook LoadViewedBook(const std::string& path, const std::string& encoding, 
     ViewedBook viewed;
     if (!book) {
         std::string bytes = ReadBookFile(path);
-        viewed.check = CheckText(bytes, encoding, codePage, face);
         viewed.loaded.unicode = ReadsAsUnicode(bytes, encoding, codePage, options.mode);
+        const TextReading reading = ReadingOf(bytes, encoding);
+        if (!viewed.loaded.unicode) viewed.check = CheckText(bytes, encoding, codePage, face);
         viewed.lines = DecodeBook(std::move(bytes), encoding, codePage, viewed.loaded.unicode);
+        // The Unicode layout draws every character it can find a font for: the check says which
+        // font, over the text as laid out.
+        if (viewed.loaded.unicode) viewed.check = CheckUnicodeText(viewed.lines->Text(), reading, face, true);
         return viewed;
     }
     viewed.loaded = LoadedOf(*book);
-    viewed.check = CheckText(book->text, "utf-8", codePage, face);
     viewed.loaded.unicode = ReadsAsUnicode(book->text, "auto", codePage, options.mode);
+    if (!viewed.loaded.unicode) viewed.check = CheckText(book->text, "utf-8", codePage, face);
     viewed.lines = DecodeBook(std::move(book->text), "utf-8", codePage, viewed.loaded.unicode);
+    if (viewed.loaded.unicode)
+        viewed.check = CheckUnicodeText(viewed.lines->Text(), TextReading::Utf8, face, true);
     return viewed;
 }

@@ -196,14 +196,25 @@ std::vector<std::string> ReportLines(const TextCheck& check, const PageIndex& in
         lines.push_back("  KOI8-R: " + check.sampleKoi8r);
         lines.push_back("  cp866:  " + check.sampleCp866);
     }
+    if (check.unicode) lines.emplace_back("Laid out by Unicode characters");
+    if (!check.fallbacks.empty()) {
+        lines.emplace_back("Characters drawn from other fonts:");
+        for (const TextCheck::FromFallback& f : check.fallbacks)
+            lines.push_back("  " + f.font + ": " + f.characters + " (" + std::to_string(f.count) + ")");
+    }
     if (check.missing.empty()) {
         lines.emplace_back("Every character can be drawn");
     } else {
-        lines.emplace_back("Characters the font cannot draw:");
+        lines.emplace_back(check.unicode ? "Characters no font draws:" : "Characters the font cannot draw:");
         for (const TextCheck::Missing& m : check.missing) {
             lines.push_back("  " + m.shown + ": " + std::to_string(m.count) + ", first on page " +
                             std::to_string(index.PageHolding(m.firstPosition)));
         }
+    }
+    if (!check.unshapedScripts.empty()) {
+        std::string scripts;
+        for (const std::string& name : check.unshapedScripts) scripts += (scripts.empty() ? "" : ", ") + name;
+        lines.push_back("Shown unshaped, in the order of the text: " + scripts);
     }
     const std::int64_t pages = index.PagesKnown();
     lines.push_back(std::to_string(pages) + (pages == 1 ? " page" : " pages"));

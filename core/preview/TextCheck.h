@@ -27,6 +27,18 @@ struct TextCheck {
     std::string sampleKoi8r;
     std::string sampleCp866;
     std::vector<Missing> missing;  // in the order of their first use
+
+    // For the Unicode layout: the characters other installed fonts draw, a font at a time, and
+    // the scripts that need shaping or right-to-left order, which the pages show unshaped in
+    // the order of the text.
+    struct FromFallback {
+        std::string font;        // the font file's name
+        std::string characters;  // the first of them, in the order of first use
+        std::int64_t count = 0;  // every use of every one of them
+    };
+    bool unicode = false;
+    std::vector<FromFallback> fallbacks;
+    std::vector<std::string> unshapedScripts;
 };
 
 // Checks the bytes of a text file as DecodeText(bytes, encoding, codePage) reads them, for the

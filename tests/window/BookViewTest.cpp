@@ -320,6 +320,7 @@ TEST_F(BookViewTest, TheUnicodeChoiceLaysTheBookOutByCharactersInTheViewAndTheCo
     EXPECT_EQ(ImagePicture(view.Canvas->Image()), run.pages[0]);
     EXPECT_NE(run.pages[0], inCodePage);
     EXPECT_EQ(view.EdPage->text().section(' ', 2).toULongLong(), run.pages.size());
+    EXPECT_TRUE(view.MmCheck->toPlainText().contains("Laid out by Unicode characters"));
 
     fs::create_directory(dir / "out");
     form->EdDir->SetText(QString::fromStdString((dir / "out").string()));

@@ -1,5 +1,6 @@
 #include "core/preview/TextCheck.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "core/gfx/FontFace.h"
 #include "core/preview/PageIndex.h"
+#include "core/preview/UnicodeTextCheck.h"
 #include "core/text/StringList.h"
 #include "support/PagePicture.h"
 
@@ -87,6 +89,30 @@ TEST_F(TextCheckTest, ReportGivesThePageOfFirstUseAndThePageCount) {
                                                     "  \xE2\x80\x94 (U+2014): 2, first on page 2",
                                                     "3 pages",
                                                 }));
+}
+
+// For the Unicode layout the check says which font draws what the test font lacks: the second
+// test font is the only one with U+10FFFD; nothing has the unassigned U+50000; Arabic is shown
+// unshaped, whichever font draws it.
+TEST_F(TextCheckTest, UnicodeTextNamesTheFallbackFontsTheMissingCharactersAndTheUnshapedScripts) {
+    const std::string second = FOLIMAR_TEST_FIXTURES "/unicode6x10.bdf";
+    ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(second.c_str())));
+    const std::string text = "a \xF4\x8F\xBF\xBD b \xF1\x90\x80\x80 \xF4\x8F\xBF\xBD \xD8\xA7 \xD0\x94";
+    const TextCheck check = CheckUnicodeText(text, TextReading::Utf8, cnv.Font().Face(), true);
+    EXPECT_TRUE(check.unicode);
+    ASSERT_FALSE(check.fallbacks.empty());
+    EXPECT_EQ(check.fallbacks[0].font, "unicode6x10.bdf");
+    EXPECT_EQ(check.fallbacks[0].characters, "\xF4\x8F\xBF\xBD");
+    EXPECT_EQ(check.fallbacks[0].count, 2);
+    EXPECT_EQ(Shown(check), (std::vector<std::string>{"\xF1\x90\x80\x80 (U+50000) x1 @10"}));
+    EXPECT_EQ(check.unshapedScripts, (std::vector<std::string>{"Arabic"}));
+
+    // Without fallback fonts, whatever the test font lacks is missing.
+    const TextCheck alone = CheckUnicodeText(text, TextReading::Utf8, cnv.Font().Face(), false);
+    EXPECT_TRUE(alone.fallbacks.empty());
+    ASSERT_EQ(alone.missing.size(), 3u);
+    EXPECT_EQ(alone.missing[0].shown, "\xF4\x8F\xBF\xBD (U+10FFFD)");
+    EXPECT_EQ(alone.missing[0].count, 2);
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+#include "core/preview/UnicodeTextCheck.h"
+
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "core/text/Utf8.h"
+#include "core/unicode/UnicodeGlyphs.h"
+
+namespace {
+
+// Past this many, a fallback font's characters are only counted.
+constexpr std::size_t kShownCharacters = 16;
+
+std::string Shown(char32_t c) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    std::string shown;
+    AppendUtf8(shown, c);
+    return shown + " (" + code + ")";
+}
+
+// Scripts whose letters join or change shape, or that run right to left: the layout shows
+// their characters one by one in the order of the text, which a reader should be told.
+bool NeedsShaping(UScriptCode script) {
+    switch (script) {
+        case USCRIPT_ARABIC:
+        case USCRIPT_HEBREW:
+        case USCRIPT_SYRIAC:
+        case USCRIPT_THAANA:
+        case USCRIPT_NKO:
+        case USCRIPT_DEVANAGARI:
+        case USCRIPT_BENGALI:
+        case USCRIPT_GURMUKHI:
+        case USCRIPT_GUJARATI:
+        case USCRIPT_ORIYA:
+        case USCRIPT_TAMIL:
+        case USCRIPT_TELUGU:
+        case USCRIPT_KANNADA:
+        case USCRIPT_MALAYALAM:
+        case USCRIPT_SINHALA:
+        case USCRIPT_TIBETAN:
+        case USCRIPT_MYANMAR:
+        case USCRIPT_KHMER:
+        case USCRIPT_MONGOLIAN:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+TextCheck CheckUnicodeText(std::string_view utf8, TextReading reading, const FontFace& face, bool fallback) {
+    TextCheck check;
+    check.reading = reading;
+    check.unicode = true;
+    const std::shared_ptr<UnicodeGlyphs> glyphs = UnicodeGlyphs::For(face, fallback);
+    struct Seen {
+        const FontFace* from = nullptr;
+        bool counted = false;
+    };
+    std::map<char32_t, Seen> seen;
+    std::map<const FontFace*, std::size_t> fallbackAt;  // place in check.fallbacks
+    std::vector<std::size_t> shownOf;                   // characters shown, by that place
+    std::map<char32_t, std::size_t> missingAt;
+    std::set<UScriptCode> scripts;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t at = i;
+        char32_t c = DecodeUtf8(utf8, i);
+        if (c < 0x80) continue;
+        // The layout draws a broken sequence as U+FFFD.
+        if (c == kBadUtf8) c = 0xFFFD;
+        auto [entry, first] = seen.try_emplace(c);
+        if (first) {
+            entry->second.from = glyphs->Get(c).from;
+            UErrorCode error = U_ZERO_ERROR;
+            const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &error);
+            if (U_SUCCESS(error) && NeedsShaping(script)) scripts.insert(script);
+        }
+        const FontFace* from = entry->second.from;
+        if (from == &glyphs->Face()) continue;
+        if (from == nullptr) {
+            auto [place, added] = missingAt.try_emplace(c, check.missing.size());
+            if (added) check.missing.push_back({Shown(c), 0, static_cast<std::int64_t>(at) + 1});
+            ++check.missing[place->second].count;
+            continue;
+        }
+        auto [place, added] = fallbackAt.try_emplace(from, check.fallbacks.size());
+        if (added) {
+            check.fallbacks.push_back({std::filesystem::path(from->FilePath()).filename().string(), {}, 0});
+            shownOf.push_back(0);
+        }
+        TextCheck::FromFallback& use = check.fallbacks[place->second];
+        ++use.count;
+        if (first && shownOf[place->second]++ < kShownCharacters) {
+            if (!use.characters.empty()) use.characters += ' ';
+            AppendUtf8(use.characters, c);
+        } else if (first && shownOf[place->second] == kShownCharacters + 1) {
+            use.characters += " ...";
+        }
+    }
+    for (const UScriptCode script : scripts) check.unshapedScripts.emplace_back(uscript_getName(script));
+    return check;
+}
