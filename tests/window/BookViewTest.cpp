@@ -21,6 +21,7 @@
 #include "core/settings/BookSettings.h"
 #include "core/text/StringList.h"
 #include "support/BmpReader.h"
+#include "support/ImagePicture.h"
 #include "support/PagePicture.h"
 #include "support/ScratchDir.h"
 #include "window/DirectoryEdit.h"
@@ -31,16 +32,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A page on the screen as the core's page pictures show it: '#' ink, '.' background.
-std::string ImagePicture(const QImage& image) {
-    std::string picture;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) picture += qGray(image.pixel(x, y)) < 128 ? '#' : '.';
-        picture += '\n';
-    }
-    return picture;
-}
 
 struct FullRunPages {
     std::vector<std::string> pages;

@@ -27,6 +27,7 @@
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
 #include "core/typography/Hyphenator.h"
+#include "support/ImagePicture.h"
 #include "support/PagePicture.h"
 #include "support/ScratchDir.h"
 #include "window/Application.h"
@@ -39,15 +40,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ImagePicture(const QImage& image) {
-    std::string picture;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) picture += qGray(image.pixel(x, y)) < 128 ? '#' : '.';
-        picture += '\n';
-    }
-    return picture;
-}
 
 // The window's page parameters as they were, with the typography set on them directly.
 struct CorePages {
