@@ -43,11 +43,10 @@ std::string MakeBook(std::size_t bytes) {
     return book;
 }
 
-// Runs the whole book through cnv for every iteration and reports bytes a second and pages.
-void RunBook(benchmark::State& state, TTxt2Bmp& cnv) {
-    const auto bytes = static_cast<std::size_t>(state.range(0));
+// Runs the whole text through cnv for every iteration and reports bytes a second and pages.
+void RunText(benchmark::State& state, TTxt2Bmp& cnv, const std::string& text) {
     TStringList book;
-    book.SetText(MakeBook(bytes));
+    book.SetText(text);
     cnv.SetColor(clWhite);
     cnv.Font().SetColor(clBlack);
     cnv.SetText(book);
@@ -58,8 +57,14 @@ void RunBook(benchmark::State& state, TTxt2Bmp& cnv) {
         cnv.Execute();
         benchmark::DoNotOptimize(pages);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
     state.counters["pages"] = static_cast<double>(pages);
+}
+
+// The generated book of the benchmark's size.
+void RunBook(benchmark::State& state, TTxt2Bmp& cnv) {
+    RunText(state, cnv, MakeBook(static_cast<std::size_t>(state.range(0))));
 }
 
 void BM_LayoutBook(benchmark::State& state) {
@@ -86,25 +91,12 @@ BENCHMARK(BM_BookLayout)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisec
 // the line breaker. Bytes are the UTF-8 text's (Cyrillic letters take two).
 void BM_UnicodeBook(benchmark::State& state) {
     const auto bytes = static_cast<std::size_t>(state.range(0));
-    TStringList book;
     std::string text = CodePageToUtf8(MakeBook(bytes / 2 + bytes / 8), 1251, U'?');
     text.resize(bytes);
-    book.SetText(text);
     TTxt2Bmp cnv;
     cnv.SetLineSpace(-4);
     cnv.SetUnicode(true);
-    cnv.SetColor(clWhite);
-    cnv.Font().SetColor(clBlack);
-    cnv.SetText(book);
-    std::int64_t pages = 0;
-    cnv.OnNewPage = [&pages](TTxt2Bmp&, std::int64_t, int, TBitmap&) { ++pages; };
-    for (auto _ : state) {
-        pages = 0;
-        cnv.Execute();
-        benchmark::DoNotOptimize(pages);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
-    state.counters["pages"] = static_cast<double>(pages);
+    RunText(state, cnv, text);
 }
 
 BENCHMARK(BM_UnicodeBook)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -122,13 +114,19 @@ void BM_ChineseBook(benchmark::State& state) {
         for (int part = clause(random) % 3; part >= 0; --part) {
             for (int i = clause(random); i > 0; --i)
                 AppendUtf8(text, static_cast<char32_t>(ideograph(random)));
-            text += part > 0 ? "ï¼" : "ã";  // ， or 。
+            text += part > 0 ? "\xEF\xBC\x8C" : "\xE3\x80\x82";  // the ideographic comma or full stop
         }
         if (sentence % 4 == 3) text += "\n";
     }
-    text.resize(bytes - bytes % 3);  // whole characters: every one here is three bytes
-    TStringList book;
-    book.SetText(text);
+    // Whole characters only: the last one cut short goes.
+    text.resize(bytes);
+    std::size_t lead = text.size();
+    while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) --lead;
+    if (lead > 0) {
+        const auto first = static_cast<unsigned char>(text[lead - 1]);
+        const std::size_t continuations = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
+        if (text.size() - lead < continuations) text.resize(lead - 1);
+    }
     TTxt2Bmp cnv;
     TFont font;
     font.SetName("WenQuanYi Bitmap Song");
@@ -138,17 +136,7 @@ void BM_ChineseBook(benchmark::State& state) {
     cnv.SetLineSpace(1);
     cnv.SetLetterSpace(0);
     cnv.SetUnicode(true);
-    cnv.SetColor(clWhite);
-    cnv.SetText(book);
-    std::int64_t pages = 0;
-    cnv.OnNewPage = [&pages](TTxt2Bmp&, std::int64_t, int, TBitmap&) { ++pages; };
-    for (auto _ : state) {
-        pages = 0;
-        cnv.Execute();
-        benchmark::DoNotOptimize(pages);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
-    state.counters["pages"] = static_cast<double>(pages);
+    RunText(state, cnv, text);
 }
 
 BENCHMARK(BM_ChineseBook)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
