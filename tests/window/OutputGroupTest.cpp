@@ -3,7 +3,6 @@
 #include "window/OutputGroup.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +26,7 @@
 #include "support/BmpReader.h"
 #include "support/FileText.h"
 #include "support/PagePicture.h"
+#include "support/PngPicture.h"
 #include "support/ScratchDir.h"
 #include "window/Application.h"
 #include "window/BookView.h"
@@ -40,26 +40,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-// A PNG page as '#' (black) and '.' (white) rows, read by libpng; also checks it is one-bit grey.
-std::string PngPicture(const Bytes& file) {
-    EXPECT_GT(file.size(), 26u);
-    if (file.size() <= 26) return {};
-    EXPECT_EQ(file[24], 1) << "bit depth";
-    EXPECT_EQ(file[25], PNG_COLOR_TYPE_GRAY) << "colour type";
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return image.message;
-    image.format = PNG_FORMAT_GRAY;
-    std::vector<png_byte> grey(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) return image.message;
-    std::string picture;
-    for (png_uint_32 y = 0; y < image.height; ++y) {
-        for (png_uint_32 x = 0; x < image.width; ++x) picture += grey[y * image.width + x] < 128 ? '#' : '.';
-        picture += '\n';
-    }
-    return picture;
-}
 
 // Every file under a folder, by its path relative to it.
 std::vector<std::string> FilesUnder(const fs::path& dir) {

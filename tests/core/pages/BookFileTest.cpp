@@ -2,7 +2,6 @@
 // libzip against the BMP pages of the same text, the raw book's header and stride, the C header
 // through a C compiler, and what a stopped or failed run leaves behind.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "support/BmpReader.h"
 #include "support/FileText.h"
 #include "support/PagePicture.h"
+#include "support/PngPicture.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -32,25 +32,6 @@ OutputOptions Format(PageFormat format, bool invert = false, ByteOrder order = B
     output.invert = invert;
     output.byteOrder = order;
     return output;
-}
-
-// A PNG file as '#' (black) and '.' (white) rows; also checks that it is one-bit grey.
-std::string PngPicture(const Bytes& file) {
-    EXPECT_GT(file.size(), 26u);
-    EXPECT_EQ(file[24], 1) << "bit depth";
-    EXPECT_EQ(file[25], PNG_COLOR_TYPE_GRAY) << "colour type";
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return image.message;
-    image.format = PNG_FORMAT_GRAY;
-    std::vector<png_byte> grey(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) return image.message;
-    std::string picture;
-    for (png_uint_32 y = 0; y < image.height; ++y) {
-        for (png_uint_32 x = 0; x < image.width; ++x) picture += grey[y * image.width + x] < 128 ? '#' : '.';
-        picture += '\n';
-    }
-    return picture;
 }
 
 std::string Inverted(std::string picture) {
