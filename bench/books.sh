@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times folimar-convert on a 5 MB FictionBook against the same run on its own extracted text
-# (UTF-8, one paragraph a line, laid out in the paragraph mode "lines" that a book takes): the book must take at most 1.3 times the text, and its peak
-# memory must stay within 3 times the book's size plus 40 MB. Both must give the same pages.
+# (UTF-8, one paragraph a line, laid out in the paragraph mode "lines" that a book takes): the
+# book must take at most 1.3 times the text, and its peak memory must stay within 3 times the
+# book's size plus 40 MB. Both must give the same pages.
 # Usage: bench/books.sh [RUNS]   (each side runs RUNS times, alternating; default 3)
 # Other work on the machine only ever adds time, so the fastest runs are compared.
 set -euo pipefail
