@@ -160,7 +160,21 @@ struct BreakCase {
     const char* picture;  // rows 0 and 12: the top row of the first two lines
 };
 
-TEST_F(UnicodeLayoutTest, LinesBreakWhereUnicodeAllows) {
+class UnicodeBreakTest : public UnicodeLayoutTest {
+protected:
+    void ExpectBreaks(const std::vector<BreakCase>& cases) {
+        for (const BreakCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            SetPage(c.width, 22);
+            cnv.GeneratePage(c.text, 1, page);
+            EXPECT_EQ(
+                PagePicture(page, clWhite, 0, 0, c.width, 1) + PagePicture(page, clWhite, 0, 12, c.width, 1),
+                c.picture);
+        }
+    }
+};
+
+TEST_F(UnicodeBreakTest, LinesBreakWhereUnicodeAllows) {
     UseFont(UnicodeTestFontPath());
     // A word of one character takes its width and two letter spaces on the line.
     const std::vector<BreakCase> cases = {
@@ -172,17 +186,10 @@ TEST_F(UnicodeLayoutTest, LinesBreakWhereUnicodeAllows) {
         // break it between letters: "ab-c", "d").
         {"after a hyphen", "ab-cd", 29, "#####..#####.................\n#####..#####.................\n"},
     };
-    for (const BreakCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetPage(c.width, 22);
-        cnv.GeneratePage(c.text, 1, page);
-        EXPECT_EQ(
-            PagePicture(page, clWhite, 0, 0, c.width, 1) + PagePicture(page, clWhite, 0, 12, c.width, 1),
-            c.picture);
-    }
+    ExpectBreaks(cases);
 }
 
-TEST_F(UnicodeLayoutTest, BookLayoutBreaksWhereUnicodeAllows) {
+TEST_F(UnicodeBreakTest, BookLayoutBreaksWhereUnicodeAllows) {
     // The book layout fills a line up to a word that does not fit and breaks that word at its
     // last break opportunity; with none, the whole word goes to the next line.
     UseFont(UnicodeTestFontPath());
@@ -194,14 +201,7 @@ TEST_F(UnicodeLayoutTest, BookLayoutBreaksWhereUnicodeAllows) {
         {"not before a closing mark", "ab 一」二", 29,
          "#####..#####.................\n#####......#..#####..........\n"},
     };
-    for (const BreakCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetPage(c.width, 22);
-        cnv.GeneratePage(c.text, 1, page);
-        EXPECT_EQ(
-            PagePicture(page, clWhite, 0, 0, c.width, 1) + PagePicture(page, clWhite, 0, 12, c.width, 1),
-            c.picture);
-    }
+    ExpectBreaks(cases);
 }
 
 TEST_F(UnicodeLayoutTest, InvalidSequencesAreOneQuestionMarkEach) {
