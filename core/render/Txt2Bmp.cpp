@@ -64,9 +64,10 @@ struct ByteSource {
     std::uint8_t At(std::int64_t position) const { return static_cast<std::uint8_t>(text[position - 1]); }
     static bool BreakAfter(std::int64_t) { return false; }
     std::int32_t Advance(std::uint8_t ch) const { return face.Advance(ch); }
+    // Straight to the glyph: the page's brush is clear, so TextOut would only add its string
+    // loop and a look-up of the face for every character.
     void Draw(std::int64_t x, std::int64_t y, std::int64_t /*position*/, std::uint32_t ch) const {
-        const char glyph = static_cast<char>(ch);
-        canvas.TextOut(static_cast<int>(x), static_cast<int>(y), std::string_view(&glyph, 1));
+        canvas.DrawGlyph(x, y, face.Glyph(static_cast<std::uint8_t>(ch)));
     }
     std::int64_t LayOutBook(const BookLayout& book, std::int64_t start, LaidPage& laid) const {
         return book.LayOut(text, start, laid);
