@@ -24,6 +24,7 @@
 #include "support/ImagePicture.h"
 #include "support/PagePicture.h"
 #include "support/ScratchDir.h"
+#include "tests/window/SettleBookView.h"
 #include "window/DirectoryEdit.h"
 #include "window/FilenameEdit.h"
 #include "window/Image.h"
@@ -87,14 +88,7 @@ protected:
         return *view;
     }
 
-    static void Settle(BookView& view) {
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                view.Follow();
-                return view.Settled();
-            },
-            10000));
-    }
+    static void Settle(BookView& view) { EXPECT_TRUE(SettleBookView(view)); }
 
     static void Key(BookView& view, Qt::Key key) { QTest::keyClick(view.Canvas, key); }
 

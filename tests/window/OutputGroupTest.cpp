@@ -28,6 +28,7 @@
 #include "support/PagePicture.h"
 #include "support/PngPicture.h"
 #include "support/ScratchDir.h"
+#include "tests/window/SettleBookView.h"
 #include "window/Application.h"
 #include "window/BookView.h"
 #include "window/DirectoryEdit.h"
@@ -262,12 +263,7 @@ TEST_F(OutputGroupTest, NothingStoredWritesTodaysBmpFilesAndPngPagesMatchThem) {
     ASSERT_EQ(FilesUnder(dir / "png"), pngNames);
     // The book view names the file a page goes to.
     BookView& view = *form->Book();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            view.Follow();
-            return view.Settled();
-        },
-        10000));
+    ASSERT_TRUE(SettleBookView(view));
     view.GoTo(2);
     EXPECT_EQ(view.LbFile->text().toStdString(), "Файл страницы: 0001/Txt00002.png");
     Choose(group.CbFormat, static_cast<int>(PageFormat::cbz));

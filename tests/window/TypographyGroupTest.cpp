@@ -30,6 +30,7 @@
 #include "support/ImagePicture.h"
 #include "support/PagePicture.h"
 #include "support/ScratchDir.h"
+#include "tests/window/SettleBookView.h"
 #include "window/Application.h"
 #include "window/BookView.h"
 #include "window/DirectoryEdit.h"
@@ -132,14 +133,7 @@ protected:
         return *view;
     }
 
-    static void Settle(BookView& view) {
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                view.Follow();
-                return view.Settled();
-            },
-            10000));
-    }
+    static void Settle(BookView& view) { EXPECT_TRUE(SettleBookView(view)); }
 
     // The pages the view shows, from the first to the last.
     static std::vector<std::string> ViewPages(BookView& view) {
