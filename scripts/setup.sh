@@ -11,7 +11,7 @@ folimar_packages=(
   clang libclang-rt-14-dev clang-format
   time
   # Typography, page encoders, book readers and Unicode layout.
-  libhyphen-dev hyphen-ru hyphen-en-us libpng-dev libzip-dev libxml2-dev libicu-dev
+  libhyphen-dev hyphen-ru hyphen-en-us libpng-dev libdeflate-dev libzip-dev libxml2-dev libicu-dev
   fonts-unifont xfonts-wqy
   # Whole-program window tests on a real X server, Qt's own translations, packaging.
   xvfb openbox xdotool x11-utils qt6-translations-l10n help2man lintian dpkg-dev file

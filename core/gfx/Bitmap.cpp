@@ -110,7 +110,10 @@ void TBitmap::Mask(TColor transparentColor) {
     // A byte table: this runs over every pixel of every page of a run.
     std::uint8_t white[256] = {};
     for (std::size_t i = 0; i < palette_.size() && i < 256; ++i) white[i] = palette_[i] == target ? 1 : 0;
-    if (palette_.size() <= 2) {
+    if (palette_.size() == 2 && white[0] == 0 && white[1] == 1) {
+        // A one-bit image's pixels are 0 and 1 already, the mask's own values: every page of
+        // a run comes here so.
+    } else if (palette_.size() <= 2) {
         // One bit a pixel: a select the compiler turns into vector code.
         const std::uint8_t ink = white[0];
         const std::uint8_t background = white[1];

@@ -28,6 +28,14 @@ void FillRun(std::uint8_t* at, std::size_t count, std::uint8_t value) {
     if (count & 1) *at = value;
 }
 
+// Sets the eight pixels at `at` whose byte in `mask` is 0xFF to the ink's index.
+void BlendWord(std::uint8_t* at, std::uint64_t mask, std::uint64_t inkWord) {
+    std::uint64_t pixels;
+    std::memcpy(&pixels, at, 8);
+    pixels = (pixels & ~mask) | (inkWord & mask);
+    std::memcpy(at, &pixels, 8);
+}
+
 }  // namespace
 
 void TCanvas::FillRect(const TRect& rect) {
@@ -70,11 +78,33 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
 }
 
 void TCanvas::DrawGlyph(long long x, long long y, const GlyphImage& glyph) {
-    const std::uint8_t ink = bitmap_.IndexOf(font_.Color());
+    const std::uint8_t ink = InkIndex();
     const long long width = bitmap_.Width();
     const long long height = bitmap_.Height();
     const long long glyphLeft = x + glyph.left;
     const long long glyphTop = y + glyph.top;
+    if (glyph.height == 0) return;
+    const long long firstPixel = glyphTop * width + glyphLeft;
+    // The last row's words may reach past the page's right edge into the next row, whose
+    // pixels they leave as they are, but never past the last pixel.
+    const long long lastWordEnd = firstPixel + (glyph.height - 1) * width + glyph.wordsPerRow * 8LL;
+    const bool hasWords = glyph.inkWords.size() == static_cast<std::size_t>(glyph.wordsPerRow) * glyph.height;
+    if (hasWords && glyphLeft >= 0 && glyphTop >= 0 && glyphLeft + glyph.width <= width &&
+        glyphTop + glyph.height <= height && lastWordEnd <= width * height) {
+        const std::uint64_t inkWord = ink * 0x0101010101010101ULL;
+        std::uint8_t* row = bitmap_.ScanLine(0) + firstPixel;
+        const std::uint64_t* words = glyph.inkWords.data();
+        const std::uint64_t* const end = words + glyph.inkWords.size();
+        // Most glyphs of a small font are at most eight pixels wide: a word a row.
+        if (glyph.wordsPerRow == 1) {
+            for (; words != end; ++words, row += width) BlendWord(row, *words, inkWord);
+            return;
+        }
+        const int perRow = glyph.wordsPerRow;
+        for (; words != end; row += width)
+            for (int k = 0; k < perRow; ++k, ++words) BlendWord(row + k * 8, *words, inkWord);
+        return;
+    }
     // Clip every run to the image before touching any pixel.
     for (const InkSpan& span : glyph.spans) {
         const long long row = glyphTop + span.row;
@@ -85,6 +115,17 @@ void TCanvas::DrawGlyph(long long x, long long y, const GlyphImage& glyph) {
             FillRun(bitmap_.ScanLine(static_cast<int>(row)) + begin, static_cast<std::size_t>(end - begin),
                     ink);
     }
+}
+
+std::uint8_t TCanvas::InkIndex() {
+    // A four-bit image's palette never changes, so its nearest entry is worked out once a
+    // colour rather than once a glyph.
+    if (bitmap_.PixelFormat() != TPixelFormat::pf4bit) return bitmap_.IndexOf(font_.Color());
+    if (!inkIndex_ || inkColor_ != font_.Color()) {
+        inkColor_ = font_.Color();
+        inkIndex_ = bitmap_.IndexOf(inkColor_);
+    }
+    return *inkIndex_;
 }
 
 TColor TCanvas::Pixel(int x, int y) const {

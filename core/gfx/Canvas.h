@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "core/gfx/Color.h"
@@ -52,7 +54,11 @@ public:
     void SetPixel(int x, int y, TColor color);
 
 private:
+    std::uint8_t InkIndex();
+
     TBitmap& bitmap_;
     TBrush brush_;
     TFont font_;
+    TColor inkColor_ = 0;
+    std::optional<std::uint8_t> inkIndex_;
 };

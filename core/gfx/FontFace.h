@@ -27,9 +27,10 @@ struct InkSpan {
 };
 
 // One glyph as a mask of one byte a pixel (1 = ink), placed relative to the top-left corner
-// of its character cell. Underline and strike-out are part of the mask. The spans say the same
-// as the mask, row by row, for drawing: a page draws every glyph thousands of times, and a few
-// runs a row cost far less than testing every pixel of the glyph's box.
+// of its character cell. Underline and strike-out are part of the mask. The spans and the ink
+// words say the same as the mask, for drawing: a page draws every glyph thousands of times.
+// A glyph that lies wholly on the page is drawn a word of eight pixels at a time (a few masked
+// stores a row, no branch a pixel); one cut by the page's edge is drawn run by run, clipped.
 struct GlyphImage {
     int left = 0;
     int top = 0;
@@ -37,9 +38,12 @@ struct GlyphImage {
     int height = 0;
     std::vector<std::uint8_t> mask;
     std::vector<InkSpan> spans;
+    // Row after row, wordsPerRow words of eight pixels, a byte of 0xFF where the mask has ink.
+    std::vector<std::uint64_t> inkWords;
+    int wordsPerRow = 0;
 
-    // Sets the spans from the mask.
-    void FindSpans();
+    // Sets the spans and the ink words from the mask.
+    void FindInk();
 };
 
 // A loaded font at one size, with the 256 characters of its code page measured up front and

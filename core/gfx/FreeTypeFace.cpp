@@ -92,11 +92,20 @@ private:
     FT_Bitmap bitmap_;
 };
 
+GlyphImage BlankImage(int left, int top, int width, int height) {
+    GlyphImage image;
+    image.left = left;
+    image.top = top;
+    image.width = width;
+    image.height = height;
+    image.mask.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    return image;
+}
+
 // Windows draws a synthetic bold bitmap glyph a second time one pixel to the right.
 void Widen(GlyphImage& image) {
     if (image.width == 0 || image.height == 0) return;
-    GlyphImage wide{image.left, image.top, image.width + 1, image.height, {}, {}};
-    wide.mask.assign(static_cast<std::size_t>(wide.width) * wide.height, 0);
+    GlyphImage wide = BlankImage(image.left, image.top, image.width + 1, image.height);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             if (!image.mask[static_cast<std::size_t>(y) * image.width + x]) continue;
@@ -115,13 +124,8 @@ void Shear(GlyphImage& image, int ascent) {
     auto shift = [&](int row) { return FloorDiv(ascent - 1 - (image.top + row), 4); };
     const long long low = std::min(shift(0), shift(image.height - 1));
     const long long high = std::max(shift(0), shift(image.height - 1));
-    GlyphImage slanted{static_cast<int>(image.left + low),
-                       image.top,
-                       static_cast<int>(image.width + high - low),
-                       image.height,
-                       {},
-                       {}};
-    slanted.mask.assign(static_cast<std::size_t>(slanted.width) * slanted.height, 0);
+    GlyphImage slanted = BlankImage(static_cast<int>(image.left + low), image.top,
+                                    static_cast<int>(image.width + high - low), image.height);
     for (int y = 0; y < image.height; ++y) {
         const auto offset = static_cast<std::size_t>(shift(y) - low);
         std::copy_n(image.mask.begin() + static_cast<std::ptrdiff_t>(y) * image.width, image.width,
@@ -397,7 +401,7 @@ GlyphImage FreeTypeFace::RenderIndex(FT_UInt index, int advance) const {
     }
     AddLine(image, underline_.top, underline_.height, advance);
     AddLine(image, strikeOut_.top, strikeOut_.height, advance);
-    image.FindSpans();
+    image.FindInk();
     return image;
 }
 

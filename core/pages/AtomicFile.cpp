@@ -63,6 +63,7 @@ void AtomicFile::Fail(int error) {
 }
 
 void AtomicFile::Flush() {
+    if (buffer_.empty()) return;
     std::size_t done = 0;
     while (done < buffer_.size()) {
         const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
@@ -70,6 +71,13 @@ void AtomicFile::Flush() {
         if (n <= 0) Fail(n < 0 ? errno : ENOSPC);
         done += static_cast<std::size_t>(n);
     }
+#if defined(SYNC_FILE_RANGE_WRITE)
+    // Starts writing these bytes to the disk now, while the rest of the book is laid out, so
+    // that Commit's fsync waits for little more than the last of them. Only a hint: the fsync
+    // still decides.
+    ::sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(buffer_.size()),
+                      SYNC_FILE_RANGE_WRITE);
+#endif
     written_ += buffer_.size();
     buffer_.clear();
 }

@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/gfx/Bitmap.h"
 #include "core/gfx/Canvas.h"
 
@@ -52,6 +56,18 @@ std::uint8_t PackLsbFirst(const std::uint8_t* bytes) {
     return static_cast<std::uint8_t>((LoadEight(bytes) * 0x0102040810204080ULL) >> 56);
 }
 
+// Every byte with its bits in the other order.
+constexpr std::array<std::uint8_t, 256> kReversed = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+        int reversed = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            if (i & (1 << bit)) reversed |= 0x80 >> bit;
+        table[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(reversed);
+    }
+    return table;
+}();
+
 }  // namespace
 
 std::size_t PackedPageBytes(int width, int height, ByteOrder order) {
@@ -81,7 +97,6 @@ void PackPage(const TBitmap& page, ByteOrder order, bool setBitIsInk, std::uint8
 
     const bool msbFirst = order == ByteOrder::hMsb;
     const std::uint8_t flip = setBitIsInk ? 0xFF : 0x00;
-    const int whole = width / 8;
     const int rest = width % 8;
     const std::uint8_t tailMask = rest == 0  ? 0
                                   : msbFirst ? static_cast<std::uint8_t>(0xFF << (8 - rest))
@@ -89,14 +104,27 @@ void PackPage(const TBitmap& page, ByteOrder order, bool setBitIsInk, std::uint8
     const std::size_t rowBytes = static_cast<std::size_t>(width + 7) / 8;
     for (int y = 0; y < height; ++y, out += rowBytes) {
         const std::uint8_t* row = rows.Row(y);
-        for (int i = 0; i < whole; ++i)
-            out[i] = static_cast<std::uint8_t>(
-                (msbFirst ? PackMsbFirst(row + i * 8) : PackLsbFirst(row + i * 8)) ^ flip);
+        int x = 0;
+#if defined(__SSE2__)
+        // Sixteen pixels at a time: each byte's bit 0 moved to its top bit and gathered by
+        // movemask, which puts the leftmost pixel in the low bit, as h-lsb wants.
+        for (; x + 16 <= width; x += 16) {
+            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const int bits = _mm_movemask_epi8(_mm_slli_epi16(_mm_and_si128(pixels, _mm_set1_epi8(1)), 7));
+            const auto low = static_cast<std::uint8_t>(bits);
+            const auto high = static_cast<std::uint8_t>(bits >> 8);
+            out[x / 8] = static_cast<std::uint8_t>((msbFirst ? kReversed[low] : low) ^ flip);
+            out[x / 8 + 1] = static_cast<std::uint8_t>((msbFirst ? kReversed[high] : high) ^ flip);
+        }
+#endif
+        for (; x + 8 <= width; x += 8)
+            out[x / 8] =
+                static_cast<std::uint8_t>((msbFirst ? PackMsbFirst(row + x) : PackLsbFirst(row + x)) ^ flip);
         if (rest == 0) continue;
-        std::uint8_t tail[8] = {};
-        std::memcpy(tail, row + whole * 8, static_cast<std::size_t>(rest));
-        out[whole] = static_cast<std::uint8_t>(((msbFirst ? PackMsbFirst(tail) : PackLsbFirst(tail)) ^ flip) &
-                                               tailMask);
+        // Bit by bit: a copy into eight bytes read back as one word would stall on the store.
+        unsigned tail = 0;
+        for (int i = 0; i < rest; ++i) tail |= (row[x + i] & 1u) << (msbFirst ? 7 - i : i);
+        out[x / 8] = static_cast<std::uint8_t>((tail ^ flip) & tailMask);
     }
 }
 

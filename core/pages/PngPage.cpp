@@ -1,14 +1,32 @@
 #include "core/pages/PngPage.h"
 
+#include <libdeflate.h>
 #include <png.h>
 
 #include <csetjmp>
+#include <cstring>
+#include <memory>
 
 #include "core/base/Exceptions.h"
 #include "core/gfx/Bitmap.h"
 #include "core/pages/PagePacker.h"
 
 namespace {
+
+// libdeflate's fastest level: a page's image data in about a third of the time zlib's fastest
+// takes (whose every call also builds its tables afresh), and a little smaller.
+constexpr int kCompressionLevel = 1;
+
+struct FreeCompressor {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+
+// One compressor a thread, kept for the run: it holds tables far larger than a page.
+libdeflate_compressor* Compressor() {
+    thread_local const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
+        libdeflate_alloc_compressor(kCompressionLevel));
+    return compressor.get();
+}
 
 void AppendData(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
@@ -17,9 +35,11 @@ void AppendData(png_structp png, png_bytep data, png_size_t length) {
 
 void NoFlush(png_structp) {}
 
-// libpng reports errors by a long jump back here; nothing with a destructor lives between the
-// setjmp and the calls that may jump.
-bool WritePng(std::vector<std::uint8_t>& out, std::vector<png_bytep>& rows, int width, int height) {
+// libpng writes the signature, the header and every chunk with its check sum; the image data
+// comes compressed already. libpng reports errors by a long jump back here; nothing with a
+// destructor lives between the setjmp and the calls that may jump.
+bool WritePng(std::vector<std::uint8_t>& out, const std::uint8_t* imageData, std::size_t size, int width,
+              int height) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
@@ -31,12 +51,9 @@ bool WritePng(std::vector<std::uint8_t>& out, std::vector<png_bytep>& rows, int 
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 1,
                  PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    // Filters do not pay on one-bit pictures. zlib's fastest level takes half the time of its
-    // default on text pages, for files about a tenth larger.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 1);
-    png_set_rows(png, info, rows.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_write_info(png, info);
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), imageData, size);
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
     png_destroy_write_struct(&png, &info);
     return true;
 }
@@ -48,12 +65,24 @@ std::vector<std::uint8_t> EncodePngPage(const TBitmap& page, bool invert) {
     const int height = page.Height();
     if (page.Empty()) throw EStreamError("Cannot encode an empty page as PNG");
     // Grey level 0 is black: a set bit is paper, unless ink and paper are swapped.
-    std::vector<std::uint8_t> packed = PackPage(page, ByteOrder::hMsb, invert);
+    const std::vector<std::uint8_t> packed = PackPage(page, ByteOrder::hMsb, invert);
+    // Each row of the image data starts with its filter, none: filters do not pay on one-bit
+    // pictures.
     const std::size_t rowBytes = static_cast<std::size_t>(width + 7) / 8;
-    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = packed.data() + y * rowBytes;
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(height) * (rowBytes + 1), 0);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y)
+        std::memcpy(rows.data() + y * (rowBytes + 1) + 1, packed.data() + y * rowBytes, rowBytes);
+
+    libdeflate_compressor* compressor = Compressor();
+    if (compressor == nullptr) throw EStreamError("Cannot encode a page as PNG");
+    std::vector<std::uint8_t> imageData(libdeflate_zlib_compress_bound(compressor, rows.size()));
+    const std::size_t compressed =
+        libdeflate_zlib_compress(compressor, rows.data(), rows.size(), imageData.data(), imageData.size());
+    if (compressed == 0) throw EStreamError("Cannot encode a page as PNG");
+
     std::vector<std::uint8_t> out;
-    out.reserve(packed.size() / 4 + 128);
-    if (!WritePng(out, rows, width, height)) throw EStreamError("Cannot encode a page as PNG");
+    out.reserve(compressed + 128);
+    if (!WritePng(out, imageData.data(), compressed, width, height))
+        throw EStreamError("Cannot encode a page as PNG");
     return out;
 }

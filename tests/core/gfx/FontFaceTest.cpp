@@ -81,6 +81,48 @@ TEST(FontFaceTest, DrawnCharactersAreExactlyTheirMasks) {
     }
 }
 
+// A glyph wholly on the page is drawn eight pixels at a time, reaching past the page's right
+// edge into the next row; one cut by an edge is drawn run by run. Either way its ink lands
+// where its mask says and no other pixel changes, over a page of two colours.
+TEST(FontFaceTest, DrawnGlyphsChangeNoPixelButTheirInk) {
+    const auto face = Find(TestFontPath(), -10, fsUnderline);
+    const GlyphImage& glyph = face->Glyph('W');
+    constexpr int kWidth = 13;
+    constexpr int kHeight = 12;
+    const auto picture = [](const TBitmap& bmp) {
+        std::string rows;
+        for (int y = 0; y < bmp.Height(); ++y, rows += '\n')
+            for (int x = 0; x < bmp.Width(); ++x)
+                rows += bmp.Pixel(x, y) == clBlack ? '#' : bmp.Pixel(x, y) == clRed ? 'r' : '.';
+        return rows;
+    };
+    struct Place {
+        int x;
+        int y;
+    };
+    // Inside; at the right edge (words into the next row); the bottom-right corner (words past
+    // the last pixel); cut by each edge; wholly off the page.
+    for (const Place place :
+         {Place{0, 0}, Place{3, 1}, Place{kWidth - 6, 0}, Place{kWidth - 6, kHeight - 10}, Place{-2, 1},
+          Place{1, -3}, Place{kWidth - 4, 1}, Place{2, kHeight - 4}, Place{kWidth, 0}, Place{0, -20}}) {
+        SCOPED_TRACE(std::to_string(place.x) + ", " + std::to_string(place.y));
+        TBitmap bmp;
+        bmp.SetWidth(kWidth);
+        bmp.SetHeight(kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) bmp.SetPixel(x, y, (x + 2 * y) % 3 == 0 ? clRed : clWhite);
+        TBitmap expected;
+        expected.Assign(bmp);
+        for (int gy = 0; gy < glyph.height; ++gy)
+            for (int gx = 0; gx < glyph.width; ++gx)
+                if (glyph.mask[static_cast<std::size_t>(gy * glyph.width + gx)])
+                    expected.SetPixel(place.x + glyph.left + gx, place.y + glyph.top + gy, clBlack);
+        bmp.Canvas().Font().SetColor(clBlack);
+        bmp.Canvas().DrawGlyph(place.x, place.y, glyph);
+        EXPECT_EQ(picture(bmp), picture(expected));
+    }
+}
+
 TEST(FontFaceTest, BitmapFontAlwaysGivesItsOneStrike) {
     for (int height : {-10, 10, -20, 0, 1, -1, INT_MIN, INT_MAX}) {
         SCOPED_TRACE(height);
