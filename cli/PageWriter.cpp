@@ -66,11 +66,19 @@ std::vector<std::uint8_t> PageWriter::Encode(const TBitmap& page, const std::str
     return encode_ ? encode_(page, path) : EncodePageFile(page);
 }
 
+bool PageWriter::FallsBehind() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size() >= batch_;
+}
+
 void PageWriter::Save(const TBitmap& page, const std::string& path) {
     Job job{path, nullptr, {}};
+    // A page is encoded on whichever thread has the time: on the writer's while it keeps up
+    // with the layout, here while a whole batch waits for it (creating a file takes about as
+    // long as laying a page out, and a PNG page's encoding as long again).
     // A copy keeps the pixels, not the canvas a four-bit page's colours are read with.
     if (page.PixelFormat() == TPixelFormat::pf1bit &&
-        static_cast<long>(page.Width()) * page.Height() <= kCopiedPixels) {
+        static_cast<long>(page.Width()) * page.Height() <= kCopiedPixels && !FallsBehind()) {
         job.page = std::make_unique<TBitmap>();
         job.page->Assign(page);
     } else {

@@ -32,7 +32,8 @@ public:
     PageWriter& operator=(const PageWriter&) = delete;
 
     // Queues a copy of the page (a large page is encoded at once instead, so that the queue
-    // stays small). Throws the error of an earlier page.
+    // stays small, and so is any page while a whole batch waits for the thread). Throws the
+    // error of an earlier page.
     void Save(const TBitmap& page, const std::string& path);
     // Writes everything queued and waits for it. Throws the error of the page that failed.
     void Finish();
@@ -43,6 +44,7 @@ public:
 
 private:
     void Run();
+    bool FallsBehind() const;
     void Close();
     void RethrowLocked() const;
 

@@ -67,6 +67,12 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
     format_ = format;
 }
 
+void TBitmap::SetPixelFormat(TPixelFormat format, DiscardPixels) {
+    if (format != TPixelFormat::pf4bit) return SetPixelFormat(format);
+    palette_ = StandardPaletteVector();
+    format_ = format;
+}
+
 void TBitmap::Assign(const TBitmap& source) {
     if (&source == this) return;
     width_ = source.width_;

@@ -31,6 +31,11 @@ public:
     // From 4 bits to 1 bit the image keeps two colours: pixels of the canvas brush colour keep
     // it, all others take the canvas font colour.
     void SetPixelFormat(TPixelFormat format);
+    // The same for an image about to be painted over whole: to four bits, its pixels are left
+    // as they are, whatever they show in the new palette.
+    static constexpr struct DiscardPixels {
+    } kDiscardPixels{};
+    void SetPixelFormat(TPixelFormat format, DiscardPixels);
     TBitmapHandleType HandleType() const { return handleType_; }
     void SetHandleType(TBitmapHandleType type) { handleType_ = type; }
     bool Transparent() const { return transparent_; }

@@ -56,18 +56,6 @@ std::uint8_t PackLsbFirst(const std::uint8_t* bytes) {
     return static_cast<std::uint8_t>((LoadEight(bytes) * 0x0102040810204080ULL) >> 56);
 }
 
-// Every byte with its bits in the other order.
-constexpr std::array<std::uint8_t, 256> kReversed = [] {
-    std::array<std::uint8_t, 256> table{};
-    for (int i = 0; i < 256; ++i) {
-        int reversed = 0;
-        for (int bit = 0; bit < 8; ++bit)
-            if (i & (1 << bit)) reversed |= 0x80 >> bit;
-        table[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(reversed);
-    }
-    return table;
-}();
-
 }  // namespace
 
 std::size_t PackedPageBytes(int width, int height, ByteOrder order) {
@@ -107,14 +95,19 @@ void PackPage(const TBitmap& page, ByteOrder order, bool setBitIsInk, std::uint8
         int x = 0;
 #if defined(__SSE2__)
         // Sixteen pixels at a time: each byte's bit 0 moved to its top bit and gathered by
-        // movemask, which puts the leftmost pixel in the low bit, as h-lsb wants.
+        // movemask, which puts the leftmost pixel in the low bit, as h-lsb wants. For h-msb
+        // the pixels of each byte are put in reverse order first.
         for (; x + 16 <= width; x += 16) {
-            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-            const int bits = _mm_movemask_epi8(_mm_slli_epi16(_mm_and_si128(pixels, _mm_set1_epi8(1)), 7));
-            const auto low = static_cast<std::uint8_t>(bits);
-            const auto high = static_cast<std::uint8_t>(bits >> 8);
-            out[x / 8] = static_cast<std::uint8_t>((msbFirst ? kReversed[low] : low) ^ flip);
-            out[x / 8 + 1] = static_cast<std::uint8_t>((msbFirst ? kReversed[high] : high) ^ flip);
+            __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            if (msbFirst) {
+                pixels = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels, 0x1B), 0x1B);
+                pixels = _mm_or_si128(_mm_slli_epi16(pixels, 8), _mm_srli_epi16(pixels, 8));
+            }
+            const auto bits = static_cast<std::uint16_t>(
+                _mm_movemask_epi8(_mm_slli_epi16(_mm_and_si128(pixels, _mm_set1_epi8(1)), 7)) ^
+                (flip * 0x0101u));
+            out[x / 8] = static_cast<std::uint8_t>(bits);
+            out[x / 8 + 1] = static_cast<std::uint8_t>(bits >> 8);
         }
 #endif
         for (; x + 8 <= width; x += 8)

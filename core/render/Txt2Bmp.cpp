@@ -237,7 +237,9 @@ std::unique_ptr<BookLayout> TTxt2Bmp::MakeBookLayout(const FontFace& face, std::
 std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBitmap& bmp, WordMemo* memo,
                                   const BookLayout* book, LaidPage* laid, const UnicodeText* units,
                                   UnicodeGlyphs* glyphs) const {
-    bmp.SetPixelFormat(TPixelFormat::pf4bit);
+    // The page is painted over whole below: a one-bit image left from the page before only
+    // needs its palette back, not its pixels mapped.
+    bmp.SetPixelFormat(TPixelFormat::pf4bit, TBitmap::kDiscardPixels);
     bmp.SetHeight(height_);
     bmp.SetWidth(width_);
     TCanvas& canvas = bmp.Canvas();
@@ -469,8 +471,12 @@ void TTxt2Bmp::Execute() {
     // The book layout is made once a run: its dictionary and paragraph mode serve every page.
     PageRunState state;
     std::int64_t numPage = 0;
+    // One page image for the run: each page is painted over whole, and the handler gets it as
+    // a new image would be (opaque, a device-independent bitmap).
+    TBitmap bmp;
     for (std::int64_t j = 1; j <= length;) {
-        TBitmap bmp;
+        bmp.SetTransparent(false);
+        bmp.SetHandleType(TBitmapHandleType::bmDIB);
         if (text_.ChangeCount() != textVersion) {
             state.memo = WordMemo{};
             state.units.reset();

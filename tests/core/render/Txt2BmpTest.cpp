@@ -325,6 +325,37 @@ TEST_F(RunTest, ErrorInTheHandlerEndsTheRun) {
     EXPECT_EQ(calls, 2);
 }
 
+// A run paints every page on the one image its handler had before; whatever the handler did to
+// it (reduced it to one bit as the page handler does, resized it, made it transparent), the next
+// page comes as a page laid out on its own would, as a fresh, opaque four-bit image.
+TEST_F(RunTest, APageComesWholeWhateverTheHandlerDidToTheOneBefore) {
+    for (const TTextOrientation orientation : {TTextOrientation::toPortrait, TTextOrientation::toLandscape}) {
+        SCOPED_TRACE(orientation == TTextOrientation::toPortrait ? "portrait" : "landscape");
+        SetPage(40, 25);
+        cnv.SetOrientation(orientation);
+        TStringList text;
+        text.Add("aaaa bbbb cccc dddd eeee ffff");
+        cnv.SetText(text);
+        std::vector<std::string> pictures;
+        cnv.OnNewPage = [&pictures](TTxt2Bmp&, std::int64_t numPage, int, TBitmap& bmp) {
+            EXPECT_EQ(bmp.PixelFormat(), TPixelFormat::pf4bit);
+            EXPECT_FALSE(bmp.Transparent());
+            pictures.push_back(PagePicture(bmp, clWhite));
+            bmp.SetPixelFormat(TPixelFormat::pf1bit);
+            bmp.Mask(clWhite);
+            bmp.SetTransparent(true);
+            if (numPage == 1) bmp.SetWidth(7);
+        };
+        cnv.Execute();
+        ASSERT_EQ(pictures.size(), 3u);
+        std::int64_t start = 1;
+        for (const std::string& picture : pictures) {
+            start = cnv.GeneratePage(cnv.GetText().Text(), start, page) + 1;
+            EXPECT_EQ(picture, PagePicture(page, clWhite));
+        }
+    }
+}
+
 // The run remembers the word a page stopped in, so a text with no blanks is laid out in
 // linear time. Its pages must be exactly those of laying out page by page from scratch.
 TEST_F(RunTest, RunMatchesPageByPageLayout) {
