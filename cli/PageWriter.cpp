@@ -31,6 +31,7 @@ void PageWriter::Run() {
         // Take the whole batch: one wake-up for many pages, not one for each.
         std::deque<Job> batch;
         batch.swap(queue_);
+        busy_ = true;
         changed_.notify_all();
         lock.unlock();
         std::int64_t written = 0;
@@ -48,6 +49,7 @@ void PageWriter::Run() {
             }
         }
         lock.lock();
+        busy_ = false;
         written_ += written;
         if (error) {
             error_ = error;
@@ -66,19 +68,19 @@ std::vector<std::uint8_t> PageWriter::Encode(const TBitmap& page, const std::str
     return encode_ ? encode_(page, path) : EncodePageFile(page);
 }
 
-bool PageWriter::FallsBehind() const {
+bool PageWriter::Busy() const {
     std::lock_guard lock(mutex_);
-    return queue_.size() >= batch_;
+    return busy_ || queue_.size() >= batch_;
 }
 
 void PageWriter::Save(const TBitmap& page, const std::string& path) {
     Job job{path, nullptr, {}};
-    // A page is encoded on whichever thread has the time: on the writer's while it keeps up
-    // with the layout, here while a whole batch waits for it (creating a file takes about as
-    // long as laying a page out, and a PNG page's encoding as long again).
+    // A page is encoded on whichever thread has the time: creating a file takes about as long
+    // as laying a page out, and encoding a PNG page as long again, so the writer encodes only
+    // the pages that come while it waits for work, and this thread the rest.
     // A copy keeps the pixels, not the canvas a four-bit page's colours are read with.
     if (page.PixelFormat() == TPixelFormat::pf1bit &&
-        static_cast<long>(page.Width()) * page.Height() <= kCopiedPixels && !FallsBehind()) {
+        static_cast<long>(page.Width()) * page.Height() <= kCopiedPixels && !Busy()) {
         job.page = std::make_unique<TBitmap>();
         job.page->Assign(page);
     } else {

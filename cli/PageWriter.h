@@ -32,8 +32,8 @@ public:
     PageWriter& operator=(const PageWriter&) = delete;
 
     // Queues a copy of the page (a large page is encoded at once instead, so that the queue
-    // stays small, and so is any page while a whole batch waits for the thread). Throws the
-    // error of an earlier page.
+    // stays small, and so is any page while the thread is busy). Throws the error of an
+    // earlier page.
     void Save(const TBitmap& page, const std::string& path);
     // Writes everything queued and waits for it. Throws the error of the page that failed.
     void Finish();
@@ -44,7 +44,7 @@ public:
 
 private:
     void Run();
-    bool FallsBehind() const;
+    bool Busy() const;
     void Close();
     void RethrowLocked() const;
 
@@ -62,6 +62,7 @@ private:
 
     std::deque<Job> queue_;
     bool closing_ = false;
+    bool busy_ = false;  // writing a batch
     std::exception_ptr error_;
     std::string failedPath_;
     std::int64_t written_ = 0;

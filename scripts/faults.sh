@@ -226,6 +226,9 @@ fi
 
 echo "faults: one-file books into a full file system, and stopped"
 head -n 20 "$work/text.txt" >"$work/short.txt"
+# Long enough that a stop a moment after the book's temporary file appears comes well before its
+# end, however fast the layout gets.
+for ((i = 0; i < 8; i++)); do cat "$work/text.txt"; done >"$work/long.txt"
 # book_left DIR NAME OLD: DIR holds the book NAME alone, the same bytes as OLD.
 book_left() {
   [ "$(ls -A "$1")" = "$2" ] && cmp -s "$1/$2" "$3"
@@ -253,7 +256,7 @@ for format in raw c cbz; do
   dir="$work/book-stopped-$format"
   mkdir "$dir"
   "$convert" -q --format $format "$work/short.txt" "$dir" && cp "$dir/$book" "$work/old-$book"
-  "$convert" -q --format $format "$work/text.txt" "$dir" >"$work/book-stop.log" 2>&1 &
+  "$convert" -q --format $format "$work/long.txt" "$dir" >"$work/book-stop.log" 2>&1 &
   pid=$!
   # Stop once the temporary book exists, in the middle of the run.
   for ((i = 0; i < 1000; i++)); do

@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define FOLIMAR_PACK_AVX2 1
+#endif
 
 #include "core/gfx/Bitmap.h"
 #include "core/gfx/Canvas.h"
@@ -56,6 +60,33 @@ std::uint8_t PackLsbFirst(const std::uint8_t* bytes) {
     return static_cast<std::uint8_t>((LoadEight(bytes) * 0x0102040810204080ULL) >> 56);
 }
 
+#if defined(FOLIMAR_PACK_AVX2)
+// Thirty-two pixels at a time where the processor has AVX2 (as good as every x86-64 machine of
+// the last ten years): each byte's bit 0 moved to its top bit and gathered by movemask, which
+// puts the leftmost pixel in the low bit, as h-lsb wants; for h-msb the pixels of each byte are
+// put in reverse order first. Returns how many pixels it packed.
+__attribute__((target("avx2"))) int PackRowAvx2(const std::uint8_t* row, int width, bool msbFirst,
+                                                std::uint32_t flip, std::uint8_t* out) {
+    const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,  //
+                                             7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+    int x = 0;
+    for (; x + 32 <= width; x += 32) {
+        __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+        if (msbFirst) pixels = _mm256_shuffle_epi8(pixels, reverse);
+        const std::uint32_t bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+                                       _mm256_slli_epi16(_mm256_and_si256(pixels, _mm256_set1_epi8(1)), 7))) ^
+                                   flip;
+        const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+                                       static_cast<std::uint8_t>(bits >> 16),
+                                       static_cast<std::uint8_t>(bits >> 24)};
+        std::memcpy(out + x / 8, bytes, 4);
+    }
+    return x;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 }  // namespace
 
 std::size_t PackedPageBytes(int width, int height, ByteOrder order) {
@@ -93,6 +124,9 @@ void PackPage(const TBitmap& page, ByteOrder order, bool setBitIsInk, std::uint8
     for (int y = 0; y < height; ++y, out += rowBytes) {
         const std::uint8_t* row = rows.Row(y);
         int x = 0;
+#if defined(FOLIMAR_PACK_AVX2)
+        if (kHasAvx2) x = PackRowAvx2(row, width, msbFirst, flip * 0x01010101u, out);
+#endif
 #if defined(__SSE2__)
         // Sixteen pixels at a time: each byte's bit 0 moved to its top bit and gathered by
         // movemask, which puts the leftmost pixel in the low bit, as h-lsb wants. For h-msb

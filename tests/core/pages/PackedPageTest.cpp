@@ -98,13 +98,15 @@ TEST_F(PackedPage, WholeBytesAndWholeBands) {
     EXPECT_EQ(columns[15], 0x81);
 }
 
-TEST_F(PackedPage, RowsPackedSixteenEightAndFewerPixelsAtATime) {
-    // 29 pixels: a block of sixteen, one of eight and five left over; ink at 0, 8, 16, 17, 24, 28.
+TEST_F(PackedPage, RowsPackedManyPixelsAtATime) {
+    // 61 pixels: blocks of 32, 16 and 8 pixels and five left over, each half with ink at
+    // 0, 8, 16, 17, 24 and 28 of it.
     TBitmap row;
-    Draw(row, {"#.......#.......##......#...#"});
-    EXPECT_EQ(PackPage(row, ByteOrder::hMsb, true), (Bytes{0x80, 0x80, 0xC0, 0x88}));
-    EXPECT_EQ(PackPage(row, ByteOrder::hLsb, true), (Bytes{0x01, 0x01, 0x03, 0x11}));
-    EXPECT_EQ(PackPage(row, ByteOrder::hMsb, false), (Bytes{0x7F, 0x7F, 0x3F, 0x70}));
+    Draw(row, {"#.......#.......##......#...#..."
+               "#.......#.......##......#...#"});
+    EXPECT_EQ(PackPage(row, ByteOrder::hMsb, true), (Bytes{0x80, 0x80, 0xC0, 0x88, 0x80, 0x80, 0xC0, 0x88}));
+    EXPECT_EQ(PackPage(row, ByteOrder::hLsb, true), (Bytes{0x01, 0x01, 0x03, 0x11, 0x01, 0x01, 0x03, 0x11}));
+    EXPECT_EQ(PackPage(row, ByteOrder::hMsb, false), (Bytes{0x7F, 0x7F, 0x3F, 0x77, 0x7F, 0x7F, 0x3F, 0x70}));
 }
 
 TEST_F(PackedPage, FourBitPageTakesTheBrushColourAsPaper) {
