@@ -2,6 +2,7 @@
 // encoding in each per-page format, a page a time as a conversion does it.
 #include <benchmark/benchmark.h>
 
+#include <random>
 #include <string>
 
 #include "core/gfx/Bitmap.h"
@@ -13,12 +14,17 @@
 
 namespace {
 
-// A page of the default size full of Russian text, reduced to one bit as the page handler
-// leaves it.
+// A page of the default size full of Russian-looking words of 1 to 12 letters, reduced to one
+// bit as the page handler leaves it.
 void FullPage(TBitmap& page) {
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> letter(0xE0, 0xFF);
+    std::uniform_int_distribution<int> wordLength(1, 12);
     std::string text;
-    while (text.size() < 4000)
-        text += "\xDD\xF2\xEE \xF2\xE5\xF1\xF2\xEE\xE2\xFB\xE9 \xEF\xF0\xE8\xEC\xE5\xF0, ";
+    while (text.size() < 4000) {
+        for (int i = wordLength(random); i > 0; --i) text += static_cast<char>(letter(random));
+        text += ' ';
+    }
     TTxt2Bmp cnv;
     cnv.SetColor(clWhite);
     cnv.Font().SetColor(clBlack);
