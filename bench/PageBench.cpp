@@ -2,9 +2,9 @@
 // encoding in each per-page format, a page a time as a conversion does it.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <string>
 
+#include "bench/BenchBook.h"
 #include "core/gfx/Bitmap.h"
 #include "core/gfx/Canvas.h"
 #include "core/pages/OutputOptions.h"
@@ -14,17 +14,10 @@
 
 namespace {
 
-// A page of the default size full of Russian-looking words of 1 to 12 letters, reduced to one
-// bit as the page handler leaves it.
+// A page of the default size full of the benchmarks' prose, reduced to one bit as the page
+// handler leaves it.
 void FullPage(TBitmap& page) {
-    std::mt19937 random(20261216);
-    std::uniform_int_distribution<int> letter(0xE0, 0xFF);
-    std::uniform_int_distribution<int> wordLength(1, 12);
-    std::string text;
-    while (text.size() < 4000) {
-        for (int i = wordLength(random); i > 0; --i) text += static_cast<char>(letter(random));
-        text += ' ';
-    }
+    const std::string text = MakeBook(4000);
     TTxt2Bmp cnv;
     cnv.SetColor(clWhite);
     cnv.Font().SetColor(clBlack);

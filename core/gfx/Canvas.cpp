@@ -87,8 +87,9 @@ void TCanvas::DrawGlyph(long long x, long long y, const GlyphImage& glyph) {
     const long long firstPixel = glyphTop * width + glyphLeft;
     // The last row's words may reach past the page's right edge into the next row, whose
     // pixels they leave as they are, but never past the last pixel.
-    const long long lastWordEnd = firstPixel + (glyph.height - 1) * width + glyph.wordsPerRow * 8LL;
-    const bool hasWords = glyph.inkWords.size() == static_cast<std::size_t>(glyph.wordsPerRow) * glyph.height;
+    const int perRow = glyph.WordsPerRow();
+    const long long lastWordEnd = firstPixel + (glyph.height - 1) * width + perRow * 8LL;
+    const bool hasWords = glyph.inkWords.size() == static_cast<std::size_t>(perRow) * glyph.height;
     if (hasWords && glyphLeft >= 0 && glyphTop >= 0 && glyphLeft + glyph.width <= width &&
         glyphTop + glyph.height <= height && lastWordEnd <= width * height) {
         const std::uint64_t inkWord = ink * 0x0101010101010101ULL;
@@ -96,11 +97,10 @@ void TCanvas::DrawGlyph(long long x, long long y, const GlyphImage& glyph) {
         const std::uint64_t* words = glyph.inkWords.data();
         const std::uint64_t* const end = words + glyph.inkWords.size();
         // Most glyphs of a small font are at most eight pixels wide: a word a row.
-        if (glyph.wordsPerRow == 1) {
+        if (perRow == 1) {
             for (; words != end; ++words, row += width) BlendWord(row, *words, inkWord);
             return;
         }
-        const int perRow = glyph.wordsPerRow;
         for (; words != end; row += width)
             for (int k = 0; k < perRow; ++k, ++words) BlendWord(row + k * 8, *words, inkWord);
         return;

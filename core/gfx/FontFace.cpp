@@ -1,7 +1,5 @@
 #include "core/gfx/FontFace.h"
 
-#include <cstring>
-
 #include <algorithm>
 #include <cctype>
 #include <deque>
@@ -87,20 +85,15 @@ void Keep(FaceCache& cache, const std::shared_ptr<const FontFace>& face) {
 
 void GlyphImage::FindInk() {
     spans.clear();
-    wordsPerRow = (width + 7) / 8;
-    inkWords.assign(static_cast<std::size_t>(wordsPerRow) * static_cast<std::size_t>(height), 0);
+    inkWords.assign(static_cast<std::size_t>(WordsPerRow()) * static_cast<std::size_t>(height), 0);
+    // Seen as bytes, a word's byte k is its pixel k, whatever the machine's byte order.
+    auto* inkBytes = reinterpret_cast<std::uint8_t*>(inkWords.data());
     for (int row = 0; row < height; ++row) {
         const std::uint8_t* line =
             mask.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
-        std::uint64_t* words =
-            inkWords.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(wordsPerRow);
-        for (int column = 0; column < width; ++column) {
-            // Byte k of a word is the word's pixel k, in memory order, whatever the machine's.
-            std::uint8_t bytes[8];
-            std::memcpy(bytes, &words[column / 8], 8);
-            bytes[column % 8] = line[column] ? 0xFF : 0x00;
-            std::memcpy(&words[column / 8], bytes, 8);
-        }
+        std::uint8_t* bytes =
+            inkBytes + static_cast<std::size_t>(row) * static_cast<std::size_t>(WordsPerRow()) * 8;
+        for (int column = 0; column < width; ++column) bytes[column] = line[column] ? 0xFF : 0x00;
         for (int column = 0; column < width;) {
             if (!line[column]) {
                 ++column;

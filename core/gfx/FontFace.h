@@ -38,9 +38,10 @@ struct GlyphImage {
     int height = 0;
     std::vector<std::uint8_t> mask;
     std::vector<InkSpan> spans;
-    // Row after row, wordsPerRow words of eight pixels, a byte of 0xFF where the mask has ink.
+    // Row after row, WordsPerRow() words of eight pixels, a byte of 0xFF where the mask has ink.
     std::vector<std::uint64_t> inkWords;
-    int wordsPerRow = 0;
+
+    int WordsPerRow() const { return (width + 7) / 8; }
 
     // Sets the spans and the ink words from the mask.
     void FindInk();

@@ -141,18 +141,14 @@ void AddLine(GlyphImage& image, int top, int height, int advance) {
     int right = advance;
     int bottom = top + height;
     const bool hasInk = image.width > 0 && image.height > 0;
-    GlyphImage out;
-    out.top = top;
+    int outTop = top;
     if (hasInk) {
         left = std::min(left, image.left);
         right = std::max(right, image.left + image.width);
-        out.top = std::min(top, image.top);
+        outTop = std::min(top, image.top);
         bottom = std::max(bottom, image.top + image.height);
     }
-    out.left = left;
-    out.width = right - left;
-    out.height = bottom - out.top;
-    out.mask.assign(static_cast<std::size_t>(out.width) * out.height, 0);
+    GlyphImage out = BlankImage(left, outTop, right - left, bottom - outTop);
     auto at = [&](int x, int y) {
         return static_cast<std::size_t>(y - out.top) * out.width + static_cast<std::size_t>(x - out.left);
     };

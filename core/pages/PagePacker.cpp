@@ -4,9 +4,6 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define FOLIMAR_PACK_AVX2 1
@@ -76,10 +73,8 @@ __attribute__((target("avx2"))) int PackRowAvx2(const std::uint8_t* row, int wid
         const std::uint32_t bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(
                                        _mm256_slli_epi16(_mm256_and_si256(pixels, _mm256_set1_epi8(1)), 7))) ^
                                    flip;
-        const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-                                       static_cast<std::uint8_t>(bits >> 16),
-                                       static_cast<std::uint8_t>(bits >> 24)};
-        std::memcpy(out + x / 8, bytes, 4);
+        // x86 is little-endian: the low byte, pixels x to x + 7, comes first.
+        std::memcpy(out + x / 8, &bits, 4);
     }
     return x;
 }
@@ -126,23 +121,6 @@ void PackPage(const TBitmap& page, ByteOrder order, bool setBitIsInk, std::uint8
         int x = 0;
 #if defined(FOLIMAR_PACK_AVX2)
         if (kHasAvx2) x = PackRowAvx2(row, width, msbFirst, flip * 0x01010101u, out);
-#endif
-#if defined(__SSE2__)
-        // Sixteen pixels at a time: each byte's bit 0 moved to its top bit and gathered by
-        // movemask, which puts the leftmost pixel in the low bit, as h-lsb wants. For h-msb
-        // the pixels of each byte are put in reverse order first.
-        for (; x + 16 <= width; x += 16) {
-            __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-            if (msbFirst) {
-                pixels = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels, 0x1B), 0x1B);
-                pixels = _mm_or_si128(_mm_slli_epi16(pixels, 8), _mm_srli_epi16(pixels, 8));
-            }
-            const auto bits = static_cast<std::uint16_t>(
-                _mm_movemask_epi8(_mm_slli_epi16(_mm_and_si128(pixels, _mm_set1_epi8(1)), 7)) ^
-                (flip * 0x0101u));
-            out[x / 8] = static_cast<std::uint8_t>(bits);
-            out[x / 8 + 1] = static_cast<std::uint8_t>(bits >> 8);
-        }
 #endif
         for (; x + 8 <= width; x += 8)
             out[x / 8] =

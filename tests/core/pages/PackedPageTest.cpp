@@ -99,8 +99,8 @@ TEST_F(PackedPage, WholeBytesAndWholeBands) {
 }
 
 TEST_F(PackedPage, RowsPackedManyPixelsAtATime) {
-    // 61 pixels: blocks of 32, 16 and 8 pixels and five left over, each half with ink at
-    // 0, 8, 16, 17, 24 and 28 of it.
+    // 61 pixels: a block of 32, three of 8 and five left over, each half with ink at 0, 8,
+    // 16, 17, 24 and 28 of it.
     TBitmap row;
     Draw(row, {"#.......#.......##......#...#..."
                "#.......#.......##......#...#"});
