@@ -56,6 +56,7 @@ Batch::Outcome Batch::ConvertOne(const ShelfBook& book, const std::function<bool
         return outcome;
     }
     Converter converter(options);
+    converter.SetLayoutAhead(jobs_ == 1);
     Converter::Sinks sinks;
     sinks.stopRequested = stopRequested;
     sinks.progress = [&](std::int64_t pages, int) { pagesWritten(pages); };

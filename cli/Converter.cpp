@@ -57,6 +57,9 @@ std::int64_t Converter::Run(const Sinks& sinks) {
 
     const OutputOptions output = options_.output.output;
     const bool oneFile = IsOneFileFormat(output.format);
+    // Nothing changes the text during the run, and the handler takes pages from any thread.
+    // Pages written a file each already share the cores with the writer's thread.
+    cnv.SetLayoutAhead(layoutAhead_ && oneFile);
     PageWriter writer(64, PageEncoderFor(output));
     PageSinks pageSinks;
     pageSinks.stopRequested = sinks.stopRequested;

@@ -24,6 +24,9 @@ public:
     // Returns the number of pages written. Throws UsageError when the file or folder is
     // unusable, EAbort after a stop, and Exception (naming the file) for any other failure.
     std::int64_t Run(const Sinks& sinks);
+    // Whether pages are laid out on a thread of their own while the ones before are written
+    // (on by default); off where other books already keep every core busy.
+    void SetLayoutAhead(bool value) { layoutAhead_ = value; }
     // Pages written by the last run, also when it ended by a stop or an error.
     std::int64_t PagesWritten() const { return pagesWritten_; }
     // What the last run loaded: the kind of input, a book's title and author, and the
@@ -34,4 +37,5 @@ private:
     ConvertOptions options_;
     LoadedBook loaded_;
     std::int64_t pagesWritten_ = 0;
+    bool layoutAhead_ = true;
 };

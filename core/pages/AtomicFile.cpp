@@ -13,7 +13,11 @@
 
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 20;
+// Small enough to stay in the cache (and for its memory to be touched only once, which on
+// some virtual machines costs more than the writes); the disk is still handed a megabyte at a
+// time.
+constexpr std::size_t kBufferSize = std::size_t{128} << 10;
+constexpr std::uint64_t kSyncStep = std::uint64_t{1} << 20;
 
 std::string Reason(int error) {
     return std::strerror(error);
@@ -71,15 +75,17 @@ void AtomicFile::Flush() {
         if (n <= 0) Fail(n < 0 ? errno : ENOSPC);
         done += static_cast<std::size_t>(n);
     }
+    written_ += buffer_.size();
+    buffer_.clear();
 #if defined(SYNC_FILE_RANGE_WRITE)
     // Starts writing these bytes to the disk now, while the rest of the book is laid out, so
     // that Commit's fsync waits for little more than the last of them. Only a hint: the fsync
     // still decides.
-    ::sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(buffer_.size()),
+    if (written_ - synced_ < kSyncStep) return;
+    ::sync_file_range(fd_, static_cast<off_t>(synced_), static_cast<off_t>(written_ - synced_),
                       SYNC_FILE_RANGE_WRITE);
+    synced_ = written_;
 #endif
-    written_ += buffer_.size();
-    buffer_.clear();
 }
 
 void AtomicFile::Write(const void* data, std::size_t size) {

@@ -40,4 +40,5 @@ private:
     int fd_ = -1;
     std::vector<std::uint8_t> buffer_;
     std::uint64_t written_ = 0;
+    std::uint64_t synced_ = 0;  // bytes handed to the disk to write
 };

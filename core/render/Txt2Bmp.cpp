@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <thread>
 
 #include "core/gfx/Canvas.h"
 #include "core/gfx/FontFace.h"
+#include "core/render/PairedRun.h"
 #include "core/text/CodePage.h"
 #include "core/typography/BookLayout.h"
 #include "core/typography/Hyphenator.h"
@@ -58,7 +60,7 @@ std::shared_ptr<UnicodeText> UnicodeWindow(std::string_view text, std::int64_t s
 struct ByteSource {
     std::string_view text;
     const FontFace& face;
-    TCanvas& canvas;
+    TCanvas* canvas;  // null: the page is only measured
 
     std::int64_t Size() const { return static_cast<std::int64_t>(text.size()); }
     std::uint8_t At(std::int64_t position) const { return static_cast<std::uint8_t>(text[position - 1]); }
@@ -67,7 +69,7 @@ struct ByteSource {
     // Straight to the glyph: the page's brush is clear, so TextOut would only add its string
     // loop and a look-up of the face for every character.
     void Draw(std::int64_t x, std::int64_t y, std::int64_t /*position*/, std::uint32_t ch) const {
-        canvas.DrawGlyph(x, y, face.Glyph(static_cast<std::uint8_t>(ch)));
+        if (canvas) canvas->DrawGlyph(x, y, face.Glyph(static_cast<std::uint8_t>(ch)));
     }
     std::int64_t LayOutBook(const BookLayout& book, std::int64_t start, LaidPage& laid) const {
         return book.LayOut(text, start, laid);
@@ -78,7 +80,7 @@ struct ByteSource {
 struct UnitSource {
     const UnicodeText& text;
     UnicodeGlyphs& glyphs;
-    TCanvas& canvas;
+    TCanvas* canvas;  // null: the page is only measured
 
     std::int64_t Size() const { return static_cast<std::int64_t>(text.Size()); }
     char32_t At(std::int64_t position) const { return text.Base(static_cast<std::size_t>(position - 1)); }
@@ -88,9 +90,10 @@ struct UnitSource {
     std::int32_t Advance(char32_t ch) const { return glyphs.Advance(ch); }
     // position 0: a blank the layout adds.
     void Draw(std::int64_t x, std::int64_t y, std::int64_t position, char32_t ch) const {
+        if (!canvas) return;
         const CharGlyph& base = glyphs.Get(ch);
         const bool alone = base.mark && base.advance == 0;
-        canvas.DrawGlyph(alone ? x - base.image.left : x, y, base.image);
+        canvas->DrawGlyph(alone ? x - base.image.left : x, y, base.image);
         if (position <= 0 || !text.HasMarks(static_cast<std::size_t>(position - 1))) return;
         bool first = true;
         text.ForEachChar(static_cast<std::size_t>(position - 1), [&](char32_t c) {
@@ -101,7 +104,7 @@ struct UnitSource {
             // A mark with no advance is drawn where the character after its base would start,
             // reaching back over it; one as wide as the base is drawn over it.
             const CharGlyph& mark = glyphs.Get(c);
-            canvas.DrawGlyph(x + base.advance - mark.advance, y, mark.image);
+            canvas->DrawGlyph(x + base.advance - mark.advance, y, mark.image);
         });
     }
     std::int64_t LayOutBook(const BookLayout& book, std::int64_t start, LaidPage& laid) const {
@@ -216,10 +219,10 @@ std::int64_t TTxt2Bmp::GeneratePage(std::string_view text, std::int64_t start, T
         glyphs = UnicodeGlyphs::For(font_.Face(), fallback_);
     }
     if (!style_.Any())
-        return LayoutPage(text, start, bmp, nullptr, nullptr, nullptr, units.get(), glyphs.get());
+        return LayoutPage(text, start, &bmp, nullptr, nullptr, nullptr, units.get(), glyphs.get());
     LaidPage laid;
     const auto book = MakeBookLayout(font_.Face(), text);
-    return LayoutPage(text, start, bmp, nullptr, book.get(), &laid, units.get(), glyphs.get());
+    return LayoutPage(text, start, &bmp, nullptr, book.get(), &laid, units.get(), glyphs.get());
 }
 
 std::unique_ptr<BookLayout> TTxt2Bmp::MakeBookLayout(const FontFace& face, std::string_view text) const {
@@ -234,21 +237,25 @@ std::unique_ptr<BookLayout> TTxt2Bmp::MakeBookLayout(const FontFace& face, std::
                                         ResolveParagraphMode(style_.paragraphs, text));
 }
 
-std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBitmap& bmp, WordMemo* memo,
+std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBitmap* bmp, WordMemo* memo,
                                   const BookLayout* book, LaidPage* laid, const UnicodeText* units,
                                   UnicodeGlyphs* glyphs) const {
-    // The page is painted over whole below: a one-bit image left from the page before only
-    // needs its palette back, not its pixels mapped.
-    bmp.SetPixelFormat(TPixelFormat::pf4bit, TBitmap::kDiscardPixels);
-    bmp.SetHeight(height_);
-    bmp.SetWidth(width_);
-    TCanvas& canvas = bmp.Canvas();
-    canvas.Brush().Color = color_;
-    canvas.Brush().Style = TBrushStyle::bsSolid;
-    canvas.FillRect({0, 0, width_, height_});
-    canvas.Brush().Style = TBrushStyle::bsClear;
-    canvas.Font().Assign(font_);
-    const FontFace& face = canvas.Font().Face();
+    TCanvas* canvas = nullptr;
+    if (bmp) {
+        // The page is painted over whole below: a one-bit image left from the page before only
+        // needs its palette back, not its pixels mapped.
+        bmp->SetPixelFormat(TPixelFormat::pf4bit, TBitmap::kDiscardPixels);
+        bmp->SetHeight(height_);
+        bmp->SetWidth(width_);
+        canvas = &bmp->Canvas();
+        canvas->Brush().Color = color_;
+        canvas->Brush().Style = TBrushStyle::bsSolid;
+        canvas->FillRect({0, 0, width_, height_});
+        canvas->Brush().Style = TBrushStyle::bsClear;
+        canvas->Font().Assign(font_);
+    }
+    // The canvas's font shares the face of font_.
+    const FontFace& face = canvas ? canvas->Font().Face() : font_.Face();
 
     std::int64_t result = start;
     if (units == nullptr) {
@@ -268,17 +275,17 @@ std::int64_t TTxt2Bmp::LayoutPage(std::string_view text, std::int64_t start, TBi
                 units->Byte(std::min<std::size_t>(static_cast<std::size_t>(stop), units->Size())));
     }
 
-    if (orientation_ == TTextOrientation::toLandscape) {
+    if (bmp && orientation_ == TTextOrientation::toLandscape) {
         TBitmap turned;
-        turned.SetPixelFormat(bmp.PixelFormat());
-        turned.SetWidth(bmp.Height());
-        turned.SetHeight(bmp.Width());
+        turned.SetPixelFormat(bmp->PixelFormat());
+        turned.SetWidth(bmp->Height());
+        turned.SetHeight(bmp->Width());
         // A page with no columns has nothing to turn, however many rows it claims.
-        for (int r = 0; r < bmp.Height() && !bmp.Empty(); ++r) {
-            const std::uint8_t* row = bmp.ScanLine(r);
-            for (int k = 0; k < bmp.Width(); ++k) turned.ScanLine(width_ - 1 - k)[r] = row[k];
+        for (int r = 0; r < bmp->Height() && !bmp->Empty(); ++r) {
+            const std::uint8_t* row = bmp->ScanLine(r);
+            for (int k = 0; k < bmp->Width(); ++k) turned.ScanLine(width_ - 1 - k)[r] = row[k];
         }
-        bmp.Assign(turned);
+        bmp->Assign(turned);
     }
     return result;
 }
@@ -287,6 +294,7 @@ template <class Source>
 std::int64_t TTxt2Bmp::BookPage(Source& source, std::int64_t start, const BookLayout& book,
                                 LaidPage& laid) const {
     const std::int64_t result = source.LayOutBook(book, start, laid);
+    if (!source.canvas) return result;
     for (const PlacedGlyph& g : laid.glyphs) {
         if (!Drawable(g.x) || !Drawable(g.y) || g.x >= width_ || g.y >= height_) continue;
         source.Draw(g.x, g.y, static_cast<std::int64_t>(g.at), g.ch);
@@ -314,6 +322,11 @@ std::int64_t TTxt2Bmp::PlainPage(Source& source, std::int64_t start, const FontF
     std::int64_t wordFirst = 0;
     std::int64_t wordChars = 0;  // the word's characters: positions wordFirst .. wordFirst + wordChars - 1
     std::int64_t knownWidth = -1;
+    // The advances of the word's characters as they are read, unless the word began on the page
+    // before: their sum and the least of them.
+    bool scanned = false;
+    std::int64_t scannedWidth = 0;
+    std::int32_t leastAdvance = 0;
 
     // Positions before 1 hold nothing; a caller that passes one still never reads outside.
     std::int64_t a = std::max<std::int64_t>(start, 1);
@@ -328,7 +341,7 @@ std::int64_t TTxt2Bmp::PlainPage(Source& source, std::int64_t start, const FontF
 
     for (; a <= n; ++a) {
         result = a;
-        const auto c = at(a);
+        auto c = at(a);
         if (c == kFormFeed && chapterBreaks_ && wordChars == 0) {
             // A chapter ends the page; on a page with nothing on it yet it is passed over, so
             // no page is left empty.
@@ -336,8 +349,32 @@ std::int64_t TTxt2Bmp::PlainPage(Source& source, std::int64_t start, const FontF
             continue;
         }
         if (c > kBlank) {
-            if (wordChars == 0) wordFirst = a;
-            ++wordChars;
+            if (wordChars == 0) {
+                wordFirst = a;
+                scanned = true;
+                scannedWidth = 0;
+                leastAdvance = 0;
+            }
+            // The word's characters up to the one that ends it, in a loop of its own that keeps
+            // its sums in registers.
+            std::int64_t chars = wordChars;
+            std::int64_t width = scannedWidth;
+            std::int32_t least = leastAdvance;
+            for (;;) {
+                ++chars;
+                const std::int32_t advance = source.Advance(c);
+                width += advance;
+                least = std::min(least, advance);
+                if (IsClosingMark(c) || a == n || source.BreakAfter(a)) break;
+                const auto following = at(a + 1);
+                if (following <= kBlank) break;
+                c = following;
+                ++a;
+            }
+            wordChars = chars;
+            scannedWidth = width;
+            leastAdvance = least;
+            result = a;
         }
         if (!(c <= kBlank || IsClosingMark(c) || a == n || source.BreakAfter(a))) continue;
         if (wordChars == 0) continue;
@@ -347,7 +384,9 @@ std::int64_t TTxt2Bmp::PlainPage(Source& source, std::int64_t start, const FontF
         const std::int64_t wordLast = wordFirst + wordChars - 1;
         std::int64_t wordWidth = -1;
         if (whollyWords_) {
-            wordWidth = knownWidth >= 0 ? knownWidth : charsWidth(wordFirst, wordLast);
+            wordWidth = knownWidth >= 0 ? knownWidth
+                        : scanned       ? scannedWidth
+                                        : charsWidth(wordFirst, wordLast);
             const std::int32_t tw = Wrap32(wordWidth + (endsWithBlank ? source.Advance(kBlank) : 0));
             const std::int32_t len32 = Wrap32(len);
             if (Wrap32(std::int64_t{x} + tw + (std::int64_t{len32} + 1) * letterSpace_) > width_ &&
@@ -356,7 +395,27 @@ std::int64_t TTxt2Bmp::PlainPage(Source& source, std::int64_t start, const FontF
         }
         knownWidth = -1;
 
-        for (std::int64_t i = 1; i <= len; ++i) {
+        // A word that fits on its line whole goes there without the checks below: with no
+        // advance or letter space negative its last character reaches furthest, and the line
+        // stays on the page. A page only measured then just moves on by the word's width.
+        std::int64_t i = 1;
+        if (scanned && leastAdvance >= 0 && letterSpace_ >= 0 && x >= 0 &&
+            Wrap32(std::int64_t{y} + h) <= height_ &&
+            x + scannedWidth + (wordChars - 1) * std::int64_t{letterSpace_} <= width_) {
+            if (source.canvas) {
+                for (; i <= wordChars; ++i) {
+                    const std::int64_t position = wordFirst + i - 1;
+                    const auto ch = at(position);
+                    source.Draw(x, y, position, ch);
+                    x = Wrap32(std::int64_t{x} + source.Advance(ch) + letterSpace_);
+                }
+            } else {
+                x = Wrap32(x + scannedWidth + wordChars * std::int64_t{letterSpace_});
+                i = wordChars + 1;
+            }
+            drawn = true;
+        }
+        for (; i <= len; ++i) {
             const bool isBlank = endsWithBlank && i == len;
             const std::int64_t position = isBlank ? 0 : wordFirst + i - 1;
             const auto ch = isBlank ? kBlank : at(position);
@@ -402,6 +461,15 @@ std::int64_t TTxt2Bmp::PlainPage(Source& source, std::int64_t start, const FontF
 
 std::int64_t TTxt2Bmp::RunPage(std::string_view text, std::int64_t start, TBitmap& bmp,
                                PageRunState* state) const {
+    return RunPageInto(text, start, &bmp, state);
+}
+
+std::int64_t TTxt2Bmp::SkipPage(std::string_view text, std::int64_t start, PageRunState* state) const {
+    return RunPageInto(text, start, nullptr, state);
+}
+
+std::int64_t TTxt2Bmp::RunPageInto(std::string_view text, std::int64_t start, TBitmap* bmp,
+                                   PageRunState* state) const {
     PageRunState fresh;
     PageRunState& run = state ? *state : fresh;
     if (!run.started) {
@@ -467,6 +535,14 @@ void TTxt2Bmp::Execute() {
     // The lines are kept joined, so the text is joined once for the whole run; the loop bound
     // and the share done stay with the length taken here.
     const std::int64_t length = static_cast<std::int64_t>(text_.Text().size());
+    if (layoutAhead_ && length > 0 && std::thread::hardware_concurrency() > 1) {
+        PairedRun run(*this, text_.Text(), [&](std::int64_t numPage, std::int64_t next, TBitmap& bmp) {
+            OnNewPage(*this, numPage,
+                      static_cast<int>(std::clamp<std::int64_t>((next - 1) * 100 / length, 0, 100)), bmp);
+        });
+        run.Run();
+        return;
+    }
     std::uint64_t textVersion = text_.ChangeCount();
     // The book layout is made once a run: its dictionary and paragraph mode serve every page.
     PageRunState state;

@@ -131,9 +131,18 @@ public:
     // Lays out the page of a run that starts at position start (from 1) into bmp, exactly as
     // Execute does, and returns where the next page starts. state may be null.
     std::int64_t RunPage(std::string_view text, std::int64_t start, TBitmap& bmp, PageRunState* state) const;
+    // Where the next page starts after the page of a run that starts at start, as RunPage finds
+    // it, without drawing anything.
+    std::int64_t SkipPage(std::string_view text, std::int64_t start, PageRunState* state) const;
 
     // Lays out the whole text page after page, raising OnNewPage for each page.
     void Execute();
+    // Whether Execute shares the run with a second thread: the same pages, and OnNewPage still
+    // raised page after page in order and never twice at once, but from either thread. Only for
+    // a caller whose handler may run on another thread and whose text stays unchanged during
+    // the run; off by default, and on a machine of one core it changes nothing.
+    bool LayoutAhead() const { return layoutAhead_; }
+    void SetLayoutAhead(bool value) { layoutAhead_ = value; }
 
     // Takes over every page parameter of source (not its text, preview or events) without
     // rendering anything, so that a copy lays out the same pages.
@@ -142,7 +151,8 @@ public:
     bool SameParams(const TTxt2Bmp& other) const;
 
 private:
-    std::int64_t LayoutPage(std::string_view text, std::int64_t start, TBitmap& bmp, WordMemo* memo,
+    // bmp null: the page is only measured.
+    std::int64_t LayoutPage(std::string_view text, std::int64_t start, TBitmap* bmp, WordMemo* memo,
                             const BookLayout* book, LaidPage* laid, const UnicodeText* units,
                             UnicodeGlyphs* glyphs) const;
     template <class Source>
@@ -150,6 +160,8 @@ private:
     template <class Source>
     std::int64_t BookPage(Source& source, std::int64_t start, const BookLayout& book, LaidPage& laid) const;
     std::unique_ptr<BookLayout> MakeBookLayout(const FontFace& face, std::string_view text) const;
+    std::int64_t RunPageInto(std::string_view text, std::int64_t start, TBitmap* bmp,
+                             PageRunState* state) const;
     void ChangePreview();
 
     int width_ = 100;
@@ -167,4 +179,5 @@ private:
     bool chapterBreaks_ = false;
     bool unicode_ = false;
     bool fallback_ = true;
+    bool layoutAhead_ = false;
 };

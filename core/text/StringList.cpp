@@ -19,11 +19,24 @@ constexpr std::string_view kLineBreak = "\r\n";
 struct JoinedShape {
     std::size_t size = 0;
     std::size_t lines = 0;
+    bool carriageReturns = false;  // whether a CR comes before the end
 };
 
 JoinedShape ShapeOf(std::string_view text) {
     JoinedShape shape;
     const std::size_t end = std::min(text.find('\0'), text.size());
+    if (std::memchr(text.data(), '\r', end) == nullptr) {
+        // Only LFs break lines, as in most texts: counted by the library's vector code, not
+        // byte by byte.
+        shape.lines = static_cast<std::size_t>(std::count(text.data(), text.data() + end, '\n'));
+        shape.size = end + shape.lines * (kLineBreak.size() - 1);
+        if (end > 0 && text[end - 1] != '\n') {
+            shape.size += kLineBreak.size();
+            ++shape.lines;
+        }
+        return shape;
+    }
+    shape.carriageReturns = true;
     bool open = false;
     for (std::size_t i = 0; i < end; ++i) {
         const char c = text[i];
@@ -108,6 +121,18 @@ void TStrings::TakeText(std::string&& text) {
         text[--out] = '\r';
     };
     if (in > 0 && text[in - 1] != '\r' && text[in - 1] != '\n') putBreak();
+    while (in > 0 && !shape.carriageReturns) {
+        // A line at a time: its characters moved whole, its LF made CR LF.
+        const auto* lf = static_cast<const char*>(::memrchr(text.data(), '\n', in));
+        const std::size_t first = lf ? static_cast<std::size_t>(lf - text.data()) + 1 : 0;
+        out -= in - first;
+        std::memmove(text.data() + out, text.data() + first, in - first);
+        in = first;
+        if (lf) {
+            --in;
+            putBreak();
+        }
+    }
     while (in > 0) {
         const char c = text[--in];
         if (c == '\r' || c == '\n') {

@@ -186,6 +186,8 @@ TEST_F(LayoutTest, ExactFitsAtTheRightEdge) {
          TwoLines("#####.........#####..#####.", "#####..#####...............")},
         {"a letter ending at the right edge stays on the line", "aaaa", 27, false,
          TwoLines("#####..#####..#####..#####.", "...........................")},
+        {"a letter ending one pixel past it goes to the next line", "aaaa", 26, false,
+         TwoLines("#####..#####..#####.......", "#####.....................")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

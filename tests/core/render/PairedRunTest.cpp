@@ -1,0 +1,148 @@
+#include "core/render/PairedRun.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/base/Exceptions.h"
+#include "core/text/StringList.h"
+#include "support/PagePicture.h"
+
+namespace {
+
+struct Page {
+    std::int64_t number;
+    int percent;
+    std::string picture;
+
+    bool operator==(const Page&) const = default;
+};
+
+void PrintTo(const Page& page, std::ostream* out) {
+    *out << "page " << page.number << " (" << page.percent << "%)\n" << page.picture;
+}
+
+// Every page of a run as its handler sees it; the handler then does to the page what the page
+// handler does before writing it, so that a thread reusing its images meets that too.
+std::vector<Page> RunPages(TTxt2Bmp& cnv, bool shared) {
+    cnv.SetLayoutAhead(shared);
+    std::vector<Page> pages;
+    std::atomic<int> handling = 0;
+    cnv.OnNewPage = [&](TTxt2Bmp&, std::int64_t numPage, int percentText, TBitmap& bmp) {
+        EXPECT_EQ(handling.fetch_add(1), 0) << "two pages handled at once";
+        pages.push_back({numPage, percentText, PagePicture(bmp, clWhite)});
+        bmp.SetPixelFormat(TPixelFormat::pf1bit);
+        bmp.Mask(clWhite);
+        bmp.SetTransparent(true);
+        handling.fetch_sub(1);
+    };
+    cnv.Execute();
+    return pages;
+}
+
+// Where every page starts, found by laying each page out, or by only measuring it.
+std::vector<std::int64_t> PageStarts(const TTxt2Bmp& cnv, bool measureOnly) {
+    const std::string& text = cnv.GetText().Text();
+    TTxt2Bmp::PageRunState state;
+    TBitmap bmp;
+    std::vector<std::int64_t> starts;
+    for (std::int64_t start = 1; start <= static_cast<std::int64_t>(text.size());) {
+        starts.push_back(start);
+        start = measureOnly ? cnv.SkipPage(text, start, &state) : cnv.RunPage(text, start, bmp, &state);
+    }
+    return starts;
+}
+
+class PairedRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseTestFont(cnv);
+        cnv.SetWhollyWords(true);
+        cnv.SetWidth(40);
+        cnv.SetHeight(25);
+    }
+
+    void SetLines(const std::vector<std::string>& lines) {
+        TStringList text;
+        for (const std::string& line : lines) text.Add(line);
+        cnv.SetText(text);
+    }
+
+    TTxt2Bmp cnv;
+};
+
+// A run shared by two threads hands on the very pages of a run on one thread, in order: for
+// every layout, including words longer than a page (carried from page to page), lines that
+// start on a page's last pixel and chapters that end pages early.
+TEST_F(PairedRunTest, TwoThreadsGiveThePagesOfOne) {
+    const std::string prose =
+        "The quick brown fox jumps over the lazy dog. Again! And again? Yes, said he; aaaa bbbb.";
+    const std::string longWord(900, 'x');
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        void (*set)(TTxt2Bmp&);
+    };
+    const std::vector<Case> cases = {
+        {"prose", std::vector<std::string>(12, prose), [](TTxt2Bmp&) {}},
+        {"long words among short ones", {"ab " + longWord + ". cd", longWord + " ef"}, [](TTxt2Bmp&) {}},
+        {"long word without whole words", {longWord}, [](TTxt2Bmp& c) { c.SetWhollyWords(false); }},
+        {"no letter space", std::vector<std::string>(12, prose), [](TTxt2Bmp& c) { c.SetLetterSpace(0); }},
+        {"negative letter space", std::vector<std::string>(12, prose),
+         [](TTxt2Bmp& c) { c.SetLetterSpace(-2); }},
+        {"landscape", std::vector<std::string>(12, prose),
+         [](TTxt2Bmp& c) { c.SetOrientation(TTextOrientation::toLandscape); }},
+        {"chapters",
+         {prose, "\f", prose, "\f\f", prose, prose, "\f", prose},
+         [](TTxt2Bmp& c) { c.SetChapterBreaks(true); }},
+        {"book typography", std::vector<std::string>(12, prose),
+         [](TTxt2Bmp& c) {
+             c.SetParagraphs(ParagraphMode::lines);
+             c.SetJustify(true);
+             c.SetIndent(5);
+         }},
+        {"Unicode layout", std::vector<std::string>(12, prose),
+         [](TTxt2Bmp& c) {
+             c.SetUnicode(true);
+             c.SetFallback(false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        cnv.SetLetterSpace(1);
+        c.set(cnv);
+        SetLines(c.lines);
+
+        const std::vector<Page> alone = RunPages(cnv, false);
+        // Enough pages for each thread to take several turns.
+        ASSERT_GT(alone.size(), 40u);
+        EXPECT_EQ(RunPages(cnv, true), alone);
+        EXPECT_EQ(PageStarts(cnv, true), PageStarts(cnv, false));
+    }
+}
+
+// A handler's failure ends the run in whichever thread it comes: no page after it is handed on,
+// and Execute throws what the handler threw.
+TEST_F(PairedRunTest, FailingHandlerEndsTheRunOnEitherThread) {
+    SetLines(std::vector<std::string>(6, "The quick brown fox jumps over the lazy dog, again and again."));
+    cnv.SetLayoutAhead(true);
+    // Pages go in blocks of eight at this size: the first and last page of a block of each thread.
+    for (const std::int64_t failing : {0, 7, 8, 15, 16, 30}) {
+        SCOPED_TRACE("failing at page " + std::to_string(failing));
+        std::vector<std::int64_t> handled;
+        cnv.OnNewPage = [&](TTxt2Bmp&, std::int64_t numPage, int, TBitmap&) {
+            handled.push_back(numPage);
+            if (numPage == failing) throw EAbort();
+        };
+        EXPECT_THROW(cnv.Execute(), EAbort);
+        std::vector<std::int64_t> expected;
+        for (std::int64_t page = 0; page <= failing; ++page) expected.push_back(page);
+        EXPECT_EQ(handled, expected);
+    }
+}
+
+}  // namespace
