@@ -16,12 +16,15 @@ namespace {
 
 // A page of the default size full of the benchmarks' prose, reduced to one bit as the page
 // handler leaves it.
-void FullPage(TBitmap& page) {
+// A page of the book as the layout draws it, in four bits, or reduced to one bit as the page
+// handler reduces a page it shows.
+void FullPage(TBitmap& page, bool oneBit = true) {
     const std::string text = MakeBook(4000);
     TTxt2Bmp cnv;
     cnv.SetColor(clWhite);
     cnv.Font().SetColor(clBlack);
     cnv.GeneratePage(text, 1, page);
+    if (!oneBit) return;
     page.SetPixelFormat(TPixelFormat::pf1bit);
     page.Mask(clWhite);
 }
@@ -42,6 +45,19 @@ BENCHMARK(BM_PackPage)
     ->Arg(static_cast<int>(ByteOrder::hMsb))
     ->Arg(static_cast<int>(ByteOrder::hLsb))
     ->Arg(static_cast<int>(ByteOrder::vLsb));
+
+// A one-file book packs the four-bit page straight away.
+void BM_PackFourBitPage(benchmark::State& state) {
+    TBitmap page;
+    FullPage(page, false);
+    std::vector<std::uint8_t> out(PackedPageBytes(page.Width(), page.Height(), ByteOrder::hMsb));
+    for (auto _ : state) {
+        PackPage(page, ByteOrder::hMsb, true, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+BENCHMARK(BM_PackFourBitPage);
 
 void BM_EncodePage(benchmark::State& state) {
     TBitmap page;

@@ -1,6 +1,5 @@
 #include "cli/Batch.h"
 
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 
 #include "cli/Converter.h"
 #include "core/base/Exceptions.h"
+#include "core/base/Processors.h"
 #include "core/pages/PageFile.h"
 
 namespace {
@@ -37,9 +37,7 @@ Batch::Batch(ConvertOptions options, std::string outputDir, int jobs)
     : options_(std::move(options)), outputDir_(std::move(outputDir)), jobs_(std::max(jobs, 1)) {}
 
 int Batch::DefaultJobs() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
-    return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+    return UsableProcessors();
 }
 
 Batch::Outcome Batch::ConvertOne(const ShelfBook& book, const std::function<bool()>& stopRequested,

@@ -111,6 +111,21 @@ std::uint8_t TBitmap::IndexOf(TColor color) const {
     return best;
 }
 
+bool TBitmap::MaskKeepsBrushAsPaper(TColor transparentColor) const {
+    if (format_ != TPixelFormat::pf4bit) return false;
+    // A page has two kinds of pixel, the brush's and all others: both go through the very
+    // steps on an image of two pixels with this one's colours.
+    TBitmap probe;
+    probe.Resize(2, 1);
+    probe.Canvas().Brush().Color = canvas_->Brush().Color;
+    probe.Canvas().Font().SetColor(canvas_->Font().Color());
+    const std::uint8_t background = IndexOf(canvas_->Brush().Color);
+    probe.pixels_ = {background, static_cast<std::uint8_t>(background == 0 ? 1 : 0)};
+    probe.SetPixelFormat(TPixelFormat::pf1bit);
+    probe.Mask(transparentColor);
+    return probe.pixels_[0] == 1 && probe.pixels_[1] == 0;
+}
+
 void TBitmap::Mask(TColor transparentColor) {
     const TColor target = palette_[IndexOf(transparentColor)];
     // A byte table: this runs over every pixel of every page of a run.

@@ -61,6 +61,10 @@ public:
 
     // Makes the image monochrome: pixels of the given colour white, all others black.
     void Mask(TColor transparentColor);
+    // Whether SetPixelFormat(pf1bit) and then Mask(transparentColor) would leave as paper (1)
+    // exactly the pixels of the canvas brush colour, and every other pixel as ink (0): what they
+    // do to a four-bit page whose ink and paper differ. False for a one-bit image.
+    bool MaskKeepsBrushAsPaper(TColor transparentColor) const;
 
 private:
     std::size_t Offset(int x, int y) const {

@@ -14,7 +14,8 @@ class TBitmap;
 class BookFile {
 public:
     virtual ~BookFile() = default;
-    // Every page of a book has the size of the first one.
+    // Every page of a book has the size of the first one. A four-bit page's paper is its
+    // canvas brush colour, as PackPage reads it.
     virtual void AddPage(const TBitmap& page) = 0;
     virtual void Commit() = 0;
     virtual const std::string& Path() const = 0;

@@ -47,14 +47,28 @@ void PageFileHandler::ProcessPendingInput() {
     lastInput_ = std::chrono::steady_clock::now();
 }
 
+bool PageFileHandler::MaskKeepsBrushAsPaper(const TBitmap& bmp, TColor paper) {
+    if (bmp.PixelFormat() != TPixelFormat::pf4bit) return false;
+    const MaskColours colours{bmp.Canvas().Brush().Color, bmp.Canvas().Font().Color(), paper};
+    if (!maskKept_ || maskKept_->first != colours)
+        maskKept_.emplace(colours, bmp.MaskKeepsBrushAsPaper(paper));
+    return maskKept_->second;
+}
+
 void PageFileHandler::HandlePage(TTxt2Bmp&, std::int64_t numPage, int percentText, TBitmap& bmp) {
     if (sinks_.progress) sinks_.progress(percentText);
     ProcessPendingInput();
     if (sinks_.stopRequested && sinks_.stopRequested()) throw EAbort();
 
     bmp.SetHandleType(TBitmapHandleType::bmDIB);
-    bmp.SetPixelFormat(TPixelFormat::pf1bit);
-    bmp.Mask(bmp.Canvas().Brush().Color);
+    const TColor paper = bmp.Canvas().Brush().Color;
+    // A one-file book only packs its pages, and the packer reads ink and paper from a four-bit
+    // page as well: when nobody shows the page and the one-bit mask would keep the brush's
+    // pixels as paper, the page goes in as it is, which spares a pass over all its pixels.
+    if (!(IsOneFileFormat(output_.format) && !sinks_.preview && MaskKeepsBrushAsPaper(bmp, paper))) {
+        bmp.SetPixelFormat(TPixelFormat::pf1bit);
+        bmp.Mask(paper);
+    }
     bmp.SetTransparent(true);
     if (sinks_.preview) sinks_.preview(bmp);
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "core/gfx/Color.h"
 #include "core/pages/OutputOptions.h"
 
 class BookFile;
@@ -37,7 +40,9 @@ public:
     // For one page, in this order: progress; pending input (before the first page, then once
     // about 1/60 s has passed since the last time); EAbort when a stop was asked for, so the
     // page is neither shown nor written; reduce to one bit with the canvas brush colour as
-    // the white background; transparent; preview; save under folder/prefixNNNNN.bmp.
+    // the white background (a page of a one-file book that nobody is shown may go in with its
+    // four bits, when they read as the same ink and paper); transparent; preview; save under
+    // folder/prefixNNNNN.bmp.
     // Throws EFCreateError or EWriteError when the file cannot be written. Per-page files go
     // to folder/[FFFF/]prefixNNNNN.ext, the subfolder made when its first page comes; pages of
     // a one-file format go into the book, which the save sink never sees.
@@ -52,8 +57,13 @@ public:
     const std::string& LastPath() const { return lastPath_; }
 
 private:
+    // The colours a page's mask depends on: brush, font, the colour made transparent.
+    using MaskColours = std::array<TColor, 3>;
+
     void ProcessPendingInput();
     BookFile& Book();
+    // TBitmap::MaskKeepsBrushAsPaper, worked out again only when the colours change.
+    bool MaskKeepsBrushAsPaper(const TBitmap& bmp, TColor paper);
 
     std::string prefix_;
     std::string folder_;
@@ -64,4 +74,5 @@ private:
     std::int64_t pagesWritten_ = 0;
     std::string lastPath_;
     std::optional<std::chrono::steady_clock::time_point> lastInput_;
+    std::optional<std::pair<MaskColours, bool>> maskKept_;
 };

@@ -14,24 +14,24 @@
 
 namespace {
 
-// A row of the page as bytes of 1 (paper) and 0 (ink). A one-bit page's rows already are.
+// The rows of a page as bytes of 1 (paper) and 0 (ink). A one-bit page's rows already are; a
+// four-bit page's paper is the index of its brush colour, and its rows are mapped one by one.
 class PaperRows {
 public:
     explicit PaperRows(const TBitmap& page)
         : page_(page),
           oneBit_(page.PixelFormat() == TPixelFormat::pf1bit),
-          mapped_(oneBit_ ? 0 : page.Width()) {
-        if (oneBit_) return;
-        paper_.fill(0);
-        paper_[page.IndexOf(page.Canvas().Brush().Color)] = 1;
-    }
+          paperValue_(oneBit_ ? 1 : page.IndexOf(page.Canvas().Brush().Color)) {}
 
     const std::uint8_t* Row(int y) {
         const std::uint8_t* pixels = page_.ScanLine(y);
         if (oneBit_) return pixels;
-        for (std::size_t x = 0; x < mapped_.size(); ++x) mapped_[x] = paper_[pixels[x]];
+        mapped_.resize(static_cast<std::size_t>(page_.Width()));
+        for (std::size_t x = 0; x < mapped_.size(); ++x) mapped_[x] = pixels[x] == paperValue_ ? 1 : 0;
         return mapped_.data();
     }
+    // The value a paper pixel has in the page's own rows.
+    std::uint8_t PaperValue() const { return paperValue_; }
     // How far a row may be read past its end: a one-bit page's rows lie one after another.
     const std::uint8_t* End() const {
         if (oneBit_) return page_.ScanLine(0) + static_cast<std::size_t>(page_.Width()) * page_.Height();
@@ -41,7 +41,7 @@ public:
 private:
     const TBitmap& page_;
     bool oneBit_;
-    std::array<std::uint8_t, 256> paper_{};
+    std::uint8_t paperValue_;
     std::vector<std::uint8_t> mapped_;
 };
 
@@ -64,24 +64,52 @@ std::uint8_t PackLsbFirst(const std::uint8_t* bytes) {
 
 #if defined(FOLIMAR_PACK_AVX2)
 // Thirty-two pixels at a time where the processor has AVX2 (as good as every x86-64 machine of
-// the last ten years): each byte's bit 0 moved to its top bit and gathered by movemask, which
-// puts the leftmost pixel in the low bit, as h-lsb wants; for h-msb the pixels of each byte are
-// put in reverse order first. Returns how many pixels it packed.
-__attribute__((target("avx2"))) int PackRowAvx2(const std::uint8_t* row, int width, bool msbFirst,
-                                                std::uint32_t flip, std::uint8_t* out) {
+// the last ten years): each byte compared with the paper's value and the results gathered by
+// movemask, which puts the leftmost pixel in the low bit, as h-lsb wants; for h-msb the pixels
+// of each byte are put in reverse order first. It reads a page's own pixels, of one bit or four,
+// so no row is mapped first, and packs the whole page in one call. A row's last pixels are read
+// 32 at once too where the page goes on after them (their bits are masked off); only the last
+// row's are copied out first.
+__attribute__((target("avx2"), always_inline)) inline std::uint32_t PaperBits(__m256i chunk, __m256i paper,
+                                                                              bool msbFirst,
+                                                                              std::uint32_t flip) {
     const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,  //
                                              7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
-    int x = 0;
-    for (; x + 32 <= width; x += 32) {
-        __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
-        if (msbFirst) pixels = _mm256_shuffle_epi8(pixels, reverse);
-        const std::uint32_t bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(
-                                       _mm256_slli_epi16(_mm256_and_si256(pixels, _mm256_set1_epi8(1)), 7))) ^
-                                   flip;
-        // x86 is little-endian: the low byte, pixels x to x + 7, comes first.
-        std::memcpy(out + x / 8, &bits, 4);
+    if (msbFirst) chunk = _mm256_shuffle_epi8(chunk, reverse);
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(chunk, paper))) ^ flip;
+}
+
+__attribute__((target("avx2"))) void PackRowsAvx2(const std::uint8_t* pixels, int width, int height,
+                                                  bool msbFirst, std::uint32_t flip, std::uint8_t paperValue,
+                                                  std::uint8_t tailMask, std::uint8_t* out) {
+    const __m256i paper = _mm256_set1_epi8(static_cast<char>(paperValue));
+    const std::size_t stride = static_cast<std::size_t>(width);
+    const std::size_t rowBytes = (stride + 7) / 8;
+    const std::uint8_t* end = pixels + stride * static_cast<std::size_t>(height);
+    const int rest = width % 32;
+    for (int y = 0; y < height; ++y, out += rowBytes) {
+        const std::uint8_t* row = pixels + stride * static_cast<std::size_t>(y);
+        int x = 0;
+        for (; x + 32 <= width; x += 32) {
+            const std::uint32_t bits = PaperBits(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x)), paper, msbFirst, flip);
+            // x86 is little-endian: the low byte, pixels x to x + 7, comes first.
+            std::memcpy(out + x / 8, &bits, 4);
+        }
+        if (rest == 0) continue;
+        __m256i chunk;
+        if (end - (row + x) >= 32) {
+            chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+        } else {
+            alignas(32) std::uint8_t last[32] = {};
+            std::memcpy(last, row + x, static_cast<std::size_t>(rest));
+            chunk = _mm256_load_si256(reinterpret_cast<const __m256i*>(last));
+        }
+        const std::uint32_t bits = PaperBits(chunk, paper, msbFirst, flip);
+        const std::size_t bytes = static_cast<std::size_t>(rest + 7) / 8;
+        std::memcpy(out + x / 8, &bits, bytes);
+        if (rest % 8 != 0) out[x / 8 + bytes - 1] &= tailMask;
     }
-    return x;
 }
 
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
@@ -120,14 +148,18 @@ void PackPage(const TBitmap& page, ByteOrder order, bool setBitIsInk, std::uint8
     const std::uint8_t tailMask = rest == 0  ? 0
                                   : msbFirst ? static_cast<std::uint8_t>(0xFF << (8 - rest))
                                              : static_cast<std::uint8_t>((1u << rest) - 1);
+#if defined(FOLIMAR_PACK_AVX2)
+    if (kHasAvx2) {
+        PackRowsAvx2(page.ScanLine(0), width, height, msbFirst, flip * 0x01010101u, rows.PaperValue(),
+                     tailMask, out);
+        return;
+    }
+#endif
     const std::size_t rowBytes = static_cast<std::size_t>(width + 7) / 8;
     const std::uint8_t* end = rows.End();
     for (int y = 0; y < height; ++y, out += rowBytes) {
-        const std::uint8_t* row = rows.Row(y);
         int x = 0;
-#if defined(FOLIMAR_PACK_AVX2)
-        if (kHasAvx2) x = PackRowAvx2(row, width, msbFirst, flip * 0x01010101u, out);
-#endif
+        const std::uint8_t* row = rows.Row(y);
         for (; x + 8 <= width; x += 8)
             out[x / 8] =
                 static_cast<std::uint8_t>((msbFirst ? PackMsbFirst(row + x) : PackLsbFirst(row + x)) ^ flip);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <thread>
 
+#include "core/base/Processors.h"
 #include "core/gfx/Canvas.h"
 #include "core/gfx/FontFace.h"
 #include "core/render/PairedRun.h"
@@ -535,7 +535,7 @@ void TTxt2Bmp::Execute() {
     // The lines are kept joined, so the text is joined once for the whole run; the loop bound
     // and the share done stay with the length taken here.
     const std::int64_t length = static_cast<std::int64_t>(text_.Text().size());
-    if (layoutAhead_ && length > 0 && std::thread::hardware_concurrency() > 1) {
+    if (layoutAhead_ && length > 0 && UsableProcessors() > 1) {
         PairedRun run(*this, text_.Text(), [&](std::int64_t numPage, std::int64_t next, TBitmap& bmp) {
             OnNewPage(*this, numPage,
                       static_cast<int>(std::clamp<std::int64_t>((next - 1) * 100 / length, 0, 100)), bmp);

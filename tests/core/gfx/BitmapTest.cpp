@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/gfx/Canvas.h"
 #include "support/PagePicture.h"
 
@@ -59,6 +61,43 @@ TEST_F(BitmapTest, OneBitKeepsBackgroundAndInkThenMaskMakesThemWhiteAndBlack) {
               ".#....\n"
               "..#...\n"
               "......\n");
+}
+
+// A packer may read a four-bit page as it is only where reducing it to one bit and masking it
+// would leave the brush's pixels, and only those, as paper.
+TEST_F(BitmapTest, MaskKeepsBrushAsPaperOnlyWhereTheMaskDoes) {
+    struct Case {
+        const char* name;
+        TColor brush;
+        TColor ink;
+        bool keeps;
+    };
+    const std::vector<Case> cases = {
+        {"black on white", clWhite, clBlack, true},
+        {"red on aqua", clAqua, clRed, true},
+        {"ink of the paper's colour: all paper", clWhite, clWhite, false},
+        {"ink of a colour that shows as the paper's", clWhite, 0xFEFEFE, false},
+        // Half way between black (the paper's nearest colour) and maroon (the ink): the mask
+        // takes the ink for the transparent colour and swaps the two.
+        {"a brush as near the ink as the paper", 0x000040, 0x000080, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBitmap page;
+        page.SetWidth(2);
+        page.SetHeight(1);
+        page.Canvas().Brush().Color = c.brush;
+        page.Canvas().Font().SetColor(c.ink);
+        page.SetPixel(0, 0, c.brush);
+        page.SetPixel(1, 0, c.ink == c.brush ? clBlack : c.ink);
+        EXPECT_EQ(page.MaskKeepsBrushAsPaper(c.brush), c.keeps);
+
+        page.SetPixelFormat(TPixelFormat::pf1bit);
+        page.Mask(c.brush);
+        const bool kept = page.ScanLine(0)[0] == 1 && page.ScanLine(0)[1] == 0;
+        EXPECT_EQ(kept, c.keeps) << "the mask itself";
+        EXPECT_FALSE(page.MaskKeepsBrushAsPaper(c.brush)) << "a one-bit image";
+    }
 }
 
 TEST_F(BitmapTest, ResizingKeepsTheSharedPixelsAndAssignKeepsTheCanvas) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/base/Exceptions.h"
+#include "core/pages/BookFile.h"
 #include "core/pages/OutputOptions.h"
 #include "core/pages/PageFile.h"
 #include "core/pages/PageFileHandler.h"
@@ -141,6 +142,39 @@ TEST_F(BookFile, RawHeaderAndPagesAtTheirStride) {
     const Bytes inverted = ReadBytes((Write("inverted", Format(PageFormat::raw, true)) / "Txt.bin").string());
     EXPECT_EQ(Bytes(inverted.begin(), inverted.begin() + 16),
               (Bytes{'F', 'L', 'M', 'R', 70, 0, 36, 0, 6, 0, 0, 0, (9 * 36) & 0xFF, 1, 0, 0x10}));
+}
+
+// A book's pages are packed from the four-bit page where that reads as the one-bit mask would:
+// whatever the colours, a book comes out as it does with its pages shown (and so reduced to
+// one bit) on the way.
+TEST_F(BookFile, BookPagesAreTheMaskedPagesWhateverTheColours) {
+    struct Case {
+        const char* name;
+        TColor paper;
+        TColor ink;
+    };
+    const std::vector<Case> cases = {
+        {"black on white", clWhite, clBlack},
+        {"red on aqua", clAqua, clRed},
+        {"ink of the paper's colour", clWhite, clWhite},
+        {"a paper as near the ink as its own colour", 0x000040, 0x000080},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cnv.SetColor(c.paper);
+        cnv.Font().SetColor(c.ink);
+        for (const PageFormat format : {PageFormat::raw, PageFormat::cbz}) {
+            const std::string name = std::string(FormatName(format)) + " " + c.name;
+            PageSinks shown;
+            int previews = 0;
+            shown.preview = [&previews](const TBitmap&) { ++previews; };
+            const fs::path withPreview = Write(name + " shown", Format(format), std::move(shown));
+            ASSERT_EQ(previews, 6);
+            const fs::path alone = Write(name, Format(format));
+            const std::string book = BookFileName("Txt", format);
+            EXPECT_EQ(ReadBytes((alone / book).string()), ReadBytes((withPreview / book).string())) << name;
+        }
+    }
 }
 
 TEST_F(BookFile, CHeaderCompilesAndHoldsTheRawBytes) {

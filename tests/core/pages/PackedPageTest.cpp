@@ -109,6 +109,55 @@ TEST_F(PackedPage, RowsPackedManyPixelsAtATime) {
     EXPECT_EQ(PackPage(row, ByteOrder::hMsb, false), (Bytes{0x7F, 0x7F, 0x3F, 0x77, 0x7F, 0x7F, 0x3F, 0x70}));
 }
 
+// Every width takes its own mix of whole blocks of pixels and pixels left over, and a row's
+// last pixels are read differently on the page's last row: each page size, in every order and
+// polarity, from a one-bit page and from the four-bit page the layout draws, packs as the
+// pixels say one by one.
+TEST(PackedPageSizes, EveryWidthPacksPixelByPixel) {
+    for (const int width : {1, 5, 8, 13, 31, 32, 33, 61, 64, 100, 131}) {
+        for (const int height : {1, 3, 9}) {
+            // Ink where a pattern that repeats neither every 8 nor every 32 pixels says.
+            const auto ink = [width](int x, int y) {
+                return (x * 7 + y * 3 + x / 5) % 11 < 4 || x == width - 1;
+            };
+            TBitmap oneBit;
+            TBitmap fourBit;
+            fourBit.SetWidth(width);
+            fourBit.SetHeight(height);
+            fourBit.Canvas().Brush().Color = clAqua;
+            std::vector<std::string> rows;
+            for (int y = 0; y < height; ++y) {
+                rows.emplace_back();
+                for (int x = 0; x < width; ++x) {
+                    rows.back() += ink(x, y) ? '#' : '.';
+                    fourBit.SetPixel(x, y, ink(x, y) ? clBlack : clAqua);
+                }
+            }
+            Draw(oneBit, rows);
+            for (const ByteOrder order : {ByteOrder::hMsb, ByteOrder::hLsb, ByteOrder::vLsb}) {
+                for (const bool setBitIsInk : {true, false}) {
+                    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + " " +
+                                 std::string(ByteOrderName(order)) + (setBitIsInk ? "" : " inverted"));
+                    Bytes expected(PackedPageBytes(width, height, order), 0);
+                    const std::size_t rowBytes = static_cast<std::size_t>(width + 7) / 8;
+                    for (int y = 0; y < height; ++y) {
+                        for (int x = 0; x < width; ++x) {
+                            if (ink(x, y) != setBitIsInk) continue;
+                            if (order == ByteOrder::vLsb)
+                                expected[static_cast<std::size_t>(y / 8 * width + x)] |= 1 << (y % 8);
+                            else
+                                expected[y * rowBytes + static_cast<std::size_t>(x / 8)] |=
+                                    order == ByteOrder::hMsb ? 0x80 >> (x % 8) : 1 << (x % 8);
+                        }
+                    }
+                    EXPECT_EQ(PackPage(oneBit, order, setBitIsInk), expected);
+                    EXPECT_EQ(PackPage(fourBit, order, setBitIsInk), expected);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(PackedPage, FourBitPageTakesTheBrushColourAsPaper) {
     TBitmap coloured;
     coloured.SetWidth(10);
