@@ -3,7 +3,8 @@
 #     window when GUI is ON) and sets $build to its folder;
 #   $work: a scratch folder, removed when the script ends;
 #   median, fastest: of the numbers on standard input, one a line;
-#   now, since START: wall-clock seconds, for timing a whole process.
+#   now, since START: wall-clock seconds, for timing a whole process;
+#   quiet_disk: writes out what earlier runs left in the page cache.
 # The machine may be shared, and other work only ever adds time, so the scripts compare the
 # fastest run of each side and show the medians beside them.
 
@@ -19,6 +20,9 @@ bench_build() {
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/folimar-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+
+# Writes out what earlier runs left in the page cache, so that no run pays for another's files.
+quiet_disk() { sync; }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 fastest() { sort -n | head -1; }

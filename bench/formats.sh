@@ -7,7 +7,9 @@
 # Also prints the bytes a page of every format (xbm, c and cbz once, untimed).
 # Usage: bench/formats.sh [RUNS]   (every side runs RUNS times, in turn; default 5)
 # The machine may be shared, and other work only ever adds time, so the fastest run of each
-# side is what is compared; the medians are shown beside them.
+# side is what is compared; the medians are shown beside them. Every side starts on a quiet
+# disk: the runs before it leave thousands of files to be written and deleted, and a one-file
+# book's fsync would otherwise wait for the file system to commit their work too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
@@ -24,6 +26,7 @@ for ((run = 0; run < runs; run++)); do
   for format in "${timed[@]}"; do
     rm -rf "$work/out"
     mkdir "$work/out"
+    quiet_disk
     start=$(now)
     "$convert" --quiet --format "$format" "$work/book.txt" "$work/out"
     times[$format]+="$(since "$start") "
@@ -34,6 +37,7 @@ for ((run = 0; run < runs; run++)); do
   done
   rm -rf "$work/floor"
   mkdir "$work/floor"
+  quiet_disk
   start=$(now)
   "$build/bench/floor_files" "$work/floor" "$pages" "$page_size"
   times[floor]+="$(since "$start") "

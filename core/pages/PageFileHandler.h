@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -57,8 +56,13 @@ public:
     const std::string& LastPath() const { return lastPath_; }
 
 private:
-    // The colours a page's mask depends on: brush, font, the colour made transparent.
-    using MaskColours = std::array<TColor, 3>;
+    // The colours a page's mask depends on.
+    struct MaskColours {
+        TColor brush;
+        TColor ink;
+        TColor transparent;
+        bool operator==(const MaskColours&) const = default;
+    };
 
     void ProcessPendingInput();
     BookFile& Book();

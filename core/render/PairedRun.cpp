@@ -52,6 +52,23 @@ void PairedRun::PassTurn(std::int64_t block) {
     changed_.notify_all();
 }
 
+void PairedRun::PublishEnd(std::int64_t block, std::int64_t next, const TTxt2Bmp::WordMemo& memo) {
+    // The memo of the Unicode layout counts characters of a window of the text that each thread
+    // moves on by itself: its ends are never shared.
+    if (params_.Unicode()) return;
+    const std::lock_guard lock(mutex_);
+    ends_[static_cast<std::size_t>(block % 2)] = BlockEnd{block, next, memo};
+}
+
+bool PairedRun::TakeEnd(std::int64_t block, std::int64_t& next, TTxt2Bmp::WordMemo& memo) {
+    const std::lock_guard lock(mutex_);
+    const BlockEnd& end = ends_[static_cast<std::size_t>(block % 2)];
+    if (end.block != block) return false;
+    next = end.next;
+    memo = end.memo;
+    return true;
+}
+
 void PairedRun::Fail(std::exception_ptr failure) {
     {
         const std::lock_guard lock(mutex_);
@@ -75,8 +92,11 @@ void PairedRun::Walk(int side) {
         std::int64_t start = 1;
         for (std::int64_t block = 0; start <= length; ++block) {
             if (block % 2 != side) {
-                for (std::int64_t k = 0; k < blockPages_ && start <= length; ++k)
+                // Once the other thread has laid its block out, its end is taken from there.
+                for (std::int64_t k = 0; k < blockPages_ && start <= length; ++k) {
+                    if (TakeEnd(block, start, state.memo)) break;
                     start = params_.SkipPage(text_, start, &state);
+                }
                 continue;
             }
             // A page is handed on as soon as it is drawn when the block's turn has come, while
@@ -103,6 +123,7 @@ void PairedRun::Walk(int side) {
                 for (; ourTurn && handed < laid; ++handed)
                     handler_(first + static_cast<std::int64_t>(handed), nexts[handed], pages[handed]);
             }
+            if (!failure) PublishEnd(block, start, state.memo);
             if (!ourTurn && !AwaitTurn(block)) return;
             for (; handed < laid; ++handed)
                 handler_(first + static_cast<std::int64_t>(handed), nexts[handed], pages[handed]);

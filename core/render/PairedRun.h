@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -19,8 +20,10 @@ class TBitmap;
 // over with TTxt2Bmp::SkipPage, which finds where a page ends without drawing it, so neither
 // thread ever waits for the other's layout, and a page is drawn and handed on by the same core
 // (a page drawn on one core and written from another costs its every byte moved between
-// them). Both threads walk every page from the first, so their pages are the very pages of a
-// run on one thread.
+// them). Once the other thread has laid its block out, the rest of the passing over is taken
+// from it: where the block ended and what its last page learnt about the word it stopped in.
+// Both threads walk every page from the first, so their pages are the very pages of a run on
+// one thread.
 //
 // The handler is called from either thread, in page order, never from two at once.
 class PairedRun {
@@ -43,7 +46,17 @@ private:
     // Waits until the block's turn; false when the run is stopping.
     bool AwaitTurn(std::int64_t block);
     void PassTurn(std::int64_t block);
+    // Where a block laid out ends, for the other thread, which passes over it.
+    void PublishEnd(std::int64_t block, std::int64_t next, const TTxt2Bmp::WordMemo& memo);
+    // Takes the end of a block once the other thread has laid it out; false until then.
+    bool TakeEnd(std::int64_t block, std::int64_t& next, TTxt2Bmp::WordMemo& memo);
     void Fail(std::exception_ptr failure);
+
+    struct BlockEnd {
+        std::int64_t block = -1;
+        std::int64_t next = 0;
+        TTxt2Bmp::WordMemo memo;
+    };
 
     TTxt2Bmp params_;
     std::string_view text_;
@@ -57,4 +70,6 @@ private:
     std::atomic<std::int64_t> turn_ = 0;
     bool stop_ = false;
     std::exception_ptr failure_;
+    // The last block each thread laid out, by the block's parity.
+    std::array<BlockEnd, 2> ends_;
 };

@@ -125,6 +125,30 @@ TEST_F(PairedRunTest, TwoThreadsGiveThePagesOfOne) {
     }
 }
 
+// A thread that passes over the other's block goes on from where that block ended, with the
+// memo of the word its last page stopped in: from a state that only holds that memo, every page
+// comes out as from the state that laid out every page before it.
+TEST_F(PairedRunTest, APageGoesOnFromTheMemoOfAnotherRun) {
+    const std::string longWord(300, 'x');
+    for (const bool wholeWords : {true, false}) {
+        SCOPED_TRACE(wholeWords ? "whole words" : "broken words");
+        cnv.SetWhollyWords(wholeWords);
+        SetLines({"ab " + longWord + ". cd " + longWord, "The quick brown fox " + longWord + " ef"});
+        const std::string& text = cnv.GetText().Text();
+        TTxt2Bmp::PageRunState walked;
+        TBitmap expected;
+        TBitmap page;
+        for (std::int64_t start = 1; start <= static_cast<std::int64_t>(text.size());) {
+            TTxt2Bmp::PageRunState handed;
+            handed.memo = walked.memo;
+            const std::int64_t next = cnv.RunPage(text, start, page, &handed);
+            ASSERT_EQ(next, cnv.RunPage(text, start, expected, &walked)) << "page at " << start;
+            ASSERT_EQ(PagePicture(page, clWhite), PagePicture(expected, clWhite)) << "page at " << start;
+            start = next;
+        }
+    }
+}
+
 // A handler's failure ends the run in whichever thread it comes: no page after it is handed on,
 // and Execute throws what the handler threw.
 TEST_F(PairedRunTest, FailingHandlerEndsTheRunOnEitherThread) {
