@@ -535,7 +535,9 @@ void TTxt2Bmp::Execute() {
     // The lines are kept joined, so the text is joined once for the whole run; the loop bound
     // and the share done stay with the length taken here.
     const std::int64_t length = static_cast<std::int64_t>(text_.Text().size());
-    if (layoutAhead_ && length > 0 && UsableProcessors() > 1) {
+    // The Unicode layout keeps to one thread: a second would hold a window of the text's
+    // characters of its own, and passing over a page there costs nearly what laying it out does.
+    if (layoutAhead_ && !unicode_ && length > 0 && UsableProcessors() > 1) {
         PairedRun run(*this, text_.Text(), [&](std::int64_t numPage, std::int64_t next, TBitmap& bmp) {
             OnNewPage(*this, numPage,
                       static_cast<int>(std::clamp<std::int64_t>((next - 1) * 100 / length, 0, 100)), bmp);

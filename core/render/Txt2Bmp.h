@@ -140,7 +140,8 @@ public:
     // Whether Execute shares the run with a second thread: the same pages, and OnNewPage still
     // raised page after page in order and never twice at once, but from either thread. Only for
     // a caller whose handler may run on another thread and whose text stays unchanged during
-    // the run; off by default, and on a machine of one core it changes nothing.
+    // the run; off by default. It changes nothing where the process has one processor, nor in
+    // the Unicode layout.
     bool LayoutAhead() const { return layoutAhead_; }
     void SetLayoutAhead(bool value) { layoutAhead_ = value; }
 

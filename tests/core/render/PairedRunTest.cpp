@@ -15,31 +15,44 @@ namespace {
 
 struct Page {
     std::int64_t number;
-    int percent;
+    std::int64_t next;
     std::string picture;
 
     bool operator==(const Page&) const = default;
 };
 
 void PrintTo(const Page& page, std::ostream* out) {
-    *out << "page " << page.number << " (" << page.percent << "%)\n" << page.picture;
+    *out << "page " << page.number << " (next at " << page.next << ")\n" << page.picture;
 }
 
-// Every page of a run as its handler sees it; the handler then does to the page what the page
-// handler does before writing it, so that a thread reusing its images meets that too.
-std::vector<Page> RunPages(TTxt2Bmp& cnv, bool shared) {
-    cnv.SetLayoutAhead(shared);
+// Every page of a run shared by two threads as its handler sees it; the handler then does to
+// the page what the page handler does before writing it, so that a thread reusing its images
+// meets that too.
+std::vector<Page> PairedPages(const TTxt2Bmp& cnv) {
     std::vector<Page> pages;
     std::atomic<int> handling = 0;
-    cnv.OnNewPage = [&](TTxt2Bmp&, std::int64_t numPage, int percentText, TBitmap& bmp) {
+    PairedRun run(cnv, cnv.GetText().Text(), [&](std::int64_t numPage, std::int64_t next, TBitmap& bmp) {
         EXPECT_EQ(handling.fetch_add(1), 0) << "two pages handled at once";
-        pages.push_back({numPage, percentText, PagePicture(bmp, clWhite)});
+        pages.push_back({numPage, next, PagePicture(bmp, clWhite)});
         bmp.SetPixelFormat(TPixelFormat::pf1bit);
         bmp.Mask(clWhite);
         bmp.SetTransparent(true);
         handling.fetch_sub(1);
-    };
-    cnv.Execute();
+    });
+    run.Run();
+    return pages;
+}
+
+// The pages of a run on one thread, page after page.
+std::vector<Page> RunPages(const TTxt2Bmp& cnv) {
+    const std::string& text = cnv.GetText().Text();
+    TTxt2Bmp::PageRunState state;
+    TBitmap bmp;
+    std::vector<Page> pages;
+    for (std::int64_t start = 1; start <= static_cast<std::int64_t>(text.size());) {
+        start = cnv.RunPage(text, start, bmp, &state);
+        pages.push_back({static_cast<std::int64_t>(pages.size()), start, PagePicture(bmp, clWhite)});
+    }
     return pages;
 }
 
@@ -73,6 +86,24 @@ protected:
 
     TTxt2Bmp cnv;
 };
+
+// Where Execute shares a run with a second thread, its pages are the pages of a run on one.
+TEST_F(PairedRunTest, ExecuteSharedGivesThePagesOfOneThread) {
+    SetLines(std::vector<std::string>(8, "The quick brown fox jumps over the lazy dog, again and again."));
+    const auto pages = [this](bool shared) {
+        std::vector<std::pair<int, std::string>> seen;
+        cnv.SetLayoutAhead(shared);
+        cnv.OnNewPage = [&seen](TTxt2Bmp&, std::int64_t numPage, int percentText, TBitmap& bmp) {
+            EXPECT_EQ(numPage, static_cast<std::int64_t>(seen.size()));
+            seen.emplace_back(percentText, PagePicture(bmp, clWhite));
+        };
+        cnv.Execute();
+        return seen;
+    };
+    const auto alone = pages(false);
+    ASSERT_GT(alone.size(), 40u);
+    EXPECT_EQ(pages(true), alone);
+}
 
 // A run shared by two threads hands on the very pages of a run on one thread, in order: for
 // every layout, including words longer than a page (carried from page to page), lines that
@@ -117,10 +148,10 @@ TEST_F(PairedRunTest, TwoThreadsGiveThePagesOfOne) {
         c.set(cnv);
         SetLines(c.lines);
 
-        const std::vector<Page> alone = RunPages(cnv, false);
+        const std::vector<Page> alone = RunPages(cnv);
         // Enough pages for each thread to take several turns.
         ASSERT_GT(alone.size(), 40u);
-        EXPECT_EQ(RunPages(cnv, true), alone);
+        EXPECT_EQ(PairedPages(cnv), alone);
         EXPECT_EQ(PageStarts(cnv, true), PageStarts(cnv, false));
     }
 }
@@ -150,19 +181,18 @@ TEST_F(PairedRunTest, APageGoesOnFromTheMemoOfAnotherRun) {
 }
 
 // A handler's failure ends the run in whichever thread it comes: no page after it is handed on,
-// and Execute throws what the handler threw.
+// and the run throws what the handler threw.
 TEST_F(PairedRunTest, FailingHandlerEndsTheRunOnEitherThread) {
     SetLines(std::vector<std::string>(6, "The quick brown fox jumps over the lazy dog, again and again."));
-    cnv.SetLayoutAhead(true);
     // Pages go in blocks of eight at this size: the first and last page of a block of each thread.
     for (const std::int64_t failing : {0, 7, 8, 15, 16, 30}) {
         SCOPED_TRACE("failing at page " + std::to_string(failing));
         std::vector<std::int64_t> handled;
-        cnv.OnNewPage = [&](TTxt2Bmp&, std::int64_t numPage, int, TBitmap&) {
+        PairedRun run(cnv, cnv.GetText().Text(), [&](std::int64_t numPage, std::int64_t, TBitmap&) {
             handled.push_back(numPage);
             if (numPage == failing) throw EAbort();
-        };
-        EXPECT_THROW(cnv.Execute(), EAbort);
+        });
+        EXPECT_THROW(run.Run(), EAbort);
         std::vector<std::int64_t> expected;
         for (std::int64_t page = 0; page <= failing; ++page) expected.push_back(page);
         EXPECT_EQ(handled, expected);
