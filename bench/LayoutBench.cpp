@@ -50,6 +50,23 @@ void BM_LayoutBook(benchmark::State& state) {
 
 BENCHMARK(BM_LayoutBook)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The same run shared by two threads, as folimar-convert lays out a one-file book (one thread
+// where the process may use only one processor). Wall-clock time: the second thread's work does
+// not show in the first one's processor time.
+void BM_LayoutBookPaired(benchmark::State& state) {
+    TTxt2Bmp cnv;
+    cnv.SetLineSpace(-4);
+    cnv.SetLayoutAhead(true);
+    RunBook(state, cnv);
+}
+
+BENCHMARK(BM_LayoutBookPaired)
+    ->Arg(1 << 20)
+    ->Arg(10 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+
 // The same books with every book option on: paragraphs, Russian hyphenation, justified lines.
 void BM_BookLayout(benchmark::State& state) {
     TTxt2Bmp cnv;
