@@ -69,7 +69,8 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
 
 void TBitmap::SetPixelFormat(TPixelFormat format, DiscardPixels) {
     if (format != TPixelFormat::pf4bit) return SetPixelFormat(format);
-    palette_ = StandardPaletteVector();
+    // In place: a run comes here for every page.
+    palette_.assign(StandardPalette().begin(), StandardPalette().end());
     format_ = format;
 }
 

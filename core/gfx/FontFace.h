@@ -62,7 +62,12 @@ public:
     int Descent() const { return descent_; }
     int CellHeight() const { return ascent_ + descent_; }
     int Advance(std::uint8_t ch) const { return advances_[ch]; }
-    virtual const GlyphImage& Glyph(std::uint8_t ch) const = 0;
+    // Rendered on first use; after that a look-up in a table, without a call, as it is made for
+    // every character of every page.
+    const GlyphImage& Glyph(std::uint8_t ch) const {
+        const GlyphImage* glyph = glyphs_[ch].get();
+        return glyph ? *glyph : *(glyphs_[ch] = std::make_unique<GlyphImage>(Render(ch)));
+    }
     // Whether the font has a glyph of its own for the byte (else it draws nothing or a stand-in).
     virtual bool HasGlyph(std::uint8_t ch) const = 0;
     // The file the face was loaded from, for messages and tests.
@@ -74,8 +79,13 @@ public:
     const FontRequest& Request() const { return request_; }
 
 protected:
+    virtual GlyphImage Render(std::uint8_t ch) const = 0;
+
     int ascent_ = 0;
     int descent_ = 0;
     std::array<int, 256> advances_{};
     FontRequest request_;
+
+private:
+    mutable std::array<std::unique_ptr<GlyphImage>, 256> glyphs_;
 };

@@ -359,12 +359,6 @@ std::optional<FreeTypeFace::Advance> FreeTypeFace::MeasureGlyph(FT_UInt index) c
     return advance;
 }
 
-const GlyphImage& FreeTypeFace::Glyph(std::uint8_t ch) const {
-    std::unique_ptr<GlyphImage>& glyph = glyphs_[ch];
-    if (!glyph) glyph = std::make_unique<GlyphImage>(Render(ch));
-    return *glyph;
-}
-
 bool FreeTypeFace::RenderChar(char32_t ch, GlyphImage& image, int& advance) const {
     if (!unicodeMap_) return false;
     const FT_UInt index = FT_Get_Char_Index(face_, static_cast<FT_ULong>(ch));

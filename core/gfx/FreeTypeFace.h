@@ -25,7 +25,6 @@ public:
     FreeTypeFace(const FreeTypeFace&) = delete;
     FreeTypeFace& operator=(const FreeTypeFace&) = delete;
 
-    const GlyphImage& Glyph(std::uint8_t ch) const override;
     bool HasGlyph(std::uint8_t ch) const override { return glyphIndex_[ch] != 0; }
     const std::string& FilePath() const override { return path_; }
     bool RenderChar(char32_t ch, GlyphImage& image, int& advance) const override;
@@ -51,7 +50,7 @@ private:
     void MapBytes(TFontCharset charset);
     void MeasureBytes();
     std::optional<Advance> MeasureGlyph(FT_UInt index) const;
-    GlyphImage Render(std::uint8_t ch) const;
+    GlyphImage Render(std::uint8_t ch) const override;
     GlyphImage RenderIndex(FT_UInt index, int advance) const;
     GlyphImage SlotImage() const;
 
@@ -68,5 +67,4 @@ private:
     Line strikeOut_;
     // Glyph index of every byte; 0 for bytes that draw nothing.
     std::array<FT_UInt, 256> glyphIndex_{};
-    mutable std::array<std::unique_ptr<GlyphImage>, 256> glyphs_;
 };
