@@ -14,8 +14,7 @@
 namespace {
 
 // Small enough to stay in the cache (and for its memory to be touched only once, which on
-// some virtual machines costs more than the writes); the disk is still handed a megabyte at a
-// time.
+// some virtual machines costs more than the writes); the disk is flushed a megabyte at a time.
 constexpr std::size_t kBufferSize = std::size_t{128} << 10;
 constexpr std::uint64_t kSyncStep = std::uint64_t{1} << 20;
 
@@ -54,6 +53,7 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::Discard() {
+    syncer_.reset();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
@@ -77,15 +77,12 @@ void AtomicFile::Flush() {
     }
     written_ += buffer_.size();
     buffer_.clear();
-#if defined(SYNC_FILE_RANGE_WRITE)
-    // Starts writing these bytes to the disk now, while the rest of the book is laid out, so
-    // that Commit's fsync waits for little more than the last of them. Only a hint: the fsync
-    // still decides.
+    // Flushed while the rest of the book is laid out, so that Commit's fsync waits for little
+    // more than the last step. Commit still decides.
     if (written_ - synced_ < kSyncStep) return;
-    ::sync_file_range(fd_, static_cast<off_t>(synced_), static_cast<off_t>(written_ - synced_),
-                      SYNC_FILE_RANGE_WRITE);
+    if (!syncer_) syncer_ = std::make_unique<FileSyncer>(fd_);
+    syncer_->Start();
     synced_ = written_;
-#endif
 }
 
 void AtomicFile::Write(const void* data, std::size_t size) {
@@ -116,6 +113,11 @@ void AtomicFile::WriteAt(std::uint64_t offset, const void* data, std::size_t siz
 void AtomicFile::Commit() {
     if (fd_ < 0) Fail(EBADF);
     Flush();
+    if (syncer_) {
+        const int error = syncer_->Finish();
+        syncer_.reset();
+        if (error != 0) Fail(error);
+    }
     // Durable before it replaces anything: after a crash the name holds the old book or the
     // whole new one.
     if (::fsync(fd_) != 0 && errno != EINVAL) Fail(errno);

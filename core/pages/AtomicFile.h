@@ -2,13 +2,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "core/pages/FileSyncer.h"
 
 // A whole-book file written safely: the bytes go to a temporary file beside the final one, in
 // the same folder, and only Commit renames it over the final name. Until then an earlier file of
 // that name stays as it was; a file never committed is removed, so a failed or stopped run
-// leaves neither a truncated book nor a stray temporary file.
+// leaves neither a truncated book nor a stray temporary file. A big file is flushed to the disk
+// a megabyte at a time while it is written (FileSyncer), so that Commit waits for little.
 // Errors name the final file and the reason: "Cannot create file PATH: reason" (EFCreateError)
 // and "Stream write error: PATH: reason" (EStreamError).
 class AtomicFile {
@@ -40,5 +44,6 @@ private:
     int fd_ = -1;
     std::vector<std::uint8_t> buffer_;
     std::uint64_t written_ = 0;
-    std::uint64_t synced_ = 0;  // bytes handed to the disk to write
+    std::uint64_t synced_ = 0;  // bytes whose flush has been asked for
+    std::unique_ptr<FileSyncer> syncer_;
 };
