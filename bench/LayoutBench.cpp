@@ -18,6 +18,11 @@
 
 namespace {
 
+// The book sizes every whole-book benchmark runs: 1 MB and 10 MB, timed in milliseconds.
+void BookSizes(benchmark::internal::Benchmark* bench) {
+    bench->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+}
+
 // Runs the whole text through cnv for every iteration and reports bytes a second and pages.
 void RunText(benchmark::State& state, TTxt2Bmp& cnv, const std::string& text) {
     TStringList book;
@@ -48,7 +53,7 @@ void BM_LayoutBook(benchmark::State& state) {
     RunBook(state, cnv);
 }
 
-BENCHMARK(BM_LayoutBook)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LayoutBook)->Apply(BookSizes);
 
 // The same run shared by two threads, as folimar-convert lays out a one-file book (one thread
 // where the process may use only one processor). Wall-clock time: the second thread's work does
@@ -60,12 +65,7 @@ void BM_LayoutBookPaired(benchmark::State& state) {
     RunBook(state, cnv);
 }
 
-BENCHMARK(BM_LayoutBookPaired)
-    ->Arg(1 << 20)
-    ->Arg(10 << 20)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0)
-    ->UseRealTime();
+BENCHMARK(BM_LayoutBookPaired)->Apply(BookSizes)->UseRealTime();
 
 // The same books with every book option on: paragraphs, Russian hyphenation, justified lines.
 void BM_BookLayout(benchmark::State& state) {
@@ -77,7 +77,7 @@ void BM_BookLayout(benchmark::State& state) {
     RunBook(state, cnv);
 }
 
-BENCHMARK(BM_BookLayout)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BookLayout)->Apply(BookSizes);
 
 // The same books as UTF-8 in the Unicode layout: every character through the glyph cache and
 // the line breaker. Bytes are the UTF-8 text's (Cyrillic letters take two).
@@ -91,7 +91,7 @@ void BM_UnicodeBook(benchmark::State& state) {
     RunText(state, cnv, text);
 }
 
-BENCHMARK(BM_UnicodeBook)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_UnicodeBook)->Apply(BookSizes);
 
 // Chinese prose in the WenQuanYi bitmap song at 12 pixels on a 100 x 125 page: sentences of
 // common ideographs with commas and full stops, paragraphs of a few sentences.
@@ -131,7 +131,7 @@ void BM_ChineseBook(benchmark::State& state) {
     RunText(state, cnv, text);
 }
 
-BENCHMARK(BM_ChineseBook)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ChineseBook)->Apply(BookSizes);
 
 // The whole page index of a book on its own thread: to be compared with BM_LayoutBook of the
 // same size (at most 1.2 times as long).
@@ -152,12 +152,7 @@ void BM_IndexBook(benchmark::State& state) {
     state.counters["pages"] = static_cast<double>(index.PagesKnown());
 }
 
-BENCHMARK(BM_IndexBook)
-    ->Arg(1 << 20)
-    ->Arg(10 << 20)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0)
-    ->UseRealTime();
+BENCHMARK(BM_IndexBook)->Apply(BookSizes)->UseRealTime();
 
 // Jumping to a page the index holds: one page's layout, wherever the page is.
 void BM_JumpToPage(benchmark::State& state) {

@@ -18,7 +18,6 @@
 
 #include "cli/Converter.h"
 #include "core/base/Exceptions.h"
-#include "core/base/Processors.h"
 #include "core/pages/PageFile.h"
 
 namespace {
@@ -35,10 +34,6 @@ struct Batch::Outcome {
 
 Batch::Batch(ConvertOptions options, std::string outputDir, int jobs)
     : options_(std::move(options)), outputDir_(std::move(outputDir)), jobs_(std::max(jobs, 1)) {}
-
-int Batch::DefaultJobs() {
-    return UsableProcessors();
-}
 
 Batch::Outcome Batch::ConvertOne(const ShelfBook& book, const std::function<bool()>& stopRequested,
                                  std::function<void(std::int64_t pages)> pagesWritten) const {

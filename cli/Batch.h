@@ -43,9 +43,6 @@ public:
 
     Summary Run(const std::vector<ShelfBook>& books, const Sinks& sinks);
 
-    // The default number of books at a time: the processors this process may run on.
-    static int DefaultJobs();
-
 private:
     struct Outcome;
     Outcome ConvertOne(const ShelfBook& book, const std::function<bool()>& stopRequested,

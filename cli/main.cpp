@@ -19,6 +19,7 @@
 #include "cli/TerminalProgress.h"
 #include "cli/UsageError.h"
 #include "core/base/Exceptions.h"
+#include "core/base/Processors.h"
 #include "core/base/TextFileCheck.h"
 #include "core/settings/SettingsStore.h"
 
@@ -128,7 +129,7 @@ int ConvertManyBooks(const ConvertOptions& options, const BatchOptions& batchOpt
         PrintError(failure.book + ": " + failure.message);
     };
     Batch batch(options, batchOptions.outputDir,
-                batchOptions.jobs > 0 ? batchOptions.jobs : Batch::DefaultJobs());
+                batchOptions.jobs > 0 ? batchOptions.jobs : UsableProcessors());
     Batch::Summary summary;
     try {
         summary = batch.Run(shelf.Books(), sinks);

@@ -68,6 +68,11 @@ public:
         const GlyphImage* glyph = glyphs_[ch].get();
         return glyph ? *glyph : *(glyphs_[ch] = std::make_unique<GlyphImage>(Render(ch)));
     }
+    // Renders every glyph now: a face shared with other threads must be, so that they only ever
+    // read it.
+    void RenderAllGlyphs() const {
+        for (int ch = 0; ch < 256; ++ch) Glyph(static_cast<std::uint8_t>(ch));
+    }
     // Whether the font has a glyph of its own for the byte (else it draws nothing or a stand-in).
     virtual bool HasGlyph(std::uint8_t ch) const = 0;
     // The file the face was loaded from, for messages and tests.

@@ -5,7 +5,6 @@
 #include "core/gfx/Bitmap.h"
 #include "core/gfx/FontFace.h"
 #include "core/text/StringList.h"
-#include "core/unicode/UnicodeGlyphs.h"
 
 PageIndex::PageIndex() = default;
 
@@ -18,8 +17,7 @@ void PageIndex::Start(std::shared_ptr<const TStrings> text, const TTxt2Bmp& para
     params_.AssignParams(params);
     // Glyphs are rendered on first use and faces are found through a shared cache: both happen
     // here, on the owner's thread, so the build only ever reads the face.
-    const FontFace& face = params_.Font().Face();
-    for (int ch = 0; ch < 256; ++ch) face.Glyph(static_cast<std::uint8_t>(ch));
+    params_.Font().Face().RenderAllGlyphs();
     text_ = std::move(text);
 
     {
@@ -47,11 +45,6 @@ void PageIndex::Build() {
         const std::string& text = text_->Text();
         const auto length = static_cast<std::int64_t>(text.size());
         TTxt2Bmp::PageRunState state;
-        // The Unicode layout renders glyphs of any character as it meets them, too many to
-        // render beforehand: the build renders them from a face of its own thread.
-        if (params_.Unicode())
-            state.glyphs =
-                UnicodeGlyphs::For(*FontFace::Find(params_.Font().Face().Request()), params_.Fallback());
         TBitmap bmp;
         std::int64_t start = 1;
         while (start <= length && !cancel_) {

@@ -7,7 +7,6 @@
 
 #include "core/gfx/Bitmap.h"
 #include "core/gfx/FontFace.h"
-#include "core/unicode/UnicodeGlyphs.h"
 
 namespace {
 
@@ -27,8 +26,7 @@ std::int64_t BlockPagesFor(int width, int height) {
 PairedRun::PairedRun(const TTxt2Bmp& params, std::string_view text, Handler handler)
     : text_(text), handler_(std::move(handler)), blockPages_(BlockPagesFor(params.Width(), params.Height())) {
     params_.AssignParams(params);
-    const FontFace& face = params_.Font().Face();
-    for (int ch = 0; ch < 256; ++ch) face.Glyph(static_cast<std::uint8_t>(ch));
+    params_.Font().Face().RenderAllGlyphs();
 }
 
 void PairedRun::Run() {
@@ -81,11 +79,6 @@ void PairedRun::Fail(std::exception_ptr failure) {
 void PairedRun::Walk(int side) {
     try {
         TTxt2Bmp::PageRunState state;
-        // The Unicode layout renders the glyphs of any character as it meets them, too many to
-        // render beforehand: the other thread renders them from a face of its own.
-        if (side == 1 && params_.Unicode())
-            state.glyphs =
-                UnicodeGlyphs::For(*FontFace::Find(params_.Font().Face().Request()), params_.Fallback());
         std::vector<TBitmap> pages(static_cast<std::size_t>(blockPages_));
         std::vector<std::int64_t> nexts(pages.size());
         const auto length = static_cast<std::int64_t>(text_.size());

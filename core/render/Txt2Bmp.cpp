@@ -478,8 +478,11 @@ std::int64_t TTxt2Bmp::RunPageInto(std::string_view text, std::int64_t start, TB
             run.book = MakeBookLayout(font_.Face(), text);
             run.laid = std::make_shared<LaidPage>();
         }
-        // A run on another thread is handed glyphs rendered beforehand.
-        if (unicode_ && !run.glyphs) run.glyphs = UnicodeGlyphs::For(font_.Face(), fallback_);
+        // The Unicode layout renders the glyphs of any character as it meets them, too many to
+        // render beforehand: always from the face this thread found, which on the thread that
+        // loaded font_'s face is that very face.
+        if (unicode_ && !run.glyphs)
+            run.glyphs = UnicodeGlyphs::For(*FontFace::Find(font_.Face().Request()), fallback_);
     }
     if (unicode_) {
         const auto from = static_cast<std::size_t>(std::clamp<std::int64_t>(start - 1, 0, std::ssize(text)));
@@ -535,12 +538,14 @@ void TTxt2Bmp::Execute() {
     // The lines are kept joined, so the text is joined once for the whole run; the loop bound
     // and the share done stay with the length taken here.
     const std::int64_t length = static_cast<std::int64_t>(text_.Text().size());
+    const auto shareDone = [length](std::int64_t next) {
+        return static_cast<int>(std::clamp<std::int64_t>((next - 1) * 100 / length, 0, 100));
+    };
     // The Unicode layout keeps to one thread: a second would hold a window of the text's
     // characters of its own, and passing over a page there costs nearly what laying it out does.
     if (layoutAhead_ && !unicode_ && length > 0 && UsableProcessors() > 1) {
         PairedRun run(*this, text_.Text(), [&](std::int64_t numPage, std::int64_t next, TBitmap& bmp) {
-            OnNewPage(*this, numPage,
-                      static_cast<int>(std::clamp<std::int64_t>((next - 1) * 100 / length, 0, 100)), bmp);
+            OnNewPage(*this, numPage, shareDone(next), bmp);
         });
         run.Run();
         return;
@@ -561,8 +566,7 @@ void TTxt2Bmp::Execute() {
             textVersion = text_.ChangeCount();
         }
         const std::int64_t next = RunPage(text_.Text(), j, bmp, &state);
-        const int percentText = static_cast<int>(std::clamp<std::int64_t>((next - 1) * 100 / length, 0, 100));
-        OnNewPage(*this, numPage, percentText, bmp);
+        OnNewPage(*this, numPage, shareDone(next), bmp);
         ++numPage;
         j = next;
     }

@@ -17,6 +17,7 @@ constexpr std::string_view kLineBreak = "\r\n";
 
 // What the lines of a text come to: the size of their joined form and their count.
 struct JoinedShape {
+    std::size_t end = 0;  // the characters before the first NUL, the only ones that count
     std::size_t size = 0;
     std::size_t lines = 0;
     bool carriageReturns = false;  // whether a CR comes before the end
@@ -24,7 +25,8 @@ struct JoinedShape {
 
 JoinedShape ShapeOf(std::string_view text) {
     JoinedShape shape;
-    const std::size_t end = std::min(text.find('\0'), text.size());
+    shape.end = std::min(text.find('\0'), text.size());
+    const std::size_t end = shape.end;
     if (std::memchr(text.data(), '\r', end) == nullptr) {
         // Only LFs break lines, as in most texts: counted by the library's vector code, not
         // byte by byte.
@@ -113,7 +115,7 @@ void TStrings::TakeText(std::string&& text) {
     }
     // Every piece of the text becomes at least as long as it was (a character stays one byte,
     // a break becomes CR LF), so filling from the back never overwrites what is still unread.
-    std::size_t in = std::min(text.find('\0'), text.size());
+    std::size_t in = shape.end;
     text.resize(shape.size);
     std::size_t out = shape.size;
     const auto putBreak = [&] {

@@ -56,17 +56,16 @@ std::vector<Page> RunPages(const TTxt2Bmp& cnv) {
     return pages;
 }
 
-// Where every page starts, found by laying each page out, or by only measuring it.
-std::vector<std::int64_t> PageStarts(const TTxt2Bmp& cnv, bool measureOnly) {
+// Where every page after the first starts, found by only measuring each page.
+std::vector<std::int64_t> MeasuredNexts(const TTxt2Bmp& cnv) {
     const std::string& text = cnv.GetText().Text();
     TTxt2Bmp::PageRunState state;
-    TBitmap bmp;
-    std::vector<std::int64_t> starts;
+    std::vector<std::int64_t> nexts;
     for (std::int64_t start = 1; start <= static_cast<std::int64_t>(text.size());) {
-        starts.push_back(start);
-        start = measureOnly ? cnv.SkipPage(text, start, &state) : cnv.RunPage(text, start, bmp, &state);
+        start = cnv.SkipPage(text, start, &state);
+        nexts.push_back(start);
     }
-    return starts;
+    return nexts;
 }
 
 class PairedRunTest : public ::testing::Test {
@@ -152,7 +151,9 @@ TEST_F(PairedRunTest, TwoThreadsGiveThePagesOfOne) {
         // Enough pages for each thread to take several turns.
         ASSERT_GT(alone.size(), 40u);
         EXPECT_EQ(PairedPages(cnv), alone);
-        EXPECT_EQ(PageStarts(cnv, true), PageStarts(cnv, false));
+        std::vector<std::int64_t> nexts;
+        for (const Page& page : alone) nexts.push_back(page.next);
+        EXPECT_EQ(MeasuredNexts(cnv), nexts);
     }
 }
 
