@@ -32,11 +32,6 @@ public:
     }
     // The value a paper pixel has in the page's own rows.
     std::uint8_t PaperValue() const { return paperValue_; }
-    // How far a row may be read past its end: a one-bit page's rows lie one after another.
-    const std::uint8_t* End() const {
-        if (oneBit_) return page_.ScanLine(0) + static_cast<std::size_t>(page_.Width()) * page_.Height();
-        return mapped_.data() + mapped_.size();
-    }
 
 private:
     const TBitmap& page_;
@@ -156,7 +151,6 @@ void PackPage(const TBitmap& page, ByteOrder order, bool setBitIsInk, std::uint8
     }
 #endif
     const std::size_t rowBytes = static_cast<std::size_t>(width + 7) / 8;
-    const std::uint8_t* end = rows.End();
     for (int y = 0; y < height; ++y, out += rowBytes) {
         int x = 0;
         const std::uint8_t* row = rows.Row(y);
@@ -164,15 +158,9 @@ void PackPage(const TBitmap& page, ByteOrder order, bool setBitIsInk, std::uint8
             out[x / 8] =
                 static_cast<std::uint8_t>((msbFirst ? PackMsbFirst(row + x) : PackLsbFirst(row + x)) ^ flip);
         if (rest == 0) continue;
-        // Eight bytes at once where the row's end is followed by more of the page (their
-        // pixels are masked off); else bit by bit, as a copy into eight bytes read back as one
-        // word would stall on the store.
+        // Bit by bit: a copy into eight bytes read back as one word would stall on the store.
         unsigned tail = 0;
-        if (end - row >= x + 8) {
-            tail = msbFirst ? PackMsbFirst(row + x) : PackLsbFirst(row + x);
-        } else {
-            for (int i = 0; i < rest; ++i) tail |= (row[x + i] & 1u) << (msbFirst ? 7 - i : i);
-        }
+        for (int i = 0; i < rest; ++i) tail |= (row[x + i] & 1u) << (msbFirst ? 7 - i : i);
         out[x / 8] = static_cast<std::uint8_t>((tail ^ flip) & tailMask);
     }
 }
