@@ -104,8 +104,6 @@ void PairedRun::Walk(int side) {
             while (laid < pages.size() && start <= length) {
                 TBitmap& page = pages[laid];
                 try {
-                    page.SetTransparent(false);
-                    page.SetHandleType(TBitmapHandleType::bmDIB);
                     start = params_.RunPage(text_, start, page, &state);
                 } catch (...) {
                     failure = std::current_exception();

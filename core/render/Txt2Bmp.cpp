@@ -461,6 +461,10 @@ std::int64_t TTxt2Bmp::PlainPage(Source& source, std::int64_t start, const FontF
 
 std::int64_t TTxt2Bmp::RunPage(std::string_view text, std::int64_t start, TBitmap& bmp,
                                PageRunState* state) const {
+    // A run may hand one image from page to page: whatever its handler did to it, it comes as
+    // a new image would, opaque and device-independent.
+    bmp.SetTransparent(false);
+    bmp.SetHandleType(TBitmapHandleType::bmDIB);
     return RunPageInto(text, start, &bmp, state);
 }
 
@@ -558,8 +562,6 @@ void TTxt2Bmp::Execute() {
     // a new image would be (opaque, a device-independent bitmap).
     TBitmap bmp;
     for (std::int64_t j = 1; j <= length;) {
-        bmp.SetTransparent(false);
-        bmp.SetHandleType(TBitmapHandleType::bmDIB);
         if (text_.ChangeCount() != textVersion) {
             state.memo = WordMemo{};
             state.units.reset();

@@ -129,7 +129,8 @@ public:
         bool started = false;
     };
     // Lays out the page of a run that starts at position start (from 1) into bmp, exactly as
-    // Execute does, and returns where the next page starts. state may be null.
+    // Execute does (bmp comes opaque and device-independent, as a new image), and returns where
+    // the next page starts. state may be null.
     std::int64_t RunPage(std::string_view text, std::int64_t start, TBitmap& bmp, PageRunState* state) const;
     // Where the next page starts after the page of a run that starts at start, as RunPage finds
     // it, without drawing anything.
