@@ -27,16 +27,11 @@ if [ "${1:-}" = "--check" ]; then
   cp translations/folimar_ru.ts "$scratch/folimar_ru.ts"
   gather_window "$scratch/folimar_ru.ts"
   "$lconvert" -i "$scratch/folimar_ru.ts" -o "$scratch/window.po" 2>/dev/null
-  msgattrib --only-fuzzy --no-wrap "$scratch/window.po" -o "$scratch/window-fuzzy.po" 2>/dev/null || true
   status=0
-  # msgcmp fails for a message the catalogue lacks or leaves untranslated or fuzzy.
+  # msgcmp fails for a message the catalogue lacks, or leaves untranslated or fuzzy.
   msgcmp translations/ru.po "$scratch/folimar.pot" || status=1
-  msgattrib --untranslated --no-obsolete "$scratch/window.po" -o "$scratch/untranslated.po"
-  if grep -q '^msgid "[^"]' "$scratch/untranslated.po"; then
-    echo "translations/folimar_ru.ts: texts of the window without a Russian wording:" >&2
-    grep '^msgid "[^"]' "$scratch/untranslated.po" >&2
-    status=1
-  fi
+  # The window's file against its own texts: fails for any left unfinished or empty.
+  msgcmp "$scratch/window.po" "$scratch/window.po" || status=1
   exit $status
 fi
 
