@@ -77,7 +77,7 @@ void ConvertOptions::Declare(CLI::App& app) {
                            ->excludes(pagesOption);
     app.add_flag("--check", check,
                  "Print how the text reads, the characters the font cannot draw and the page count; "
-                 "no OUTPUT_DIR. Exit status 1 when some character cannot be drawn")
+                 "no OUTPUT_DIR. Exit status 1 when some character cannot be drawn or the book cannot be read")
         ->excludes(pagesOption)
         ->excludes(showOption)
         ->excludes(unicodeOption);
