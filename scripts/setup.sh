@@ -13,6 +13,8 @@ folimar_packages=(
   # Typography, page encoders, book readers and Unicode layout.
   libhyphen-dev hyphen-ru hyphen-en-us libpng-dev libdeflate-dev libzip-dev libxml2-dev libicu-dev
   fonts-unifont xfonts-wqy
+  # Pictures in books: covers and illustrations.
+  libjpeg62-turbo-dev libgif-dev
   # Whole-program window tests on a real X server, Qt's own translations, packaging.
   xvfb openbox xdotool x11-utils qt6-translations-l10n help2man lintian dpkg-dev file
   # Real readers that tests check written files with.
