@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/i18n/Tr.h"
+
 // The exception family of the program. Every error that reaches a user travels as one of these,
 // carrying the exact text the front end shows; each front end catches them in one place.
 class Exception : public std::runtime_error {
@@ -14,7 +16,7 @@ public:
 // The silent abort: a stop asked for by the user. Front ends drop it without a word.
 class EAbort : public Exception {
 public:
-    EAbort() : Exception("Operation aborted") {}
+    EAbort() : Exception(Tr("Operation aborted")) {}
 };
 
 class EStreamError : public Exception {
@@ -24,22 +26,22 @@ public:
 
 class EFCreateError : public EStreamError {
 public:
-    explicit EFCreateError(const std::string& path) : EStreamError("Cannot create file " + path) {}
+    explicit EFCreateError(const std::string& path) : EStreamError(Tr("Cannot create file %1", {path})) {}
 };
 
 class EFOpenError : public EStreamError {
 public:
-    explicit EFOpenError(const std::string& path) : EStreamError("Cannot open file " + path) {}
+    explicit EFOpenError(const std::string& path) : EStreamError(Tr("Cannot open file %1", {path})) {}
 };
 
 class EWriteError : public EStreamError {
 public:
-    EWriteError() : EStreamError("Stream write error") {}
+    EWriteError() : EStreamError(Tr("Stream write error")) {}
 };
 
 class EReadError : public EStreamError {
 public:
-    EReadError() : EStreamError("Stream read error") {}
+    EReadError() : EStreamError(Tr("Stream read error")) {}
 };
 
 class EOutOfResources : public Exception {

@@ -7,6 +7,7 @@
 #include "core/books/ParagraphWriter.h"
 #include "core/books/XmlDocument.h"
 #include "core/books/ZipArchive.h"
+#include "core/i18n/Tr.h"
 #include "core/text/AsciiCase.h"
 
 namespace {
@@ -43,7 +44,7 @@ std::string ResolvePath(const std::string& folder, const std::string& reference,
     }
     // A path from the root of the file system is as far out as a path can climb.
     if (!decoded.empty() && decoded.front() == '/')
-        throw EBookError(book, "the path " + reference + " climbs out of the archive");
+        throw EBookError(book, Tr("the path %1 climbs out of the archive", {reference}));
     const std::string joined = folder + decoded;
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -52,7 +53,8 @@ std::string ResolvePath(const std::string& folder, const std::string& reference,
         if (end == std::string::npos) end = joined.size();
         const std::string part = joined.substr(start, end - start);
         if (part == "..") {
-            if (parts.empty()) throw EBookError(book, "the path " + reference + " climbs out of the archive");
+            if (parts.empty())
+                throw EBookError(book, Tr("the path %1 climbs out of the archive", {reference}));
             parts.pop_back();
         } else if (!part.empty() && part != ".") {
             parts.push_back(part);
@@ -71,7 +73,7 @@ std::string FolderOf(const std::string& path) {
 
 std::string PackagePath(ZipArchive& zip, const std::string& book) {
     const std::string containerName = "META-INF/container.xml";
-    if (!zip.Has(containerName)) throw EBookError(book, "the archive lacks " + containerName);
+    if (!zip.Has(containerName)) throw EBookError(book, Tr("the archive lacks %1", {containerName}));
     const std::string bytes = zip.Read(containerName);
     const XmlDocument container(bytes, XmlDocument::Syntax::Xml, book, containerName);
     std::string found;
@@ -83,7 +85,7 @@ std::string PackagePath(ZipArchive& zip, const std::string& book) {
             return true;
         },
         [](xmlNode*) {});
-    if (found.empty()) throw EBookError(book, containerName + " names no package document");
+    if (found.empty()) throw EBookError(book, Tr("%1 names no package document", {containerName}));
     return ResolvePath("", found, book);
 }
 
@@ -125,14 +127,14 @@ Package ReadPackage(ZipArchive& zip, const std::string& book) {
     for (const std::string& id : itemRefs) {
         const auto item = manifest.find(id);
         if (item == manifest.end())
-            throw EBookError(book, "the spine names the item " + id + ", which the manifest lacks");
+            throw EBookError(book, Tr("the spine names the item %1, which the manifest lacks", {id}));
         // Pictures and other documents without text in the spine are passed over.
         const std::string& type = item->second.second;
         if (!type.empty() && type.find("html") == std::string::npos) continue;
         package.spine.push_back(ResolvePath(folder, item->second.first, book));
     }
     if (package.spine.empty())
-        throw EBookError(book, "the package document " + path + " names no documents to read");
+        throw EBookError(book, Tr("the package document %1 names no documents to read", {path}));
     return package;
 }
 
@@ -188,7 +190,7 @@ Book ReadEpub(std::string_view zipBytes, const std::string& book, bool chapterBr
     writer.SetTitle(false);
     for (const std::string& member : package.spine) {
         if (ZipArchive::IsSafeName(member) && !zip.Has(member))
-            throw EBookError(book, "the spine names " + member + ", which the archive lacks");
+            throw EBookError(book, Tr("the spine names %1, which the archive lacks", {member}));
         const std::string bytes = zip.Read(member);
         writer.StartChapter();
         ReadDocument(bytes, book, member, writer);

@@ -12,6 +12,7 @@
 #include "core/books/ParagraphWriter.h"
 #include "core/books/XmlDocument.h"
 #include "core/books/XmlStream.h"
+#include "core/i18n/Tr.h"
 
 namespace {
 
@@ -39,8 +40,7 @@ public:
         const bool afterStanza = !open_.empty() && open_.back().lastChild == "stanza";
         open_.push_back({std::string(name), {}});
         if (open_.size() == 1) {
-            if (name != "FictionBook")
-                refusal_ = "the root element is " + std::string(name) + ", not FictionBook";
+            if (name != "FictionBook") refusal_ = Tr("the root element is %1, not FictionBook", {name});
             return;
         }
         if (skipped_ > 0 || description_ > 0) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/books/BookError.h"
+#include "core/i18n/Tr.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ struct ZipFileClose {
 };
 
 std::string Megabytes(std::uint64_t bytes) {
-    return std::to_string(bytes >> 20) + " MB";
+    return Tr("%1 MB", {std::to_string(bytes >> 20)});
 }
 
 }  // namespace
@@ -31,8 +32,8 @@ ZipArchive::ZipArchive(std::string_view bytes, const std::string& book) : book_(
         const std::string what = zip_error_strerror(&error);
         zip_error_fini(&error);
         // A zip cut short loses its directory and looks like no zip at all, but its start tells.
-        if (notZip && bytes.substr(0, 2) != "PK") throw EBookError(book_, "not a zip archive");
-        throw EBookError(book_, "the zip archive is damaged: " + what);
+        if (notZip && bytes.substr(0, 2) != "PK") throw EBookError(book_, Tr("not a zip archive"));
+        throw EBookError(book_, Tr("the zip archive is damaged: %1", {what}));
     }
     zip_error_fini(&error);
 }
@@ -68,22 +69,23 @@ bool ZipArchive::IsSafeName(std::string_view name) {
 }
 
 std::string ZipArchive::Read(const std::string& name) {
-    if (!IsSafeName(name)) throw EBookError(book_, "the path " + name + " climbs out of the archive");
+    if (!IsSafeName(name)) throw EBookError(book_, Tr("the path %1 climbs out of the archive", {name}));
     zip_int64_t index = zip_name_locate(zip_, name.c_str(), ZIP_FL_ENC_GUESS);
     // Names that differ from the files only in case are common in books made by hand.
     if (index < 0) index = zip_name_locate(zip_, name.c_str(), ZIP_FL_ENC_GUESS | ZIP_FL_NOCASE);
-    if (index < 0) throw EBookError(book_, "the archive lacks " + name);
+    if (index < 0) throw EBookError(book_, Tr("the archive lacks %1", {name}));
     const auto at = static_cast<zip_uint64_t>(index);
     const std::uint64_t room = std::min(kMemberLimit, kTotalLimit - taken_);
-    const std::string tooLarge = name + " expands past " + Megabytes(kMemberLimit) + " for one member or " +
-                                 Megabytes(kTotalLimit) + " for the whole book";
+    const std::string tooLarge = Tr("%1 expands past %2 for one member or %3 for the whole book",
+                                    {name, Megabytes(kMemberLimit), Megabytes(kTotalLimit)});
 
     zip_stat_t info;
     zip_stat_init(&info);
     if (zip_stat_index(zip_, at, 0, &info) == 0 && (info.valid & ZIP_STAT_SIZE) != 0 && info.size > room)
         throw EBookError(book_, tooLarge);
     const std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen_index(zip_, at, 0));
-    if (!file) throw EBookError(book_, "the zip archive is damaged: " + name + ": " + zip_strerror(zip_));
+    if (!file)
+        throw EBookError(book_, Tr("the zip archive is damaged: %1", {name + ": " + zip_strerror(zip_)}));
 
     std::string bytes;
     if ((info.valid & ZIP_STAT_SIZE) != 0) bytes.reserve(info.size);
@@ -91,8 +93,8 @@ std::string ZipArchive::Read(const std::string& name) {
     for (;;) {
         const zip_int64_t n = zip_fread(file.get(), chunk, sizeof chunk);
         if (n < 0)
-            throw EBookError(book_,
-                             "the zip archive is damaged: " + name + ": " + zip_file_strerror(file.get()));
+            throw EBookError(
+                book_, Tr("the zip archive is damaged: %1", {name + ": " + zip_file_strerror(file.get())}));
         if (n == 0) break;
         // The size in the directory may lie; what counts is what comes out.
         if (bytes.size() + static_cast<std::uint64_t>(n) > room) throw EBookError(book_, tooLarge);

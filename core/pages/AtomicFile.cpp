@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/base/Exceptions.h"
+#include "core/i18n/Tr.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr std::size_t kBufferSize = std::size_t{128} << 10;
 constexpr std::uint64_t kSyncStep = std::uint64_t{1} << 20;
 
 std::string Reason(int error) {
-    return std::strerror(error);
+    return ErrorText(error);
 }
 
 }  // namespace
@@ -63,7 +64,7 @@ void AtomicFile::Discard() {
 
 void AtomicFile::Fail(int error) {
     Discard();
-    throw EStreamError("Stream write error: " + path_ + ": " + Reason(error));
+    throw EStreamError(Tr("Stream write error: %1: %2", {path_, Reason(error)}));
 }
 
 void AtomicFile::Flush() {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/base/Exceptions.h"
+#include "core/i18n/Tr.h"
 #include "core/preview/PageIndex.h"
 #include "core/preview/UnicodeTextCheck.h"
 #include "core/text/StringList.h"
@@ -15,11 +16,11 @@
 namespace {
 
 void CheckBookFile(const std::string& path) {
-    if (path.empty()) throw Exception("Текстовый файл не указан");
+    if (path.empty()) throw Exception(Tr("No text file given"));
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) throw Exception("Файл не найден: " + path);
-    if (S_ISDIR(info.st_mode)) throw Exception("Это папка, а не текстовый файл: " + path);
-    if (!S_ISREG(info.st_mode)) throw Exception("Это не обычный файл: " + path);
+    if (::stat(path.c_str(), &info) != 0) throw Exception(Tr("File not found: %1", {path}));
+    if (S_ISDIR(info.st_mode)) throw Exception(Tr("This is a folder, not a text file: %1", {path}));
+    if (!S_ISREG(info.st_mode)) throw Exception(Tr("This is not a regular file: %1", {path}));
 }
 
 }  // namespace
@@ -27,7 +28,7 @@ void CheckBookFile(const std::string& path) {
 std::string ReadBookStart(const std::string& path, std::size_t bytes) {
     CheckBookFile(path);
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw Exception("Файл не читается: " + path);
+    if (!in) throw Exception(Tr("The file cannot be read: %1", {path}));
     std::string start(bytes, '\0');
     in.read(start.data(), static_cast<std::streamsize>(bytes));
     start.resize(static_cast<std::size_t>(in.gcount()));
@@ -39,7 +40,7 @@ std::string ReadBookFile(const std::string& path) {
     try {
         return ReadTextFile(path);
     } catch (const EFOpenError&) {
-        throw Exception("Файл не читается: " + path);
+        throw Exception(Tr("The file cannot be read: %1", {path}));
     }
 }
 
@@ -62,9 +63,10 @@ std::vector<std::string> ViewedBook::Report(const PageIndex& index) const {
     if (loaded.kind == BookKind::Text) return report;
     // A book's text is UTF-8 whatever its file held: how it "reads" says nothing to a reader.
     report.erase(report.begin());
-    const std::vector<std::string> head = {std::string(BookKindName(loaded.kind)) + " book",
-                                           "Title: " + (loaded.title.empty() ? "(none)" : loaded.title),
-                                           "Author: " + (loaded.author.empty() ? "(none)" : loaded.author)};
+    const std::string none = Tr("(none)");
+    const std::vector<std::string> head = {TrC("book kind", "%1 book", {BookKindName(loaded.kind)}),
+                                           Tr("Title: %1", {loaded.title.empty() ? none : loaded.title}),
+                                           Tr("Author: %1", {loaded.author.empty() ? none : loaded.author})};
     report.insert(report.begin(), head.begin(), head.end());
     return report;
 }
@@ -76,7 +78,7 @@ ViewedBook LoadViewedBook(const std::string& path, const std::string& encoding, 
     try {
         book = LoadBook(path, options);
     } catch (const EFOpenError&) {
-        throw Exception("Файл не читается: " + path);
+        throw Exception(Tr("The file cannot be read: %1", {path}));
     }
     ViewedBook viewed;
     if (!book) {

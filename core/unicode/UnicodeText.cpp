@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/base/Exceptions.h"
+#include "core/i18n/Tr.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ bool UnicodeText::IsMark(char32_t ch) {
 
 UnicodeText::UnicodeText(std::string_view text, std::size_t first, std::size_t end)
     : text_(text.substr(first, end - first)), first_(first) {
-    if (text_.size() >= kLongestText) throw Exception("The text is too long for the Unicode layout");
+    if (text_.size() >= kLongestText) throw Exception(Tr("The text is too long for the Unicode layout"));
     // Room for a character a byte; pages never written to cost no memory.
     units_.reserve(text_.size());
     offset_.reserve(text_.size() + 1);
