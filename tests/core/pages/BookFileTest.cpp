@@ -164,7 +164,8 @@ TEST(DeviceProfiles, EveryDeviceWritesThePixelWhereItsScreenReadsIt) {
         int bit;
         bool set;
     };
-    // One-file books after their 16-byte header; BMP pages bottom row first after 62 bytes.
+    // Raw books after their 16-byte header; BMP pages bottom row first after 62 bytes; XTC
+    // books' first page at 248, after its own 22-byte header.
     const std::vector<Case> cases = {
         {"ssd1306-128x64", 16 + 1, 1, true},        {"ssd1306-128x32", 16 + 1, 1, true},
         {"sh1106-128x64", 16 + 1, 1, true},         {"nokia5110", 16 + 1, 1, true},
@@ -172,6 +173,7 @@ TEST(DeviceProfiles, EveryDeviceWritesThePixelWhereItsScreenReadsIt) {
         {"epaper-200x200", 16 + 25, 6, false},      {"epaper-250x122", 16 + 32, 6, false},
         {"epaper-296x128", 16 + 37, 6, false},      {"phone-128x160", 62 + 158 * 16, 6, false},
         {"phone-176x220", 62 + 218 * 24, 6, false}, {"window", 62 + 123 * 16, 6, false},
+        {"xteink-x4", 248 + 22 + 60, 6, false},     {"xteink-x3", 248 + 22 + 66, 6, false},
     };
     ScratchDir dir;
     TTxt2Bmp sender;
