@@ -15,6 +15,7 @@
 #include "cli/BookShelf.h"
 #include "cli/ConvertOptions.h"
 #include "cli/Converter.h"
+#include "cli/ParseErrorText.h"
 #include "cli/StoredSettingsOptions.h"
 #include "cli/TerminalProgress.h"
 #include "cli/UsageError.h"
@@ -47,6 +48,19 @@ void CatchInterrupts() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
+
+// The words CLI11 puts into --help around the options' own descriptions.
+void WordHelpLabels(CLI::FormatterBase& formatter) {
+    formatter.label("Usage", Tr("Usage"));
+    formatter.label("OPTIONS", Tr("OPTIONS"));
+    formatter.label("Positionals", Tr("Positionals"));
+    formatter.label("REQUIRED", Tr("REQUIRED"));
+    formatter.label("Excludes", Tr("Excludes"));
+    formatter.label("Needs", Tr("Needs"));
+    formatter.label("TEXT", Tr("TEXT"));
+    formatter.label("INT", Tr("INT"));
+    formatter.label("UINT", Tr("UINT"));
 }
 
 void PrintError(const std::string& message) {
@@ -188,20 +202,24 @@ int main(int argc, char** argv) {
     }
     ConvertOptions options;
     BatchOptions batchOptions;
-    CLI::App app("Turns plain text files into numbered one-bit pages for small screens.", kProgram);
-    app.set_version_flag("--version", std::string(kProgram) + " " + FOLIMAR_VERSION);
+    CLI::App app(Tr("Turns plain text files into numbered one-bit pages for small screens."), kProgram);
+    app.option_defaults()->group(Tr("Options"));
+    app.set_help_flag("-h,--help", Tr("Print this help message and exit"));
+    app.set_version_flag("--version", std::string(kProgram) + " " + FOLIMAR_VERSION,
+                         Tr("Display program version information and exit"));
     std::string language;
     app.add_option("--lang", language, Tr("the language of every message: ru or en (default: the locale's)"))
         ->check(CLI::IsMember({"ru", "en"}));
     batchOptions.Declare(app);
     options.Declare(app);
+    WordHelpLabels(*app.get_formatter());
     try {
         app.parse(argc, argv);
         // --show and --check look at one book and write nothing: they need no output folder.
         if (options.show < 0 && !options.check) batchOptions.TakeOutputDir();
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
-        PrintError(std::string(e.what()) + " (see --help)");
+        PrintError(Tr("%1 (see --help)", {ParseErrorText(e.what())}));
         return kBadUsage;
     }
     if (options.useSettings) {

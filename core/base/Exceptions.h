@@ -27,6 +27,10 @@ public:
 class EFCreateError : public EStreamError {
 public:
     explicit EFCreateError(const std::string& path) : EStreamError(Tr("Cannot create file %1", {path})) {}
+    // With the system's reason: one message of its own, so that no language is mixed into the
+    // design's bare wording, which the Russian window keeps as it is.
+    EFCreateError(const std::string& path, const std::string& reason)
+        : EStreamError(Tr("Cannot create file %1: %2", {path, reason})) {}
 };
 
 class EFOpenError : public EStreamError {

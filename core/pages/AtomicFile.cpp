@@ -44,7 +44,7 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
     if (fd_ < 0) {
         const int error = errno;
         tempPath_.clear();
-        throw EFCreateError(path_ + ": " + Reason(error));
+        throw EFCreateError(path_, Reason(error));
     }
     buffer_.reserve(kBufferSize);
 }
@@ -128,7 +128,7 @@ void AtomicFile::Commit() {
     if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
         const int error = errno;
         Discard();
-        throw EFCreateError(path_ + ": " + Reason(error));
+        throw EFCreateError(path_, Reason(error));
     }
     tempPath_.clear();
 }

@@ -621,8 +621,8 @@ TEST_F(MainFormTest, ConvertsABookAndNamesABrokenOne) {
     QTest::mouseClick(form->BtConvert, Qt::LeftButton);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
-              QString::fromStdString("Cannot read the book " + (dir / "broken.fb2").string() +
-                                     ": broken XML at line 2: Opening and ending tag mismatch: p line 2 "
+              QString::fromStdString("Не удаётся прочитать книгу " + (dir / "broken.fb2").string() +
+                                     ": ошибка XML в строке 2: Opening and ending tag mismatch: p line 2 "
                                      "and body."));
     EXPECT_TRUE(FilesIn(Out()).empty());
     EXPECT_TRUE(form->PProgress->isHidden());

@@ -325,7 +325,7 @@ TEST_F(OutputGroupTest, AOneFileBookThatCannotBePutInPlaceIsNamedAndLeavesNoTemp
     fs::create_directory(dir / "out" / "Txt.cbz");
     Convert();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "Cannot create file " + (dir / "out" / "Txt.cbz").string() + ": Is a directory.");
+    EXPECT_EQ(boxes[0], "Не удаётся создать файл " + (dir / "out" / "Txt.cbz").string() + ": Это папка.");
     EXPECT_EQ(FilesUnder(dir / "out"), std::vector<std::string>{});
     EXPECT_TRUE(fs::is_directory(dir / "out" / "Txt.cbz"));
     EXPECT_TRUE(form->PProgress->isHidden());
