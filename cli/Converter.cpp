@@ -97,10 +97,5 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     }
     pagesWritten_ = !oneFile ? writer.Written() : bookWritten ? handler.PagesWritten() : 0;
     if (!failure) return pagesWritten_;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const EWriteError& e) {
-        // The message alone does not say which file; on a command line it has to.
-        throw Exception(e.Message() + ": " + writer.FailedPath());
-    }
+    std::rethrow_exception(failure);
 }

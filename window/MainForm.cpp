@@ -124,8 +124,10 @@ void TForm1::CreateControls() {
     EdDir->setGeometry(9, 72, 481, 21);
     EdFile = Named(new TFilenameEdit(this), "EdFile");
     EdFile->setGeometry(9, 32, 481, 21);
-    EdFile->SetFilter(
-        QStringLiteral("Текстовые файлы|*.txt|Книги FictionBook|*.fb2;*.fb2.zip|Книги EPUB|*.epub"));
+    // Every kind the program reads first, whatever the field names; then each kind alone.
+    EdFile->SetFilter(QStringLiteral(
+        "Книги|*.txt;*.fb2;*.fb2.zip;*.epub|Текстовые файлы|*.txt|Книги FictionBook|*.fb2;*.fb2.zip|"
+        "Книги EPUB|*.epub|Все файлы|*"));
     Label1 = Named(MakeLabel(QStringLiteral("Текстовой файл"), this, 9, 16), "Label1");
     Label2 = Named(MakeLabel(QStringLiteral("Каталог для выходных файлов:"), this, 9, 56), "Label2");
 
@@ -394,6 +396,8 @@ void TForm1::RunConversion(const std::string& fileName) {
         throw;
     }
 
+    // A text of no characters (or one that a NUL ends at once) makes no page: nothing to run.
+    const bool empty = Cnv.GetText().Text().empty();
     std::exception_ptr failure;
     try {
         for (QWidget* control : LockedControls()) control->setEnabled(false);
@@ -405,13 +409,15 @@ void TForm1::RunConversion(const std::string& fileName) {
         sinks.preview = [this](const TBitmap& page) { Img->SetPicture(page); };
         pageHandler_ = std::make_unique<PageFileHandler>(LocalPath(EdPref->text()), LocalPath(EdDir->Text()),
                                                          std::move(sinks), output);
-        Cnv.Execute();
-        // A one-file book goes in place only now; a stop or an error above leaves none.
-        pageHandler_->Finish();
-        // The last page may start well before the end of the text; a run that got through all
-        // of it shows the bar full before the window goes back to idle.
-        ProgressBar->setValue(100);
-        ProgressBar->repaint();
+        if (!empty) {
+            Cnv.Execute();
+            // A one-file book goes in place only now; a stop or an error above leaves none.
+            pageHandler_->Finish();
+            // The last page may start well before the end of the text; a run that got through
+            // all of it shows the bar full before the window goes back to idle.
+            ProgressBar->setValue(100);
+            ProgressBar->repaint();
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -429,7 +435,13 @@ void TForm1::RunConversion(const std::string& fileName) {
     }
     BtConvert->setText(QStringLiteral("Конвертировать"));
 
-    if (failure) Application.HandleException(failure);
+    if (failure) {
+        Application.HandleException(failure);
+    } else if (empty) {
+        Application.MessageBox(QStringLiteral("Файл пуст, страниц нет: ") +
+                                   QFile::decodeName(QByteArray::fromStdString(fileName)),
+                               Application.Title(), MB_OK | MB_ICONINFORMATION);
+    }
     if (closeWhenIdle_) {
         closeWhenIdle_ = false;
         close();
