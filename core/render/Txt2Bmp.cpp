@@ -183,6 +183,16 @@ void TTxt2Bmp::SetJustify(bool value) {
     ChangePreview();
 }
 
+void TTxt2Bmp::SetWidows(int value) {
+    style_.widows = value;
+    ChangePreview();
+}
+
+void TTxt2Bmp::SetOrphans(int value) {
+    style_.orphans = value;
+    ChangePreview();
+}
+
 void TTxt2Bmp::SetHyphenation(const std::string& value) {
     style_.hyphenator = value.empty() ? nullptr : Hyphenator::Load(value);
     hyphenation_ = value;
@@ -533,6 +543,7 @@ bool TTxt2Bmp::SameParams(const TTxt2Bmp& other) const {
            a.Pitch() == b.Pitch() && a.Color() == b.Color() && style_.paragraphs == other.style_.paragraphs &&
            style_.indent == other.style_.indent && style_.paragraphGap == other.style_.paragraphGap &&
            style_.justify == other.style_.justify && style_.hyphenator == other.style_.hyphenator &&
+           style_.widows == other.style_.widows && style_.orphans == other.style_.orphans &&
            chapterBreaks_ == other.chapterBreaks_ && unicode_ == other.unicode_ &&
            fallback_ == other.fallback_;
 }
