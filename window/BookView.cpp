@@ -42,11 +42,6 @@ const struct {
 } kEncodings[] = {{"auto", "Авто"},     {"utf-8", "UTF-8"}, {"cp1251", "cp1251"},
                   {"koi8-r", "KOI8-R"}, {"cp866", "cp866"}, {kUnicodeChoice, "Юникод"}};
 
-bool SameFont(const TFont& a, const TFont& b) {
-    return a.Name() == b.Name() && a.Height() == b.Height() && a.Style() == b.Style() &&
-           a.Charset() == b.Charset() && a.Pitch() == b.Pitch();
-}
-
 }  // namespace
 
 PageCanvas::PageCanvas(QWidget* parent) : QWidget(parent) {
@@ -188,16 +183,11 @@ bool BookView::Settled() const {
 }
 
 void BookView::TakeParams() {
-    seen_.AssignParams(*source_.params);
-    params_.AssignParams(seen_);
+    seen_ = source_.params->Params();
+    params_ = seen_;
     // The Unicode layout is the view's own choice of reading, not one of the main window's.
-    if (const bool unicode = ChoiceOfEncoding(encoding_).mode == TextMode::Unicode;
-        unicode != params_.Unicode())
-        params_.SetUnicode(unicode);
-    if (!viewed_) return;
-    if (const ParagraphMode mode = ParagraphModeFor(viewed_->loaded, params_.Paragraphs());
-        mode != params_.Paragraphs())
-        params_.SetParagraphs(mode);
+    params_.unicode = ChoiceOfEncoding(encoding_).mode == TextMode::Unicode;
+    if (viewed_) params_.paragraphs = ParagraphModeFor(viewed_->loaded, params_.paragraphs);
 }
 
 void BookView::Follow() {
@@ -231,13 +221,13 @@ void BookView::Follow() {
         TakeLoaded();
         return;
     }
-    if (!busy && !seen_.SameParams(*source_.params)) {
+    if (!busy && seen_ != source_.params->Params()) {
         if (!anchor_) anchor_ = place_;
         if (!anchor_ && lines_ && page_ < index_.PagesKnown()) anchor_ = index_.PageStart(page_);
         // Another font or character set reads the text anew: the check and the code page depend
         // on it; so do a book's chapter breaks.
-        if (!SameFont(params_.Font(), source_.params->Font()) || !lines_ ||
-            seen_.ChapterBreaks() != source_.params->ChapterBreaks()) {
+        if (params_.font != source_.params->Font() || !lines_ ||
+            seen_.chapterBreaks != source_.params->ChapterBreaks()) {
             StartLoading();
             return;
         }
@@ -292,7 +282,7 @@ void BookView::StartLoading() {
     TFont font;
     int codePage = 0;
     try {
-        font.Assign(params_.Font());
+        font.Assign(params_.font);
         font.Face();  // found here: the face cache belongs to this thread
         codePage = CodePageForCharset(font.Charset());
         CodePageTable(codePage);
@@ -318,7 +308,7 @@ void BookView::StartLoading() {
         return lines;
     });
     BookOptions options;
-    options.chapterBreaks = params_.ChapterBreaks();
+    options.chapterBreaks = params_.chapterBreaks;
     options.mode = choice.mode;
     loading_ = std::async(
         std::launch::async, [file = fileName_, encoding = choice.encoding, codePage, font, options] {
@@ -340,7 +330,7 @@ void BookView::ShowFirstPage() {
     if (!start || reloadWanted_ || page_ != 0 || anchor_) return;
     const std::string& text = start->Text();
     TBitmap bmp;
-    const auto next = static_cast<std::size_t>(params_.RunPage(text, 1, bmp, nullptr));
+    const auto next = static_cast<std::size_t>(PageLayout(params_).RunPage(text, 1, bmp, nullptr));
     // Exact only when the word the page stopped at ends inside the part read: a blank or a line
     // break must follow.
     if (next > text.size()) return;

@@ -40,8 +40,7 @@ namespace {
 
 // Height 0 asks for the default size, the one a new font starts with.
 constexpr long long kDefaultHeight = -11;
-// Larger sizes are drawn at this many pixels an em, so that no request can exhaust memory or
-// time; a page is at most 160 pixels anyway.
+// A page is at most 160 pixels high anyway.
 constexpr long long kMaxPixels = 1024;
 // Up to this em size the font's own hints give the crispest one-bit glyphs; above it the
 // auto-hinter does better on most fonts.
@@ -192,9 +191,16 @@ std::shared_ptr<const FreeTypeFace> FreeTypeFace::Load(const std::string& path, 
     return face;
 }
 
+long long FreeTypeFace::WantedHeight(int height) {
+    return height == 0 ? kDefaultHeight : height;
+}
+
+long long FreeTypeFace::DrawnPixels(long long pixels) {
+    return std::clamp(pixels, 1LL, kMaxPixels);
+}
+
 bool FreeTypeFace::SetSize(int height) {
-    // Widened first, so that negating INT_MIN cannot overflow.
-    const long long wanted = height == 0 ? kDefaultHeight : height;
+    const long long wanted = WantedHeight(height);
     if (FT_IS_SCALABLE(face_)) return SetPixelSize(wanted);
     bitmapFont_ = true;
     return face_->num_fixed_sizes > 0 && SelectStrike(wanted);
@@ -241,7 +247,7 @@ bool FreeTypeFace::SetPixelSize(long long height) {
         em = std::llround(static_cast<double>(height) * static_cast<double>(unitsPerEm) /
                           static_cast<double>(cellUnits));
     }
-    em = std::clamp(em, 1LL, kMaxPixels);
+    em = DrawnPixels(em);
     if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(em)) != 0) return false;
     emPixels_ = static_cast<int>(em);
 

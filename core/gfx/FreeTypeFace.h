@@ -25,6 +25,13 @@ public:
     FreeTypeFace(const FreeTypeFace&) = delete;
     FreeTypeFace& operator=(const FreeTypeFace&) = delete;
 
+    // The height a request's height stands for: the default size for 0, widened so that
+    // negating INT_MIN cannot overflow; negative, as a font's height is, for a character height.
+    static long long WantedHeight(int height);
+    // The pixels an em a size is drawn at: larger sizes are drawn at the largest, so that no
+    // request can exhaust memory or time.
+    static long long DrawnPixels(long long pixels);
+
     bool HasGlyph(std::uint8_t ch) const override { return glyphIndex_[ch] != 0; }
     const std::string& FilePath() const override { return path_; }
     bool RenderChar(char32_t ch, GlyphImage& image, int& advance) const override;

@@ -23,7 +23,7 @@ struct PageSinks {
     std::function<void()> processPendingInput;
     std::function<bool()> stopRequested;
     std::function<void(const TBitmap& page)> preview;
-    // Stores the reduced page under its path; empty: SavePageFile at once.
+    // Stores the reduced page under its path; empty: written at once in the output's format.
     std::function<void(const TBitmap& page, const std::string& path)> save;
 };
 
@@ -40,8 +40,7 @@ public:
     // about 1/60 s has passed since the last time); EAbort when a stop was asked for, so the
     // page is neither shown nor written; reduce to one bit with the canvas brush colour as
     // the white background (a page of a one-file book that nobody is shown may go in with its
-    // four bits, when they read as the same ink and paper); transparent; preview; save under
-    // folder/prefixNNNNN.bmp.
+    // four bits, when they read as the same ink and paper); transparent; preview; save.
     // Throws EFCreateError or EWriteError when the file cannot be written. Per-page files go
     // to folder/[FFFF/]prefixNNNNN.ext, the subfolder made when its first page comes; pages of
     // a one-file format go into the book, which the save sink never sees.

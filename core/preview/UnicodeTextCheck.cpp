@@ -12,6 +12,7 @@
 
 #include "core/text/Utf8.h"
 #include "core/unicode/UnicodeGlyphs.h"
+#include "core/unicode/UnicodeText.h"
 
 namespace {
 
@@ -62,11 +63,7 @@ TextCheck CheckUnicodeText(std::string_view utf8, TextReading reading, const Fon
     check.reading = reading;
     check.unicode = true;
     const std::shared_ptr<UnicodeGlyphs> glyphs = UnicodeGlyphs::For(face, fallback);
-    struct Seen {
-        const FontFace* from = nullptr;
-        bool counted = false;
-    };
-    std::map<char32_t, Seen> seen;
+    std::map<char32_t, const FontFace*> seen;           // which font draws each character met
     std::map<const FontFace*, std::size_t> fallbackAt;  // place in check.fallbacks
     std::vector<std::size_t> shownOf;                   // characters shown, by that place
     std::map<char32_t, std::size_t> missingAt;
@@ -76,15 +73,15 @@ TextCheck CheckUnicodeText(std::string_view utf8, TextReading reading, const Fon
         char32_t c = DecodeUtf8(utf8, i);
         if (c < 0x80) continue;
         // The layout draws a broken sequence as U+FFFD.
-        if (c == kBadUtf8) c = 0xFFFD;
+        if (c == kBadUtf8) c = UnicodeText::kReplacement;
         auto [entry, first] = seen.try_emplace(c);
         if (first) {
-            entry->second.from = glyphs->Get(c).from;
+            entry->second = glyphs->Get(c).from;
             UErrorCode error = U_ZERO_ERROR;
             const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &error);
             if (U_SUCCESS(error) && NeedsShaping(script)) scripts.insert(script);
         }
-        const FontFace* from = entry->second.from;
+        const FontFace* from = entry->second;
         if (from == &glyphs->Face()) continue;
         if (from == nullptr) {
             auto [place, added] = missingAt.try_emplace(c, check.missing.size());

@@ -34,12 +34,34 @@ std::string Joined(const std::vector<HyphenationLanguage>& languages) {
     return names.empty() ? "none" : names;
 }
 
-// The dictionary's encoding, as iconv knows it: its first line, without the byte order mark
-// some files carry and with the "microsoft-cp1251" spelling of older dictionaries.
-std::string IconvName(std::string name) {
-    if (name.rfind("microsoft-", 0) == 0) name = name.substr(10);
-    return name;
+// The dictionary's encoding, as iconv knows it: its first line, without the line end and the
+// byte order mark some files carry, and with the "microsoft-cp1251" spelling of older
+// dictionaries.
+std::string DictionaryEncoding(std::string firstLine) {
+    while (!firstLine.empty() && std::isspace(static_cast<unsigned char>(firstLine.back())))
+        firstLine.pop_back();
+    if (firstLine.rfind("\xEF\xBB\xBF", 0) == 0) firstLine = firstLine.substr(3);
+    if (firstLine.rfind("microsoft-", 0) == 0) firstLine = firstLine.substr(10);
+    return firstLine;
 }
+
+// The dictionaries of a folder, hyph_NAME.dic, in the folder's order; links to another
+// dictionary too when withLinks.
+std::vector<HyphenationLanguage> DictionaryFiles(const std::string& folder, bool withLinks) {
+    std::vector<HyphenationLanguage> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind("hyph_", 0) != 0 || entry.path().extension() != ".dic") continue;
+        if (!withLinks && entry.is_symlink(error)) continue;
+        files.push_back({file.substr(5, file.size() - 9), entry.path().string()});
+    }
+    return files;
+}
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
 
 bool IconvKnows(const std::string& encoding) {
     iconv_t cd = iconv_open(encoding.c_str(), "UTF-32LE");
@@ -56,14 +78,7 @@ locale_t UnicodeLocale() {
 }  // namespace
 
 std::vector<HyphenationLanguage> Hyphenator::InstalledLanguages(const std::string& folder) {
-    std::vector<HyphenationLanguage> languages;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        const std::string file = entry.path().filename().string();
-        if (file.rfind("hyph_", 0) != 0 || entry.path().extension() != ".dic") continue;
-        if (entry.is_symlink(error)) continue;
-        languages.push_back({file.substr(5, file.size() - 9), entry.path().string()});
-    }
+    std::vector<HyphenationLanguage> languages = DictionaryFiles(folder, false);
     std::sort(languages.begin(), languages.end(),
               [](const auto& a, const auto& b) { return a.name < b.name; });
     return languages;
@@ -99,16 +114,13 @@ std::string Hyphenator::Resolve(const std::string& languageOrPath, const std::st
         // The exact name first ("en" is a link to "en_US"), then any dictionary of the language,
         // preferring the country of the same name ("ru" gives "ru_RU").
         const std::string wanted = Normalized(languageOrPath);
-        std::error_code error;
         std::map<int, std::map<std::string, std::string>> found;  // by preference, then by name
         if (!wanted.empty()) {
-            for (const auto& entry : fs::directory_iterator(folder, error)) {
-                const std::string file = entry.path().filename().string();
-                if (file.rfind("hyph_", 0) != 0 || entry.path().extension() != ".dic") continue;
-                const std::string name = Normalized(file.substr(5, file.size() - 9));
-                if (name == wanted) found[0][name] = entry.path().string();
-                if (name == wanted + "_" + wanted) found[1][name] = entry.path().string();
-                if (name.rfind(wanted + "_", 0) == 0) found[2][name] = entry.path().string();
+            for (const auto& dictionary : DictionaryFiles(folder, true)) {
+                const std::string name = Normalized(dictionary.name);
+                if (name == wanted) found[0][name] = dictionary.path;
+                if (name == wanted + "_" + wanted) found[1][name] = dictionary.path;
+                if (name.rfind(wanted + "_", 0) == 0) found[2][name] = dictionary.path;
             }
         }
         if (!found.empty()) path = found.begin()->second.begin()->second;
@@ -126,35 +138,31 @@ std::string Hyphenator::Resolve(const std::string& languageOrPath, const std::st
 
 std::shared_ptr<const Hyphenator> Hyphenator::Read(const std::string& path) {
     std::error_code error;
-    FILE* file = fs::is_directory(path, error) ? nullptr : std::fopen(path.c_str(), "rb");
+    const std::unique_ptr<FILE, FileCloser> file(
+        fs::is_directory(path, error) ? nullptr : std::fopen(path.c_str(), "rb"));
     if (!file) throw Exception("Cannot read the hyphenation dictionary " + path);
     char first[128] = {};
-    const bool gotLine = std::fgets(first, sizeof first, file) != nullptr;
-    std::string encoding(first);
-    while (!encoding.empty() && std::isspace(static_cast<unsigned char>(encoding.back())))
-        encoding.pop_back();
-    if (encoding.rfind("\xEF\xBB\xBF", 0) == 0) encoding = encoding.substr(3);
-    encoding = IconvName(encoding);
-    if (!gotLine || encoding.empty() || !IconvKnows(encoding)) {
-        std::fclose(file);
+    const bool gotLine = std::fgets(first, sizeof first, file.get()) != nullptr;
+    const std::string encoding = DictionaryEncoding(first);
+    if (!gotLine || encoding.empty() || !IconvKnows(encoding))
         throw Exception("Not a hyphenation dictionary (no known encoding on its first line): " + path);
-    }
-    std::rewind(file);
-    HyphenDict* dict = hnj_hyphen_load_file(file);
-    std::fclose(file);
+    std::rewind(file.get());
+    DictPtr dict(hnj_hyphen_load_file(file.get()));
     if (!dict) throw Exception("Not a hyphenation dictionary: " + path);
-    return std::shared_ptr<const Hyphenator>(new Hyphenator(dict, path, encoding));
+    return std::shared_ptr<const Hyphenator>(new Hyphenator(std::move(dict), path, encoding));
 }
 
-Hyphenator::Hyphenator(HyphenDict* dict, std::string path, std::string encoding)
-    : dict_(dict), path_(std::move(path)), encoding_(std::move(encoding)) {
+void Hyphenator::DictFree::operator()(HyphenDict* dict) const {
+    hnj_hyphen_free(dict);
+}
+
+Hyphenator::Hyphenator(DictPtr dict, std::string path, std::string encoding)
+    : dict_(std::move(dict)), path_(std::move(path)), encoding_(std::move(encoding)) {
     leftMin_ = std::max<int>(2, dict_->lhmin);
     rightMin_ = std::max<int>(2, dict_->rhmin);
 }
 
-Hyphenator::~Hyphenator() {
-    hnj_hyphen_free(dict_);
-}
+Hyphenator::~Hyphenator() = default;
 
 const Hyphenator::CodePageMap& Hyphenator::MapFor(int codePage) const {
     std::lock_guard<std::mutex> lock(mapsLock_);
@@ -215,7 +223,7 @@ void Hyphenator::Points(std::string_view word, int codePage, std::vector<std::ui
         char** rep = nullptr;
         int* pos = nullptr;
         int* cut = nullptr;
-        const int failed = hnj_hyphen_hyphenate2(dict_, bytes.data(), static_cast<int>(bytes.size()),
+        const int failed = hnj_hyphen_hyphenate2(dict_.get(), bytes.data(), static_cast<int>(bytes.size()),
                                                  hyphens.data(), nullptr, &rep, &pos, &cut);
         if (rep) {
             for (std::size_t k = 0; k < bytes.size(); ++k) std::free(rep[k]);

@@ -49,13 +49,18 @@ private:
         std::array<std::string, 256> letters;  // the lower-case letter in the dictionary's encoding
     };
 
-    Hyphenator(_HyphenDict* dict, std::string path, std::string encoding);
+    struct DictFree {
+        void operator()(_HyphenDict* dict) const;
+    };
+    using DictPtr = std::unique_ptr<_HyphenDict, DictFree>;
+
+    Hyphenator(DictPtr dict, std::string path, std::string encoding);
     // The dictionary file of a language or path; Read loads it.
     static std::string Resolve(const std::string& languageOrPath, const std::string& folder);
     static std::shared_ptr<const Hyphenator> Read(const std::string& path);
     const CodePageMap& MapFor(int codePage) const;
 
-    _HyphenDict* dict_;
+    DictPtr dict_;
     std::string path_;
     std::string encoding_;
     int leftMin_ = 2;

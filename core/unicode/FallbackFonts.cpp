@@ -2,16 +2,13 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <algorithm>
-
 #include "core/gfx/FreeTypeFace.h"
 
 FallbackFonts::FallbackFonts(const FontFace& main) : request_(main.Request()), mainPath_(main.FilePath()) {
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr) return;
-    // Widened first, so that the height INT_MIN has a size too.
-    const long long height = request_.height;
-    const long long pixels = height == 0 ? 11 : std::clamp(height < 0 ? -height : height, 1LL, 1024LL);
+    const long long height = FreeTypeFace::WantedHeight(request_.height);
+    const long long pixels = FreeTypeFace::DrawnPixels(height < 0 ? -height : height);
     FcPatternAddDouble(pattern, FC_PIXEL_SIZE, static_cast<double>(pixels));
     FcPatternAddInteger(pattern, FC_WEIGHT,
                         (request_.style & fsBold) != 0 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);

@@ -1,22 +1,15 @@
 #include "core/unicode/UnicodeGlyphs.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <deque>
 
 #include "core/unicode/FallbackFonts.h"
+#include "core/unicode/UnicodeText.h"
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
 // Fonts used lately keep their glyphs, so a run that copies its font page after page keeps them.
 constexpr std::size_t kKeptSets = 8;
-
-bool IsMark(char32_t ch) {
-    const auto type = u_charType(static_cast<UChar32>(ch));
-    return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK;
-}
 
 }  // namespace
 
@@ -45,7 +38,7 @@ UnicodeGlyphs::~UnicodeGlyphs() = default;
 
 const CharGlyph& UnicodeGlyphs::Make(char32_t ch) {
     auto glyph = std::make_unique<CharGlyph>();
-    glyph->mark = IsMark(ch);
+    glyph->mark = UnicodeText::IsMark(ch);
     if (face_->RenderChar(ch, glyph->image, glyph->advance)) {
         glyph->from = face_.get();
     } else {
@@ -56,7 +49,7 @@ const CharGlyph& UnicodeGlyphs::Make(char32_t ch) {
             if (glyph->from != nullptr) glyph->image.top += face_->Ascent() - glyph->from->Ascent();
         }
         if (glyph->from == nullptr) {
-            if (ch == kReplacement) {
+            if (ch == UnicodeText::kReplacement) {
                 // A bad sequence stays visible even where no font has the replacement mark.
                 *glyph = Get('?');
             } else {

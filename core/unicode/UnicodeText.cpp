@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
 // No combining mark comes before the combining diacritical marks.
 constexpr char32_t kFirstMark = 0x300;
 constexpr std::size_t kLongestText = std::size_t{1} << 32;
@@ -20,11 +19,6 @@ constexpr std::size_t kLongestText = std::size_t{1} << 32;
 // break, or cut at the longest (a text of no line breaks).
 constexpr std::size_t kChunkUnits = 1 << 16;
 constexpr std::size_t kLongestChunk = 1 << 22;
-
-bool IsMark(char32_t ch) {
-    const auto type = u_charType(static_cast<UChar32>(ch));
-    return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK;
-}
 
 struct BreakIteratorDeleter {
     void operator()(UBreakIterator* iterator) const { ubrk_close(iterator); }
@@ -34,6 +28,11 @@ struct TextDeleter {
 };
 
 }  // namespace
+
+bool UnicodeText::IsMark(char32_t ch) {
+    const auto type = u_charType(static_cast<UChar32>(ch));
+    return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK;
+}
 
 UnicodeText::UnicodeText(std::string_view text, std::size_t first, std::size_t end)
     : text_(text.substr(first, end - first)), first_(first) {

@@ -11,6 +11,11 @@
 // start and end at byte positions. A bad sequence is one unit of U+FFFD.
 class UnicodeText {
 public:
+    // What a bad sequence reads as.
+    static constexpr char32_t kReplacement = 0xFFFD;
+    // Whether the character is a combining mark, drawn over the character before it.
+    static bool IsMark(char32_t ch);
+
     // The units of text[first, end); first and end are byte offsets into text. Throws
     // Exception for a stretch of 4 GiB or more.
     UnicodeText(std::string_view text, std::size_t first, std::size_t end);

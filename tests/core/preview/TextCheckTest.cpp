@@ -10,6 +10,7 @@
 #include "core/gfx/FontFace.h"
 #include "core/preview/PageIndex.h"
 #include "core/preview/UnicodeTextCheck.h"
+#include "core/render/Txt2Bmp.h"
 #include "core/text/StringList.h"
 #include "support/PagePicture.h"
 
@@ -77,7 +78,7 @@ TEST_F(TextCheckTest, ReportGivesThePageOfFirstUseAndThePageCount) {
     auto text = std::make_shared<TStringList>();
     text->SetText(bytes);
     PageIndex index;
-    index.Start(text, cnv);
+    index.Start(text, cnv.Params());
     index.WaitUntilDone();
     EXPECT_EQ(ReportLines(Check(bytes), index), (std::vector<std::string>{
                                                     "Read as 8-bit text, byte for byte",
