@@ -11,6 +11,7 @@
 #include "core/base/TextFileCheck.h"
 #include "core/books/BookLoader.h"
 #include "core/gfx/Font.h"
+#include "core/i18n/Tr.h"
 #include "core/pages/PageFileHandler.h"
 #include "core/render/Txt2Bmp.h"
 #include "core/text/CodePage.h"
@@ -38,9 +39,9 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     std::optional<PageList> listed;
     if (options_.pages) listed = PageList::Parse(*options_.pages);
     if (!IsTextFileToConvert(options_.textFile, StreamTexts::accepted))
-        throw UsageError("Файл для конвертации указан неверно: " + options_.textFile);
+        throw UsageError(Tr("Invalid file to convert: %1", {options_.textFile}));
     if (!IsExistingFolder(options_.outputDir))
-        throw UsageError("Выходной каталог указан неверно: " + options_.outputDir);
+        throw UsageError(Tr("Invalid output folder: %1", {options_.outputDir}));
 
     TTxt2Bmp cnv;
     ApplyPageOptions(options_, cnv);

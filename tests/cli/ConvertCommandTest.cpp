@@ -137,8 +137,8 @@ TEST_F(ConvertCommand, BadUsageIsOneLineAndStatus2) {
         std::vector<std::string> args;
         std::string message;  // the line starts with it
     };
-    const std::string bad = "Файл для конвертации указан неверно: ";
-    const std::string badDir = "Выходной каталог указан неверно: ";
+    const std::string bad = "Invalid file to convert: ";
+    const std::string badDir = "Invalid output folder: ";
     const std::vector<Case> cases = {
         {{(dir / "missing.txt").string(), out.string()}, bad + (dir / "missing.txt").string()},
         {{(dir / "folder").string(), out.string()}, bad + (dir / "folder").string()},
