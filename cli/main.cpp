@@ -21,6 +21,7 @@
 #include "core/base/Exceptions.h"
 #include "core/base/Processors.h"
 #include "core/base/TextFileCheck.h"
+#include "core/books/BookError.h"
 #include "core/i18n/Language.h"
 #include "core/i18n/Tr.h"
 #include "core/settings/SettingsStore.h"
@@ -60,6 +61,10 @@ int LookAtBook(const ConvertOptions& options) {
             return 0;
         }
         return CheckBook(options, stdout) ? 0 : kFailed;
+    } catch (const EBookError& e) {
+        // A book that cannot be read fails as its conversion would: it is no bad usage.
+        PrintError(e.Message());
+        return kFailed;
     } catch (const std::exception& e) {
         PrintError(e.what());
         // For --check, 1 says that some character cannot be drawn and nothing else.
