@@ -122,8 +122,5 @@ std::int64_t Converter::Run(const Sinks& sinks) {
         std::rethrow_exception(failure);
     } catch (const EPageLimit& e) {
         throw Exception(Tr("%1; --split N writes it as volumes of N pages", {e.Message()}));
-    } catch (const EWriteError& e) {
-        // The message alone does not say which file; on a command line it has to.
-        throw Exception(e.Message() + ": " + writer.FailedPath());
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -24,23 +25,34 @@ public:
     using Exception::Exception;
 };
 
+// The reason the system gave for a failed file call, from its errno: "No such file or directory",
+// in the language spoken.
+inline std::string SystemReason(int error) {
+    return ErrorText(error);
+}
+
 class EFCreateError : public EStreamError {
 public:
     explicit EFCreateError(const std::string& path) : EStreamError(Tr("Cannot create file %1", {path})) {}
-    // With the system's reason: one message of its own, so that no language is mixed into the
-    // design's bare wording, which the Russian window keeps as it is.
-    EFCreateError(const std::string& path, const std::string& reason)
-        : EStreamError(Tr("Cannot create file %1: %2", {path, reason})) {}
+    // "Cannot create file PATH: reason", with the errno of the failed call: one message of its
+    // own, so that no language is mixed into the bare wording the Russian window keeps as it is.
+    EFCreateError(const std::string& path, int error)
+        : EStreamError(Tr("Cannot create file %1: %2", {path, SystemReason(error)})) {}
 };
 
 class EFOpenError : public EStreamError {
 public:
     explicit EFOpenError(const std::string& path) : EStreamError(Tr("Cannot open file %1", {path})) {}
+    EFOpenError(const std::string& path, int error)
+        : EStreamError(Tr("Cannot open file %1: %2", {path, SystemReason(error)})) {}
 };
 
 class EWriteError : public EStreamError {
 public:
     EWriteError() : EStreamError(Tr("Stream write error")) {}
+    // "Stream write error: PATH: reason".
+    EWriteError(const std::string& path, int error)
+        : EStreamError(Tr("Stream write error: %1: %2", {path, SystemReason(error)})) {}
 };
 
 class EReadError : public EStreamError {
