@@ -760,9 +760,9 @@ TEST_F(MainFormTest, APageFileThatCannotBeWrittenIsShownWithItsReasonOnceTheWind
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"missing/Txt", "Cannot create file " + (Out() / "missing" / "Txt00000.bmp").string() +
-                            ": No such file or directory."},
-        {"Txt", "Stream write error: " + (Out() / "Txt00001.bmp").string() + ": No space left on device."},
+        {"missing/Txt", "Не удаётся создать файл " + (Out() / "missing" / "Txt00000.bmp").string() +
+                            ": Нет такого файла или каталога."},
+        {"Txt", "Ошибка записи: " + (Out() / "Txt00001.bmp").string() + ": На устройстве не осталось места."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
