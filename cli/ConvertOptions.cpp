@@ -50,9 +50,10 @@ void ConvertOptions::Declare(CLI::App& app) {
                    "Bits a pixel: 1 (black and white, the default), 2 or 4 (grey pages of 4 or 16 levels, "
                    "anti-aliased glyphs; for png, pgm, raw, c, cbz and xtch); --format xtch means 2")
         ->check(CLI::IsMember({1, 2, 4}));
-    app.add_option("--gamma", gamma,
-                   "At depth 2 and 4: coverage c of a glyph pixel becomes ink c^(1/GAMMA); above 1 thin stems "
-                   "stay dark")
+    app.add_option(
+           "--gamma", gamma,
+           "At depth 2 and 4: coverage c of a glyph pixel becomes ink c^(1/GAMMA); above 1 thin stems "
+           "stay dark")
         ->check(CLI::Range(0.2, 5.0))
         ->capture_default_str();
     app.add_option("--hinting", hinting,

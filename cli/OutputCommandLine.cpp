@@ -8,8 +8,8 @@
 
 #include "cli/ConvertOptions.h"
 #include "cli/UsageError.h"
-#include "core/pages/DeviceProfile.h"
 #include "core/i18n/Tr.h"
+#include "core/pages/DeviceProfile.h"
 #include "core/pages/XtcBook.h"
 
 namespace {
@@ -46,10 +46,10 @@ void ApplyDepth(ConvertOptions& options, const CLI::App& app, const DeviceProfil
     if (device && !given("--format") && output.format == PageFormat::xtc && options.depth == 2)
         output.format = PageFormat::xtch;
     if (options.depth > MaxDepth(output.format))
-        throw UsageError(Tr("--depth %1 needs a format that holds grey (png, pgm, raw, c, cbz; xtch at depth 2): "
-                            "%2 holds %3 bit a pixel",
-                            {std::to_string(options.depth), FormatName(output.format),
-                             std::to_string(MaxDepth(output.format))}));
+        throw UsageError(
+            Tr("--depth %1 needs a format that holds grey (png, pgm, raw, c, cbz; xtch at depth 2), "
+               "not %2",
+               {std::to_string(options.depth), FormatName(output.format)}));
     if (options.depth > 1 && output.byteOrder == ByteOrder::vLsb)
         throw UsageError(Tr("--byte-order v-lsb holds 1 bit a pixel: at --depth %1 take h-msb, h-lsb or xth",
                             {std::to_string(options.depth)}));
@@ -64,7 +64,8 @@ void ApplyDepth(ConvertOptions& options, const CLI::App& app, const DeviceProfil
 void OutputCommandLine::Declare(CLI::App& app) {
     app.add_option(
            "--format", output.format,
-           "Page files: bmp, png, pbm, xbm, pgm one a page; raw (PREFIX.bin), c (PREFIX.h), cbz (PREFIX.cbz), "
+           "Page files: bmp, png, pbm, xbm, pgm one a page; raw (PREFIX.bin), c (PREFIX.h), cbz "
+           "(PREFIX.cbz), "
            "xtc and xtch (PREFIX.xtc, PREFIX.xtch: books of the pocket e-readers) one for the book. Grey "
            "pages (--depth 2, 4): png (grey of 2 or 4 bits), pgm, raw, c, cbz, and xtch at depth 2")
         ->transform(NamedChoice<PageFormat>(
@@ -81,8 +82,8 @@ void OutputCommandLine::Declare(CLI::App& app) {
            "in the top bit, the top bit's plane first). At 2 and 4 bits a pixel h-msb packs 4 or 2 pixels "
            "a byte leftmost in the top bits (SSD1327, SSD1322), h-lsb leftmost in the low bits; a pixel "
            "is its ink level, 0 for paper (unlit)")
-        ->transform(NamedChoice<ByteOrder>({ByteOrder::hMsb, ByteOrder::hLsb, ByteOrder::vLsb, ByteOrder::xth},
-                                           ByteOrderName))
+        ->transform(NamedChoice<ByteOrder>(
+            {ByteOrder::hMsb, ByteOrder::hLsb, ByteOrder::vLsb, ByteOrder::xth}, ByteOrderName))
         ->type_name("ORDER")
         ->default_str("h-msb");
     app.add_flag("--invert", output.invert, "Swap ink and paper");
@@ -154,7 +155,8 @@ std::string DeviceTable() {
         const std::string size = std::to_string(device.width) + " x " + std::to_string(device.height) +
                                  (device.landscape ? " L" : "");
         // A device whose book has a grey form offers both depths.
-        const std::string depth = device.output.format == PageFormat::xtc ? "1,2" : std::to_string(device.depth);
+        const std::string depth =
+            device.output.format == PageFormat::xtc ? "1,2" : std::to_string(device.depth);
         std::snprintf(line, sizeof line, "%-16.*s %-11s %-7.*s %-6.*s %-9s %-5s %.*s\n",
                       static_cast<int>(device.name.size()), device.name.data(), size.c_str(),
                       static_cast<int>(FormatName(device.output.format).size()),

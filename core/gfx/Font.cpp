@@ -80,7 +80,8 @@ void TFont::Assign(const TFont& source) {
 
 bool TFont::operator==(const TFont& other) const {
     return name_ == other.name_ && height_ == other.height_ && style_ == other.style_ &&
-           charset_ == other.charset_ && pitch_ == other.pitch_ && color_ == other.color_ && rendering_ == other.rendering_;
+           charset_ == other.charset_ && pitch_ == other.pitch_ && color_ == other.color_ &&
+           rendering_ == other.rendering_;
 }
 
 const FontFace& TFont::Face() const {

@@ -278,7 +278,8 @@ bool FreeTypeFace::SetPixelSize(long long height) {
             if (grey)
                 loadFlags_ = kStandardGreyHinting;
             else
-                loadFlags_ = em <= kOwnHintingUpTo ? FT_LOAD_TARGET_MONO : FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO;
+                loadFlags_ = em <= kOwnHintingUpTo ? FT_LOAD_TARGET_MONO
+                                                   : FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO;
             break;
         case Hinting::none:
             loadFlags_ = FT_LOAD_NO_HINTING;

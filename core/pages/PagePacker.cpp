@@ -117,13 +117,14 @@ std::array<std::uint8_t, 256> InkLevelsOf(const TBitmap& page, int depth) {
     depth = depth == 2 || depth == 4 ? depth : 1;
     std::array<std::uint8_t, 256> levels{};
     const int top = (1 << depth) - 1;
-    if (page.PixelFormat() == TPixelFormat::pfGrey) {
+    if (page.PixelFormat() == TPixelFormat::pfGrey && depth > 1) {
         const int paper = page.GreyLevels() - 1;
         for (int value = 0; value <= paper; ++value)
             levels[static_cast<std::size_t>(value)] =
                 static_cast<std::uint8_t>(((paper - value) * top + paper / 2) / paper);
         return levels;
     }
+    // One bit, as PackPage reads any page: what is not paper is ink.
     levels.fill(static_cast<std::uint8_t>(top));
     levels[page.PixelFormat() == TPixelFormat::pf1bit ? 1 : page.IndexOf(page.Canvas().Brush().Color)] = 0;
     return levels;
@@ -132,7 +133,8 @@ std::array<std::uint8_t, 256> InkLevelsOf(const TBitmap& page, int depth) {
 // XTH's values run 0 white, 1 dark grey, 2 light grey, 3 black: ink levels 1 and 2 swap.
 constexpr std::array<std::uint8_t, 4> kXthValue{0, 2, 1, 3};
 
-void PackPlanes(const TBitmap& page, int depth, const std::array<std::uint8_t, 256>& values, std::uint8_t* out) {
+void PackPlanes(const TBitmap& page, int depth, const std::array<std::uint8_t, 256>& values,
+                std::uint8_t* out) {
     const auto width = static_cast<std::size_t>(page.Width());
     const auto bands = static_cast<std::size_t>((page.Height() + 7) / 8);
     const std::size_t planeBytes = width * bands;
@@ -144,7 +146,8 @@ void PackPlanes(const TBitmap& page, int depth, const std::array<std::uint8_t, 2
             const std::uint8_t value = values[row[x]];
             const std::size_t at = (width - 1 - x) * bands + band;
             for (int plane = 0; plane < depth; ++plane)
-                if ((value >> (depth - 1 - plane)) & 1) out[static_cast<std::size_t>(plane) * planeBytes + at] |= bit;
+                if ((value >> (depth - 1 - plane)) & 1)
+                    out[static_cast<std::size_t>(plane) * planeBytes + at] |= bit;
         }
     }
 }

@@ -14,7 +14,8 @@ std::vector<std::uint8_t> EncodePgmPage(const TBitmap& page, bool invert) {
     if (!invert)
         for (std::uint8_t& value : values) value = static_cast<std::uint8_t>(top - value);
     std::vector<std::uint8_t> out(header.begin(), header.end());
-    out.reserve(header.size() + static_cast<std::size_t>(page.Width()) * static_cast<std::size_t>(page.Height()));
+    out.reserve(header.size() +
+                static_cast<std::size_t>(page.Width()) * static_cast<std::size_t>(page.Height()));
     for (int y = 0; y < page.Height(); ++y) {
         const std::uint8_t* row = page.ScanLine(y);
         for (int x = 0; x < page.Width(); ++x) out.push_back(values[row[x]]);
