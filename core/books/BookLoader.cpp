@@ -207,6 +207,7 @@ LoadedBook LoadedOf(const Book& book) {
     loaded.kind = book.kind;
     loaded.title = book.title;
     loaded.author = book.author;
+    loaded.notes = book.notes;
     loaded.paragraphMode = "lines";
     return loaded;
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/books/Book.h"
 #include "core/text/TextDecoder.h"
@@ -35,6 +36,8 @@ struct LoadedBook {
     std::string author;
     std::string paragraphMode;
     bool unicode = false;  // the lines are UTF-8, for the Unicode layout
+    // What a reader should be told of how the book was read, a line each (see Book::notes).
+    std::vector<std::string> notes;
 };
 
 // The kind of a file from its first bytes: a zip archive, a FictionBook (an XML whose root
