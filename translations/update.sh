@@ -18,7 +18,7 @@ gather_core() {
 }
 
 gather_window() {
-  "$lupdate" -silent -locations none -no-obsolete -source-language en -target-language ru \
+  "$lupdate" -silent -locations none -no-obsolete -source-language en -target-language ru -I . \
     window -ts "$1" 2>&1 | grep -v "XDG_RUNTIME_DIR\|Ignoring definition" || true
 }
 

@@ -1,6 +1,7 @@
 #include "window/Application.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLibraryInfo>
@@ -79,6 +80,7 @@ void TApplication::HandleException(std::exception_ptr error) {
     } catch (const std::exception& e) {
         ShowException(e);
     } catch (...) {
-        MessageBox(ErrorBoxText(QStringLiteral("Unknown error")), title_, MB_OK | MB_ICONERROR);
+        MessageBox(ErrorBoxText(QCoreApplication::translate("TApplication", "Unknown error")), title_,
+                   MB_OK | MB_ICONERROR);
     }
 }
