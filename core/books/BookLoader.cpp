@@ -213,8 +213,7 @@ LoadedBook LoadedOf(const Book& book) {
 }
 
 ParagraphMode ParagraphModeFor(const LoadedBook& loaded, ParagraphMode chosen) {
-    const bool open = chosen == ParagraphMode::none || chosen == ParagraphMode::automatic;
-    if (!open || loaded.paragraphMode.empty()) return chosen;
+    if (loaded.paragraphMode.empty()) return chosen;
     return ParagraphModeFromName(loaded.paragraphMode).value_or(chosen);
 }
 

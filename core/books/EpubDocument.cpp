@@ -35,9 +35,10 @@ std::string SemanticsOf(const xmlNode* node) {
     std::string words = " ";
     for (const xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
         const std::string_view name = reinterpret_cast<const char*>(attribute->name);
-        const bool epubType = (name == "type" && attribute->ns != nullptr && attribute->ns->href != nullptr &&
-                               std::string_view(reinterpret_cast<const char*>(attribute->ns->href)) == kOpsNamespace) ||
-                              name == "epub:type";
+        const bool epubType =
+            (name == "type" && attribute->ns != nullptr && attribute->ns->href != nullptr &&
+             std::string_view(reinterpret_cast<const char*>(attribute->ns->href)) == kOpsNamespace) ||
+            name == "epub:type";
         if (!epubType && name != "role") continue;
         for (const xmlNode* part = attribute->children; part != nullptr; part = part->next)
             if (part->content != nullptr) words += LowerAscii(reinterpret_cast<const char*>(part->content));
@@ -59,7 +60,8 @@ bool IsFootnote(const xmlNode* node) {
 }
 
 bool IsElement(const xmlNode* node, std::string_view name) {
-    return node != nullptr && node->type == XML_ELEMENT_NODE && LowerAscii(XmlDocument::LocalName(node)) == name;
+    return node != nullptr && node->type == XML_ELEMENT_NODE &&
+           LowerAscii(XmlDocument::LocalName(node)) == name;
 }
 
 // The only element in the node, or null when there is none or more than one.
@@ -82,19 +84,10 @@ bool IsNoteReference(const xmlNode* node) {
     return IsElement(node->parent, "sup") || IsElement(OnlyElementIn(node), "sup");
 }
 
-// The reference as it stands on the page: in the book's own brackets, or in square ones.
-std::string ReferenceText(const xmlNode* node) {
-    const std::string text = ParagraphWriter::Collapsed(XmlDocument::TextOf(node));
-    if (text.empty()) return text;
-    const std::string_view open = "[({<", close = "])}>";
-    if (open.find(text.front()) != std::string_view::npos || close.find(text.back()) != std::string_view::npos)
-        return text;
-    return "[" + text + "]";
-}
-
 class DocumentReader {
 public:
-    DocumentReader(ContentSyntax syntax, ParagraphWriter& writer) : svg_(syntax == ContentSyntax::Svg), writer_(writer) {}
+    DocumentReader(ContentSyntax syntax, ParagraphWriter& writer)
+        : svg_(syntax == ContentSyntax::Svg), writer_(writer) {}
 
     void Read(xmlNode* root) {
         Walk(root);
@@ -121,8 +114,8 @@ private:
         }
         if (node->type != XML_ELEMENT_NODE) return false;
         const std::string name = LowerAscii(XmlDocument::LocalName(node));
-        if (XmlDocument::IsOneOf(name, {"head", "script", "style", "title", "noscript", "template", "desc",
-                                        "metadata"}))
+        if (XmlDocument::IsOneOf(
+                name, {"head", "script", "style", "title", "noscript", "template", "desc", "metadata"}))
             return false;
         if (svg_) {
             if (name == "text") {
@@ -137,8 +130,7 @@ private:
             return false;
         }
         if (IsNoteReference(node)) {
-            writer_.Space();
-            writer_.Text(ReferenceText(node));
+            writer_.Text(ParagraphWriter::NoteReference(XmlDocument::TextOf(node)));
             return false;
         }
         if (name == "h1" || name == "h2") {

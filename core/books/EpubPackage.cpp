@@ -63,7 +63,8 @@ std::set<std::string> EncryptedMembers(ZipArchive& zip, const std::string& book)
         if (local == "EncryptedData") algorithm.clear();
         if (local == "EncryptionMethod") algorithm = XmlDocument::Attribute(node, "Algorithm");
         if (local != "CipherReference") return;
-        if (algorithm == "http://www.idpf.org/2008/embedding" || algorithm == "http://ns.adobe.com/pdf/enc#RC")
+        if (algorithm == "http://www.idpf.org/2008/embedding" ||
+            algorithm == "http://ns.adobe.com/pdf/enc#RC")
             return;
         encrypted.insert(ResolveEpubPath("", XmlDocument::Attribute(node, "URI"), book));
     });
@@ -91,7 +92,9 @@ bool SyntaxOf(const Item& item, ContentSyntax& syntax) {
         const auto endsWith = [&](std::string_view end) {
             return href.size() >= end.size() && href.compare(href.size() - end.size(), end.size(), end) == 0;
         };
-        syntax = endsWith(".svg") ? ContentSyntax::Svg : endsWith(".xhtml") ? ContentSyntax::Xhtml : ContentSyntax::Html;
+        syntax = endsWith(".svg")     ? ContentSyntax::Svg
+                 : endsWith(".xhtml") ? ContentSyntax::Xhtml
+                                      : ContentSyntax::Html;
     } else {
         return false;
     }
@@ -122,11 +125,13 @@ std::string Authors(const std::vector<Creator>& creators, const std::map<std::st
 
 }  // namespace
 
-std::string ResolveEpubPath(const std::string& folder, const std::string& reference, const std::string& book) {
+std::string ResolveEpubPath(const std::string& folder, const std::string& reference,
+                            const std::string& book) {
     std::string href = reference.substr(0, reference.find('#'));
     std::string decoded;
     for (std::size_t i = 0; i < href.size(); ++i) {
-        if (href[i] == '%' && i + 2 < href.size() && HexDigit(href[i + 1]) >= 0 && HexDigit(href[i + 2]) >= 0) {
+        if (href[i] == '%' && i + 2 < href.size() && HexDigit(href[i + 1]) >= 0 &&
+            HexDigit(href[i + 2]) >= 0) {
             decoded += static_cast<char>(HexDigit(href[i + 1]) * 16 + HexDigit(href[i + 2]));
             i += 2;
         } else {
@@ -171,13 +176,14 @@ EpubPackage ReadEpubPackage(ZipArchive& zip, const std::string& book) {
         if (name == "title" && package.title.empty()) {
             package.title = ParagraphWriter::Collapsed(XmlDocument::TextOf(node));
         } else if (name == "creator") {
-            creators.push_back({XmlDocument::Attribute(node, "id"),
-                                ParagraphWriter::Collapsed(XmlDocument::TextOf(node)),
-                                LowerAscii(ParagraphWriter::Collapsed(XmlDocument::Attribute(node, "role")))});
+            creators.push_back(
+                {XmlDocument::Attribute(node, "id"), ParagraphWriter::Collapsed(XmlDocument::TextOf(node)),
+                 LowerAscii(ParagraphWriter::Collapsed(XmlDocument::Attribute(node, "role")))});
         } else if (name == "meta" && XmlDocument::Attribute(node, "property") == "role") {
             const std::string refines = XmlDocument::Attribute(node, "refines");
             if (refines.size() > 1 && refines[0] == '#')
-                roles.emplace(refines.substr(1), LowerAscii(ParagraphWriter::Collapsed(XmlDocument::TextOf(node))));
+                roles.emplace(refines.substr(1),
+                              LowerAscii(ParagraphWriter::Collapsed(XmlDocument::TextOf(node))));
         } else if (name == "item") {
             manifest.emplace(XmlDocument::Attribute(node, "id"),
                              Item{XmlDocument::Attribute(node, "href"),
@@ -200,7 +206,8 @@ EpubPackage ReadEpubPackage(ZipArchive& zip, const std::string& book) {
         int hops = 0;
         while (!SyntaxOf(item->second, syntax)) {
             const auto next = manifest.find(item->second.fallback);
-            if (item->second.fallback.empty() || next == manifest.end() || ++hops > EpubPackage::kFallbackLimit)
+            if (item->second.fallback.empty() || next == manifest.end() ||
+                ++hops > EpubPackage::kFallbackLimit)
                 break;
             item = next;
         }
@@ -209,12 +216,15 @@ EpubPackage ReadEpubPackage(ZipArchive& zip, const std::string& book) {
             if (item->second.type.rfind("image/", 0) == 0) ++pictures;
             continue;
         }
-        (linear ? package.spine : asides).push_back({ResolveEpubPath(folder, item->second.href, book), syntax});
+        (linear ? package.spine : asides)
+            .push_back({ResolveEpubPath(folder, item->second.href, book), syntax});
     }
     package.spine.insert(package.spine.end(), asides.begin(), asides.end());
     if (package.spine.empty() && pictures > 0)
-        throw EBookError(book, "its spine holds only pictures (" + std::to_string(pictures) + "), no text to read");
-    if (package.spine.empty()) throw EBookError(book, "the package document " + path + " names no documents to read");
+        throw EBookError(book,
+                         "its spine holds only pictures (" + std::to_string(pictures) + "), no text to read");
+    if (package.spine.empty())
+        throw EBookError(book, "the package document " + path + " names no documents to read");
 
     const std::set<std::string> encrypted = EncryptedMembers(zip, book);
     for (const EpubPackage::Document& read : package.spine)

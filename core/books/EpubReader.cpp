@@ -15,8 +15,8 @@ std::string RecoveryNote(const std::string& book, const std::vector<std::string>
     if (reasons.empty()) return {};
     std::string note = "The book " + book + ": " + reasons.front() + "; read as HTML, as a browser would";
     if (reasons.size() > 1)
-        note += " (and " + std::to_string(reasons.size() - 1) + " more document" + (reasons.size() > 2 ? "s" : "") +
-                ")";
+        note += " (and " + std::to_string(reasons.size() - 1) + " more document" +
+                (reasons.size() > 2 ? "s" : "") + ")";
     return note;
 }
 

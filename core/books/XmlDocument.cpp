@@ -65,7 +65,8 @@ void AppendEntityText(const xmlNode* reference, std::size_t& budget, int depth, 
         const_cast<xmlNode*>(entity),
         [&](xmlNode* node) {
             if (node->type == XML_ENTITY_REF_NODE) AppendEntityText(node, budget, depth + 1, text);
-            if ((node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) && node->content != nullptr) {
+            if ((node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) &&
+                node->content != nullptr) {
                 const std::size_t size = std::strlen(reinterpret_cast<const char*>(node->content));
                 if (size > budget) {
                     budget = 0;

@@ -62,8 +62,8 @@ bool ZipArchive::Has(const std::string& name) const {
 }
 
 std::string ZipArchive::TooLarge(const std::string& name) const {
-    return name + " expands past " + Megabytes(kMemberLimit) + " for one member or " + Megabytes(kTotalLimit) +
-           " for the whole book";
+    return name + " expands past " + Megabytes(kMemberLimit) + " for one member or " +
+           Megabytes(kTotalLimit) + " for the whole book";
 }
 
 void ZipArchive::CheckDeclaredSizes(const std::vector<std::string>& names) const {
@@ -74,14 +74,15 @@ void ZipArchive::CheckDeclaredSizes(const std::vector<std::string>& names) const
         if (index < 0 || !counted.insert(index).second) continue;
         zip_stat_t info;
         zip_stat_init(&info);
-        if (zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &info) != 0 || (info.valid & ZIP_STAT_SIZE) == 0)
+        if (zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &info) != 0 ||
+            (info.valid & ZIP_STAT_SIZE) == 0)
             continue;
         if (info.size > kMemberLimit) throw EBookError(book_, TooLarge(name));
         total += info.size;
     }
     if (total > kTotalLimit)
-        throw EBookError(book_, "its documents expand to " + Megabytes(total) + ", past " + Megabytes(kTotalLimit) +
-                                    " for the whole book");
+        throw EBookError(book_, "its documents expand to " + Megabytes(total) + ", past " +
+                                    Megabytes(kTotalLimit) + " for the whole book");
 }
 
 bool ZipArchive::IsSafeName(std::string_view name) {

@@ -26,9 +26,9 @@ public:
     std::vector<std::string> Names() const;
     // Whether the archive holds the member, also under a name that differs only in case.
     bool Has(const std::string& name) const;
-    // The member whole, also when the name differs from the member only in case. Throws EBookError when it is missing ("the archive lacks <name>"),
-    // when its name climbs out of the archive, when it expands past a limit, or when it is
-    // damaged.
+    // The member whole, also when the name differs from the member only in case. Throws EBookError when it is
+    // missing ("the archive lacks <name>"), when its name climbs out of the archive, when it expands past a
+    // limit, or when it is damaged.
     std::string Read(const std::string& name);
 
     // Refuses at once, from the sizes the archive declares, members that Read would refuse
