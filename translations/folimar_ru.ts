@@ -313,5 +313,17 @@
         <source>Paragraph &amp;gap:</source>
         <translation>&amp;Между абзацами:</translation>
     </message>
+    <message>
+        <source>off</source>
+        <translation>нет</translation>
+    </message>
+    <message>
+        <source>Lines at the &amp;top:</source>
+        <translation>Строк &amp;вверху:</translation>
+    </message>
+    <message>
+        <source>Lines at the &amp;foot:</source>
+        <translation>Строк в&amp;низу:</translation>
+    </message>
 </context>
 </TS>

@@ -461,7 +461,10 @@ TEST_F(ConvertCommand, CheckReportsWhatTheFontCannotDrawWithStatus1) {
 TEST_F(ConvertCommand, CheckAndShowLayOutAsTheConversionDoes) {
     const std::string book = std::string(FOLIMAR_TEST_FIXTURES) + "/books/book.fb2";
     const std::vector<std::vector<std::string>> optionSets = {
-        {}, {"--chapter-break"}, {"--paragraphs", "blank", "--justify", "--hyphenate", "ru"}};
+        {},
+        {"--chapter-break"},
+        {"--paragraphs", "blank", "--justify", "--hyphenate", "ru"},
+        {"--paragraphs", "lines", "--widows", "2", "--orphans", "2", "--chapter-break"}};
     for (const auto& options : optionSets) {
         SCOPED_TRACE(options.empty() ? "none" : options.front());
         const fs::path folder = dir / ("out" + std::to_string(options.size()));
