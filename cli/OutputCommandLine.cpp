@@ -34,16 +34,43 @@ CLI::Validator NamedChoice(const std::vector<Enum>& choices, std::string_view (*
         shown);
 }
 
+// The depth when not given (the device's, 2 for xtch), the xtch book of a device that makes xtc
+// books asked for grey, and the checks that the format and byte order can hold it.
+void ApplyDepth(ConvertOptions& options, const CLI::App& app, const DeviceProfile* device) {
+    const auto given = [&app](const char* name) { return app.get_option(name)->count() > 0; };
+    OutputOptions& output = options.output.output;
+    if (!given("--depth")) {
+        if (device && !given("--format")) options.depth = device->depth;
+        if (output.format == PageFormat::xtch) options.depth = 2;
+    }
+    if (device && !given("--format") && output.format == PageFormat::xtc && options.depth == 2)
+        output.format = PageFormat::xtch;
+    if (options.depth > MaxDepth(output.format))
+        throw UsageError(
+            Tr("--depth %1 needs a format that holds grey (png, pgm, raw, c, cbz; xtch at depth 2), "
+               "not %2",
+               {std::to_string(options.depth), FormatName(output.format)}));
+    if (options.depth > 1 && output.byteOrder == ByteOrder::vLsb)
+        throw UsageError(Tr("--byte-order v-lsb holds 1 bit a pixel: at --depth %1 take h-msb, h-lsb or xth",
+                            {std::to_string(options.depth)}));
+    if (given("--threshold") && options.depth > 1)
+        throw UsageError(Tr("--threshold applies at --depth 1 only: grey pages keep their levels"));
+    if (given("--gamma") && options.depth == 1)
+        throw UsageError(Tr("--gamma applies at --depth 2 and 4 only"));
+}
+
 }  // namespace
 
 void OutputCommandLine::Declare(CLI::App& app) {
     app.add_option(
            "--format", output.format,
-           Tr("Page files: bmp, png, pbm, xbm one a page; raw (PREFIX.bin), c (PREFIX.h), cbz (PREFIX.cbz), "
-              "xtc and xtch (PREFIX.xtc, PREFIX.xtch: books of the pocket e-readers) one for the book"))
+           Tr("Page files: bmp, png, pbm, xbm, pgm one a page; raw (PREFIX.bin), c (PREFIX.h), cbz "
+              "(PREFIX.cbz), "
+              "xtc and xtch (PREFIX.xtc, PREFIX.xtch: books of the pocket e-readers) one for the book. Grey "
+              "pages (--depth 2, 4): png (grey of 2 or 4 bits), pgm, raw, c, cbz, and xtch at depth 2"))
         ->transform(NamedChoice<PageFormat>(
-            {PageFormat::bmp, PageFormat::png, PageFormat::pbm, PageFormat::xbm, PageFormat::raw,
-             PageFormat::c, PageFormat::cbz, PageFormat::xtc, PageFormat::xtch},
+            {PageFormat::bmp, PageFormat::png, PageFormat::pbm, PageFormat::xbm, PageFormat::pgm,
+             PageFormat::raw, PageFormat::c, PageFormat::cbz, PageFormat::xtc, PageFormat::xtch},
             FormatName))
         ->type_name("FORMAT")
         ->default_str("bmp");
@@ -98,6 +125,7 @@ void ApplyOutputOptions(ConvertOptions& options, const CLI::App& app) {
             if (!given("--line-space")) options.lineSpace = text->lineSpace;
         }
     }
+    ApplyDepth(options, app, FindDeviceProfile(options.output.device));
     const bool packed = output.format == PageFormat::raw || output.format == PageFormat::c;
     if (given("--byte-order") && !packed)
         throw UsageError(Tr("--byte-order applies to the raw and c formats only"));
@@ -120,15 +148,19 @@ std::string DeviceTable() {
         return std::string(text) + std::string(width > characters ? width - characters : 0, ' ') + ' ';
     };
     std::string table = column(Tr("DEVICE"), 16) + column(Tr("SIZE"), 11) + column(Tr("FORMAT"), 7) +
-                        column(Tr("ORDER"), 6) + column(Tr("SET BIT"), 9) + Tr("SCREEN") + "\n";
+                        column(Tr("ORDER"), 6) + column(Tr("SET BIT"), 9) + column(Tr("DEPTH"), 5) +
+                        Tr("SCREEN") + "\n";
     for (const DeviceProfile& device : DeviceProfiles()) {
         const bool packed = device.output.format == PageFormat::raw || device.output.format == PageFormat::c;
         const std::string size = std::to_string(device.width) + " x " + std::to_string(device.height) +
                                  (device.landscape ? " L" : "");
+        // A device whose book has a grey form offers both depths.
+        const std::string depth =
+            device.output.format == PageFormat::xtc ? "1,2" : std::to_string(device.depth);
         table += column(device.name, 16) + column(size, 11) + column(FormatName(device.output.format), 7) +
                  column(packed ? ByteOrderName(device.output.byteOrder) : "-", 6) +
                  column(packed ? (device.output.invert ? Tr("paper") : Tr("ink")) : "-", 9) +
-                 DeviceDescription(device) + "\n";
+                 column(depth, 5) + DeviceDescription(device) + "\n";
     }
     return table;
 }

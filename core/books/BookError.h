@@ -9,5 +9,10 @@
 class EBookError : public Exception {
 public:
     EBookError(const std::string& path, const std::string& reason)
-        : Exception(Tr("Cannot read the book %1: %2", {path, reason})) {}
+        : Exception(Tr("Cannot read the book %1: %2", {path, reason})), reason_(reason) {}
+    // What is wrong, without the file.
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::string reason_;
 };

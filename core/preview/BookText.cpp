@@ -68,6 +68,8 @@ std::vector<std::string> ViewedBook::Report(const PageIndex& index) const {
                                            Tr("Title: %1", {loaded.title.empty() ? none : loaded.title}),
                                            Tr("Author: %1", {loaded.author.empty() ? none : loaded.author})};
     report.insert(report.begin(), head.begin(), head.end());
+    report.insert(report.begin() + static_cast<std::ptrdiff_t>(head.size()), loaded.notes.begin(),
+                  loaded.notes.end());
     return report;
 }
 
