@@ -77,9 +77,13 @@ void OutputCommandLine::Declare(CLI::App& app) {
     app.add_option(
            "--byte-order", output.byteOrder,
            Tr("Bits of the raw and c formats: h-msb (rows, leftmost pixel in the top bit), h-lsb (rows, "
-              "leftmost in the low bit), v-lsb (bands of 8 rows, a byte a column, top pixel in the low bit)"))
-        ->transform(
-            NamedChoice<ByteOrder>({ByteOrder::hMsb, ByteOrder::hLsb, ByteOrder::vLsb}, ByteOrderName))
+              "leftmost in the low bit), v-lsb (bands of 8 rows, a byte a column, top pixel in the low bit; "
+              "1 bit only), xth (the XTH page's bit planes: columns right to left, 8 rows a byte, top pixel "
+              "in the top bit, the top bit's plane first). At 2 and 4 bits a pixel h-msb packs 4 or 2 pixels "
+              "a byte leftmost in the top bits (SSD1327, SSD1322), h-lsb leftmost in the low bits; a pixel "
+              "is its ink level, 0 for paper (unlit)"))
+        ->transform(NamedChoice<ByteOrder>(
+            {ByteOrder::hMsb, ByteOrder::hLsb, ByteOrder::vLsb, ByteOrder::xth}, ByteOrderName))
         ->type_name("ORDER")
         ->default_str("h-msb");
     app.add_flag("--invert", output.invert, Tr("Swap ink and paper"));
