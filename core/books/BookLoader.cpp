@@ -54,19 +54,12 @@ Book ReadZippedFictionBook(ZipArchive& zip, const std::string& path, bool chapte
 
 }  // namespace
 
-bool ParseInputKind(const std::string& name, InputKind& kind) {
-    if (name == "auto") {
-        kind = InputKind::Auto;
-    } else if (name == "text") {
-        kind = InputKind::Text;
-    } else if (name == "fb2") {
-        kind = InputKind::FictionBook;
-    } else if (name == "epub") {
-        kind = InputKind::Epub;
-    } else {
-        return false;
-    }
-    return true;
+std::optional<InputKind> ParseInputKind(const std::string& name) {
+    if (name == "auto") return InputKind::Auto;
+    if (name == "text") return InputKind::Text;
+    if (name == "fb2") return InputKind::FictionBook;
+    if (name == "epub") return InputKind::Epub;
+    return std::nullopt;
 }
 
 const char* BookKindName(BookKind kind) {
@@ -151,14 +144,13 @@ LoadedBook LoadedOf(const Book& book) {
     loaded.kind = book.kind;
     loaded.title = book.title;
     loaded.author = book.author;
-    loaded.paragraphMode = "lines";
+    loaded.paragraphs = ParagraphMode::lines;
     return loaded;
 }
 
 ParagraphMode ParagraphModeFor(const LoadedBook& loaded, ParagraphMode chosen) {
     const bool open = chosen == ParagraphMode::none || chosen == ParagraphMode::automatic;
-    if (!open || loaded.paragraphMode.empty()) return chosen;
-    return ParagraphModeFromName(loaded.paragraphMode).value_or(chosen);
+    return open ? loaded.paragraphs.value_or(chosen) : chosen;
 }
 
 LoadedBook LoadBookFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage,

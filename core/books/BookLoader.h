@@ -13,8 +13,8 @@ class TStrings;
 // What the user says the input is; Auto finds it from the content.
 enum class InputKind { Auto, Text, FictionBook, Epub };
 
-// "auto", "text", "fb2", "epub"; false for any other name.
-bool ParseInputKind(const std::string& name, InputKind& kind);
+// "auto", "text", "fb2", "epub"; nothing for any other name.
+std::optional<InputKind> ParseInputKind(const std::string& name);
 // "text", "FictionBook", "EPUB": the kind as a user would name it.
 const char* BookKindName(BookKind kind);
 
@@ -27,13 +27,13 @@ struct BookOptions {
 };
 
 // What was loaded: the kind, the book's title and author (UTF-8, empty for a text), and the
-// paragraph mode the layout should take for it: "lines" for a book, whose paragraphs come one
-// a line, empty for a text, which keeps the mode the user chose.
+// paragraph mode the layout should take for it: lines for a book, whose paragraphs come one a
+// line, none for a text, which keeps the mode the user chose.
 struct LoadedBook {
     BookKind kind = BookKind::Text;
     std::string title;
     std::string author;
-    std::string paragraphMode;
+    std::optional<ParagraphMode> paragraphs;
     bool unicode = false;  // the lines are UTF-8, for the Unicode layout
 };
 

@@ -224,7 +224,7 @@ void LoadTextFile(TStrings& into, const std::string& path, const std::string& en
 
 EncodingChoice ChoiceOfEncoding(const std::string& chosen) {
     if (LowerAscii(chosen) == kUnicodeChoice) return {"auto", TextMode::Unicode};
-    return {chosen, TextMode::CodePage};
+    return {chosen, TextMode::Auto};
 }
 
 bool ReadsAsUnicode(const std::string& bytes, const std::string& encoding, int codePage, TextMode mode) {

@@ -36,7 +36,9 @@ enum class TextMode { CodePage, Unicode, Auto };
 inline constexpr const char* kUnicodeChoice = "unicode";
 
 // How a chosen encoding reads: the encoding the text is decoded with, and the layout. Every
-// name but kUnicodeChoice reads as itself in the code page's layout, as it always has.
+// name but kUnicodeChoice reads as the command line's --encoding does: "auto" takes the Unicode
+// layout for a UTF-8 text holding a character the code page lacks, any other name the code
+// page's layout.
 struct EncodingChoice {
     std::string encoding;
     TextMode mode = TextMode::CodePage;

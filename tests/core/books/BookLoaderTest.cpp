@@ -34,7 +34,9 @@ struct Loaded {
 
 Loaded Load(const std::string& path, const std::string& input = "auto", bool chapterBreaks = false) {
     BookOptions options;
-    EXPECT_TRUE(ParseInputKind(input, options.input));
+    const std::optional<InputKind> kind = ParseInputKind(input);
+    EXPECT_TRUE(kind.has_value());
+    options.input = kind.value_or(InputKind::Auto);
     options.chapterBreaks = chapterBreaks;
     TStringList lines;
     Loaded loaded;
@@ -82,7 +84,7 @@ TEST_F(BookLoader, FindsTheKindFromTheContent) {
         const Loaded loaded = Load(Copy(c.fixture, "misnamed.txt"));
         EXPECT_EQ(loaded.book.kind, c.kind) << c.fixture;
         EXPECT_EQ(loaded.book.title, c.title) << c.fixture;
-        EXPECT_EQ(loaded.book.paragraphMode, "lines") << c.fixture;
+        EXPECT_EQ(loaded.book.paragraphs, ParagraphMode::lines) << c.fixture;
         EXPECT_EQ(loaded.text.substr(0, std::string(c.firstLines).size()), c.firstLines) << c.fixture;
     }
     EXPECT_STREQ(BookKindName(BookKind::FictionBook), "FictionBook");
@@ -94,7 +96,7 @@ TEST_F(BookLoader, TextsLoadAsEver) {
     WriteAll(path, "<?xml version=\"1.0\"?>\n<html>Привет</html>\n");
     const Loaded loaded = Load(path);
     EXPECT_EQ(loaded.book.kind, BookKind::Text);
-    EXPECT_EQ(loaded.book.paragraphMode, "");
+    EXPECT_EQ(loaded.book.paragraphs, std::nullopt);
     EXPECT_EQ(loaded.text, "<?xml version=\"1.0\"?>\r\n<html>\xCF\xF0\xE8\xE2\xE5\xF2</html>\r\n");
     // A FictionBook asked to be read as a text is one.
     EXPECT_EQ(Load(kFixtures + "book.fb2", "text").text.substr(0, 40),
@@ -166,7 +168,7 @@ TEST(DetectContent, LooksForTheRootElement) {
 TEST_F(BookLoader, ABookTakesItsOwnParagraphModeUnlessOneWasChosen) {
     LoadedBook book;
     book.kind = BookKind::FictionBook;
-    book.paragraphMode = "lines";
+    book.paragraphs = ParagraphMode::lines;
     const struct {
         ParagraphMode chosen, forBook, forText;
     } cases[] = {

@@ -58,8 +58,8 @@ protected:
         const fs::path folder = dir / name;
         fs::create_directories(folder);
         PageFileHandler handler("Txt", folder.string(), std::move(sinks), output);
-        cnv.OnNewPage = [&](TTxt2Bmp& sender, std::int64_t numPage, int percent, TBitmap& bmp) {
-            handler.HandlePage(sender, numPage, percent, bmp);
+        cnv.OnNewPage = [&](TTxt2Bmp&, std::int64_t numPage, int percent, TBitmap& bmp) {
+            handler.HandlePage(numPage, percent, bmp);
         };
         cnv.Execute();
         handler.Finish();
@@ -232,8 +232,8 @@ TEST_F(BookFile, AStopLeavesTheEarlierBookAndNoOtherFile) {
 TEST_F(BookFile, ABookThatCannotBeCreatedIsNamedWithTheReason) {
     const std::string folder = (dir / "missing").string();
     PageFileHandler handler("Txt", folder, {}, Format(PageFormat::raw));
-    cnv.OnNewPage = [&](TTxt2Bmp& sender, std::int64_t numPage, int percent, TBitmap& bmp) {
-        handler.HandlePage(sender, numPage, percent, bmp);
+    cnv.OnNewPage = [&](TTxt2Bmp&, std::int64_t numPage, int percent, TBitmap& bmp) {
+        handler.HandlePage(numPage, percent, bmp);
     };
     try {
         cnv.Execute();
