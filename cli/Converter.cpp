@@ -9,6 +9,7 @@
 #include "cli/UsageError.h"
 #include "core/base/Exceptions.h"
 #include "core/base/TextFileCheck.h"
+#include "core/i18n/Tr.h"
 #include "core/pages/PageFileHandler.h"
 #include "core/plan/BookPlan.h"
 #include "core/render/PageLayout.h"
@@ -25,9 +26,9 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     std::optional<PageList> listed;
     if (options_.pages) listed = PageList::Parse(*options_.pages);
     if (!IsTextFileToConvert(options_.textFile, StreamTexts::accepted))
-        throw UsageError("Файл для конвертации указан неверно: " + options_.textFile);
+        throw UsageError(Tr("Invalid file to convert: %1", {options_.textFile}));
     if (!IsExistingFolder(options_.outputDir))
-        throw UsageError("Выходной каталог указан неверно: " + options_.outputDir);
+        throw UsageError(Tr("Invalid output folder: %1", {options_.outputDir}));
 
     TStringList lines;
     const BookPlan plan = PlanBook(lines, options_.textFile, RequestOf(options_), BookReading::Convert);

@@ -39,8 +39,12 @@ constexpr std::size_t kFirstPartBytes = 64 * 1024;
 const struct {
     const char* name;
     const char* shown;
-} kEncodings[] = {{"auto", "Авто"},     {"utf-8", "UTF-8"}, {"cp1251", "cp1251"},
-                  {"koi8-r", "KOI8-R"}, {"cp866", "cp866"}, {kUnicodeChoice, "Юникод"}};
+} kEncodings[] = {{"auto", QT_TRANSLATE_NOOP("BookView", "Auto")},
+                  {"utf-8", "UTF-8"},
+                  {"cp1251", "cp1251"},
+                  {"koi8-r", "KOI8-R"},
+                  {"cp866", "cp866"},
+                  {kUnicodeChoice, QT_TRANSLATE_NOOP("BookView", "Unicode")}};
 
 }  // namespace
 
@@ -134,7 +138,7 @@ void BookView::CreateControls() {
     row->addStretch();
     CbZoom = new QComboBox(this);
     CbZoom->setObjectName(QStringLiteral("CbZoom"));
-    CbZoom->addItem(QStringLiteral("По окну"), 0);
+    CbZoom->addItem(tr("Fit"), 0);
     for (int zoom = 1; zoom <= kMaxZoom; ++zoom) CbZoom->addItem(QStringLiteral("%1x").arg(zoom), zoom);
     connect(CbZoom, &QComboBox::currentIndexChanged, this,
             [this] { Canvas->SetZoom(CbZoom->currentData().toInt()); });
@@ -145,11 +149,11 @@ void BookView::CreateControls() {
     LbFile = new QLabel(this);
     LbFile->setObjectName(QStringLiteral("LbFile"));
     second->addWidget(LbFile, 1);
-    second->addWidget(new QLabel(QStringLiteral("Кодировка:"), this));
+    second->addWidget(new QLabel(tr("Encoding:"), this));
     CbEncoding = new QComboBox(this);
     CbEncoding->setObjectName(QStringLiteral("CbEncoding"));
     for (const auto& encoding : kEncodings) {
-        CbEncoding->addItem(QString::fromUtf8(encoding.shown), QString::fromUtf8(encoding.name));
+        CbEncoding->addItem(tr(encoding.shown), QString::fromUtf8(encoding.name));
         if (encoding_ == encoding.name) CbEncoding->setCurrentIndex(CbEncoding->count() - 1);
     }
     if (CbEncoding->currentData().toString().toStdString() != encoding_) {
@@ -215,7 +219,7 @@ void BookView::Follow() {
         place_.reset();
         page_ = 0;
         const QString name = QFileInfo(QString::fromStdString(fileName)).fileName();
-        setWindowTitle(QStringLiteral("Книга — ") + name);
+        setWindowTitle(tr("Book — ") + name);
         StartLoading();
         return;
     }
@@ -262,7 +266,7 @@ void BookView::Follow() {
     } else if (!pageShown_ && page_ < known) {
         ShowPage();
     }
-    if (complete && known == 0) ShowMessage(QStringLiteral("0 страниц"));
+    if (complete && known == 0) ShowMessage(tr("0 pages"));
     if (!checkShown_ && viewed_ && complete) {
         QString report;
         for (const std::string& line : viewed_->Report(index_)) report += QString::fromStdString(line) + '\n';
@@ -285,7 +289,7 @@ void BookView::StartLoading() {
     checkShown_ = false;
     Canvas->SetImage({});
     pageShown_ = false;
-    MmCheck->setPlainText(QStringLiteral("Проверка…"));
+    MmCheck->setPlainText(tr("Checking…"));
     LbMessage->hide();
     TakeParams();
     BookRequest request = Request();
@@ -401,15 +405,14 @@ void BookView::ShowCounts() {
     QString text;
     QString file;
     if (!lines_) {
-        if (loading_.valid()) text = QStringLiteral("Чтение…");
+        if (loading_.valid()) text = tr("Reading…");
     } else if (known == 0) {
-        text = index_.Complete() ? QStringLiteral("0 страниц") : QStringLiteral("Разметка…");
+        text = index_.Complete() ? tr("0 pages") : tr("Laying out…");
     } else {
         const QString count = index_.Complete() ? QString::number(known) : QStringLiteral("≥ %1…").arg(known);
-        text = QStringLiteral("%1 из %2").arg(page_ + 1).arg(count);
+        text = tr("%1 of %2").arg(page_ + 1).arg(count);
         const OutputOptions output = Output ? Output->Output() : OutputOptions{};
-        file = (IsOneFileFormat(output.format) ? QStringLiteral("Файл книги: ")
-                                               : QStringLiteral("Файл страницы: ")) +
+        file = (IsOneFileFormat(output.format) ? tr("Book file: ") : tr("Page file: ")) +
                QString::fromStdString(PageOutputName(prefix_, page_, output));
     }
     // Set only when it changes: setting it would drop the reader's selection or typing.

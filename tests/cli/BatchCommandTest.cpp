@@ -163,8 +163,7 @@ TEST_F(BatchCommand, ABookThatFailsIsReportedAndTheOthersGoOn) {
     const Result result = Convert(dir.Path(), {"-j", "2", good1.string(), missing.string(), full.string(),
                                                good2.string(), out.string()});
     EXPECT_EQ(result.status, 1);
-    const std::string missingMessage =
-        missing.string() + ": Файл для конвертации указан неверно: " + missing.string();
+    const std::string missingMessage = missing.string() + ": Invalid file to convert: " + missing.string();
     const std::string fullMessage =
         full.string() + ": Stream write error: " + (out / "full" / "Txt00002.bmp").string();
     // Each as it happens (in either order), then the list in the order of the books.
@@ -193,9 +192,9 @@ TEST_F(BatchCommand, BadUsageIsStatus2) {
     };
     const std::vector<Case> cases = {
         {{(dir / "empty").string(), out.string()},
-         "folimar-convert: Файл для конвертации указан неверно: " + (dir / "empty").string() + "\n"},
+         "folimar-convert: Invalid file to convert: " + (dir / "empty").string() + "\n"},
         {{(dir / "book.txt").string(), (dir / "book.txt").string(), (dir / "nowhere").string()},
-         "folimar-convert: Выходной каталог указан неверно: " + (dir / "nowhere").string() + "\n"},
+         "folimar-convert: Invalid output folder: " + (dir / "nowhere").string() + "\n"},
         {{"-j", "0", (dir / "book.txt").string(), out.string()},
          "folimar-convert: --jobs: Value 0 not in range 1 to 1024 (see --help)\n"},
     };
