@@ -11,6 +11,7 @@
 #include "core/base/TextFileCheck.h"
 #include "core/i18n/Tr.h"
 #include "core/pages/PageFileHandler.h"
+#include "core/pages/XtcBook.h"
 #include "core/plan/BookPlan.h"
 #include "core/render/PageLayout.h"
 #include "core/text/StringList.h"
@@ -19,6 +20,24 @@ namespace {
 
 // Ends a run of --pages once its last page is written.
 struct LastListedPageDone {};
+
+// The title and author a one-file book carries: the book's own, or the file's name without its
+// folder and extension for a text (or a book that names no title).
+BookContents ContentsOf(const LoadedBook& loaded, const std::string& textFile) {
+    BookContents contents;
+    contents.title = loaded.title;
+    contents.author = loaded.author;
+    if (contents.title.empty()) {
+        std::string name = textFile.substr(textFile.rfind('/') + 1);
+        for (const char* extension : {".zip", ".fb2", ".epub", ".txt"}) {
+            const std::string_view ending(extension);
+            if (name.size() > ending.size() && name.ends_with(ending))
+                name.resize(name.size() - ending.size());
+        }
+        contents.title = name;
+    }
+    return contents;
+}
 
 }  // namespace
 
@@ -44,6 +63,7 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     pageSinks.stopRequested = sinks.stopRequested;
     pageSinks.save = [&](const TBitmap& page, const std::string& path) { writer.Save(page, path); };
     PageFileHandler handler(options_.prefix, options_.outputDir, std::move(pageSinks), output);
+    handler.SetContents(ContentsOf(loaded_, options_.textFile));
     const auto onPage = [&](std::int64_t numPage, int percentText, TBitmap& bmp) {
         if (listed && !listed->Contains(numPage)) return;
         handler.HandlePage(numPage, percentText, bmp);
@@ -78,6 +98,8 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     if (!failure) return pagesWritten_;
     try {
         std::rethrow_exception(failure);
+    } catch (const EPageLimit& e) {
+        throw Exception(e.Message() + "; --split N writes it as volumes of N pages");
     } catch (const EWriteError& e) {
         // The message alone does not say which file; on a command line it has to.
         throw Exception(e.Message() + ": " + writer.FailedPath());

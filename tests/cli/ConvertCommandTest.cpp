@@ -375,13 +375,13 @@ TEST_F(ConvertCommand, PagesWritesOnlyTheListedPagesAsAFullRunWritesThem) {
     ASSERT_GE(FileNames(out).size(), 4u);
     const fs::path some = dir / "some";
     fs::create_directory(some);
-    const Result result = Convert(dir, {"--pages", "3,0-1,99", text.string(), some.string()});
+    const Result result = Convert(dir, {"--pages", "3-3,0-1,99", text.string(), some.string()});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(FileNames(some), (std::vector<std::string>{"Txt00000.bmp", "Txt00001.bmp", "Txt00003.bmp"}));
     for (const auto& name : FileNames(some))
         EXPECT_EQ(ReadBytes((some / name).string()), ReadBytes((out / name).string())) << name;
 
-    for (const char* list : {"", "1-", "-1", "3-1", "a", "1,,2", "1 2", "-0"}) {
+    for (const char* list : {"", "1-", "-1", "3-2", "a", "1,,2", "1 2", "-0"}) {
         const Result bad = Convert(dir, {"--pages", list, text.string(), some.string()});
         EXPECT_EQ(bad.status, 2) << list;
         EXPECT_EQ(bad.err, std::string("folimar-convert: Invalid page list: ") + list + "\n");
