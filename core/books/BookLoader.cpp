@@ -208,18 +208,3 @@ ParagraphMode ParagraphModeFor(const LoadedBook& loaded, ParagraphMode chosen) {
     const bool open = chosen == ParagraphMode::none || chosen == ParagraphMode::automatic;
     return open ? loaded.paragraphs.value_or(chosen) : chosen;
 }
-
-LoadedBook LoadBookFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage,
-                        const BookOptions& options) {
-    std::optional<Book> read = LoadBook(path, options);
-    if (!read) {
-        LoadedBook loaded;
-        loaded.unicode = LoadTextFile(into, path, encoding, codePage, options.mode);
-        return loaded;
-    }
-    LoadedBook loaded = LoadedOf(*read);
-    loaded.unicode = ReadsAsUnicode(read->text, "auto", codePage, options.mode);
-    into.TakeText(loaded.unicode ? std::move(read->text)
-                                 : DecodeText(std::move(read->text), "utf-8", codePage));
-    return loaded;
-}

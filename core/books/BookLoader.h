@@ -51,8 +51,8 @@ ContentKind DetectContent(std::string_view firstBytes);
 // not read (the result is then an empty text of kind Text).
 Book ReadBook(std::string_view bytes, const std::string& path, InputKind input, bool chapterBreaks);
 
-// The book in the file, or nothing for a text (asked for, or found from the content). Throws as
-// LoadBookFile does.
+// The book in the file, or nothing for a text (asked for, or found from the content). Throws
+// EFOpenError when the file cannot be read, EBookError when the book is broken.
 std::optional<Book> LoadBook(const std::string& path, const BookOptions& options);
 
 // What loading the book gives besides its text.
@@ -63,10 +63,3 @@ LoadedBook LoadedOf(const Book& book);
 // book's empty lines and chapter breaks would pass for a hard-wrapped text). A text keeps the
 // mode chosen.
 ParagraphMode ParagraphModeFor(const LoadedBook& loaded, ParagraphMode chosen);
-
-// Loads the file into the lines the layout reads, converted into the code page. A text goes
-// through LoadTextFile in the encoding given, as ever; a book's text is UTF-8 whatever its
-// file's encoding, one paragraph a line. Nothing is loaded when it throws: EFOpenError when
-// the file cannot be read, EBookError when the book is broken.
-LoadedBook LoadBookFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage,
-                        const BookOptions& options);

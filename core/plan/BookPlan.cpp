@@ -10,38 +10,42 @@
 
 namespace {
 
-// Read whole: the check needs the text's own bytes, which the code page's reading loses.
-LoadedBook ReadForReader(TStrings& into, const std::string& path, const BookRequest& request,
-                         const BookOptions& options, int codePage, std::optional<TextCheck>* check) {
-    CheckBookFile(path);
+// The one reading of a file for every path; the check's path keeps the file's own bytes until
+// it has been checked, since the code page's reading loses them.
+LoadedBook Load(TStrings& into, const std::string& path, const BookRequest& request,
+                const BookOptions& options, int codePage, BookReading reading,
+                std::optional<TextCheck>* check) {
+    const bool reader = reading != BookReading::Convert;
+    if (reader) CheckBookFile(path);
     std::optional<Book> book;
+    std::string bytes;
     try {
         book = LoadBook(path, options);
+        if (!book) bytes = ReadTextFile(path);
     } catch (const EFOpenError&) {
+        if (!reader) throw;
         throw Exception("Файл не читается: " + path);
     }
     LoadedBook loaded;
-    std::string bytes;
     // A book's text is UTF-8 whatever its file held.
     std::string encoding = "utf-8";
-    TextReading reading = TextReading::Utf8;
+    TextReading textReading = TextReading::Utf8;
     if (book) {
         loaded = LoadedOf(*book);
         bytes = std::move(book->text);
         loaded.unicode = ReadsAsUnicode(bytes, "auto", codePage, options.mode);
     } else {
-        bytes = ReadBookFile(path);
         encoding = request.encoding;
-        reading = ReadingOf(bytes, encoding);
+        textReading = ReadingOf(bytes, encoding);
         loaded.unicode = ReadsAsUnicode(bytes, encoding, codePage, options.mode);
     }
-    const FontFace& face = request.page.font.Face();
-    if (check && !loaded.unicode) *check = CheckText(bytes, encoding, codePage, face);
+    if (check && !loaded.unicode) *check = CheckText(bytes, encoding, codePage, request.page.font.Face());
     into.TakeText(loaded.unicode ? DecodeTextToUtf8(std::move(bytes), encoding, codePage)
                                  : DecodeText(std::move(bytes), encoding, codePage));
     // The Unicode layout draws every character it can find a font for: the check says which
     // font, over the text as laid out.
-    if (check && loaded.unicode) *check = CheckUnicodeText(into.Text(), reading, face, request.page.fallback);
+    if (check && loaded.unicode)
+        *check = CheckUnicodeText(into.Text(), textReading, request.page.font.Face(), request.page.fallback);
     return loaded;
 }
 
@@ -73,11 +77,8 @@ BookPlan PlanBook(TStrings& into, const std::string& path, const BookRequest& re
     options.chapterBreaks = request.page.chapterBreaks;
     options.mode = request.mode;
     BookPlan plan;
-    if (reading == BookReading::Convert)
-        plan.loaded = LoadBookFile(into, path, request.encoding, codePage, options);
-    else
-        plan.loaded = ReadForReader(into, path, request, options, codePage,
-                                    reading == BookReading::Check ? &plan.check : nullptr);
+    plan.loaded = Load(into, path, request, options, codePage, reading,
+                       reading == BookReading::Check ? &plan.check : nullptr);
     plan.params = PlanPages(request, plan.loaded);
     return plan;
 }

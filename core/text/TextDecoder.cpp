@@ -256,14 +256,3 @@ std::string DecodeTextToUtf8(std::string bytes, const std::string& encoding, int
     return MultiByteConverted(std::move(bytes), converter, room,
                               [](std::string& text, char32_t c) { AppendUtf8(text, c); });
 }
-
-bool LoadTextFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage,
-                  TextMode mode) {
-    std::string bytes = ReadFileBytes(path, std::numeric_limits<std::size_t>::max(), 2);
-    if (!ReadsAsUnicode(bytes, encoding, codePage, mode)) {
-        into.TakeText(DecodeText(std::move(bytes), encoding, codePage));
-        return false;
-    }
-    into.TakeText(DecodeTextToUtf8(std::move(bytes), encoding, codePage));
-    return true;
-}

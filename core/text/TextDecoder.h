@@ -57,6 +57,3 @@ std::string DecodeTextToUtf8(std::string bytes, const std::string& encoding, int
 // TStrings::SetText. Holds at most the file and one converted copy at a time.
 // Throws EFOpenError "Cannot open file <path>" when the file cannot be opened or read.
 void LoadTextFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage);
-// The same for a mode; returns whether the text was read as UTF-8 for the Unicode layout.
-bool LoadTextFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage,
-                  TextMode mode);

@@ -9,6 +9,7 @@
 
 #include "core/books/BookError.h"
 #include "core/books/BookLoader.h"
+#include "core/plan/BookPlan.h"
 #include "core/text/StringList.h"
 #include "support/FileText.h"
 #include "support/ScratchDir.h"
@@ -32,15 +33,23 @@ struct Loaded {
     std::string text;  // the joined lines
 };
 
+// A conversion's request in the code page 1251.
+BookRequest Request() {
+    BookRequest request;
+    request.page.font.SetCharset(RUSSIAN_CHARSET);
+    request.mode = TextMode::CodePage;
+    return request;
+}
+
 Loaded Load(const std::string& path, const std::string& input = "auto", bool chapterBreaks = false) {
-    BookOptions options;
+    BookRequest request = Request();
     const std::optional<InputKind> kind = ParseInputKind(input);
     EXPECT_TRUE(kind.has_value());
-    options.input = kind.value_or(InputKind::Auto);
-    options.chapterBreaks = chapterBreaks;
+    request.input = kind.value_or(InputKind::Auto);
+    request.page.chapterBreaks = chapterBreaks;
     TStringList lines;
     Loaded loaded;
-    loaded.book = LoadBookFile(lines, path, "auto", 1251, options);
+    loaded.book = PlanBook(lines, path, request, BookReading::Convert).loaded;
     loaded.text = lines.Text();
     return loaded;
 }
@@ -140,8 +149,7 @@ TEST_F(BookLoader, InputThatIsNoBookOfTheKindAskedForIsNamed) {
 TEST_F(BookLoader, AFailedLoadLeavesTheLinesAsTheyWere) {
     TStringList lines;
     lines.Add("kept");
-    BookOptions options;
-    EXPECT_THROW(LoadBookFile(lines, kFixtures + "missing.epub", "auto", 1251, options), EBookError);
+    EXPECT_THROW(PlanBook(lines, kFixtures + "missing.epub", Request(), BookReading::Convert), EBookError);
     EXPECT_EQ(lines.Text(), "kept\r\n");
 }
 
