@@ -46,6 +46,12 @@ const struct {
                   {"cp866", "cp866"},
                   {kUnicodeChoice, QT_TRANSLATE_NOOP("BookView", "Unicode")}};
 
+// Another font or character set reads the text anew: the check and the code page depend on it;
+// so do a book's chapter breaks and the fonts the check may name.
+bool ReadsAnew(const PageParams& read, const PageParams& now) {
+    return read.font != now.font || read.chapterBreaks != now.chapterBreaks || read.fallback != now.fallback;
+}
+
 }  // namespace
 
 PageCanvas::PageCanvas(QWidget* parent) : QWidget(parent) {
@@ -236,11 +242,7 @@ void BookView::Follow() {
     if (!busy && seen_ != source_.params->Params()) {
         if (!anchor_) anchor_ = place_;
         if (!anchor_ && lines_ && page_ < index_.PagesKnown()) anchor_ = index_.PageStart(page_);
-        // Another font or character set reads the text anew: the check and the code page depend
-        // on it; so do a book's chapter breaks.
-        if (seen_.font != source_.params->Font() || !lines_ ||
-            seen_.chapterBreaks != source_.params->ChapterBreaks() ||
-            seen_.fallback != source_.params->Fallback()) {
+        if (!lines_ || ReadsAnew(seen_, source_.params->Params())) {
             StartLoading();
             return;
         }
@@ -355,7 +357,8 @@ void BookView::ShowFirstPage() {
 
 void BookView::TakeLoaded() {
     Loaded loaded = loading_.get();
-    if (reloadWanted_) {
+    // A change made while the book was read, which the reading depends on, reads it again.
+    if (reloadWanted_ || ReadsAnew(seen_, source_.params->Params())) {
         reloadWanted_ = false;
         StartLoading();
         return;
