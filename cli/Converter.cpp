@@ -52,6 +52,8 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     TStringList lines;
     const BookPlan plan = PlanBook(lines, options_.textFile, RequestOf(options_), BookReading::Convert);
     loaded_ = plan.loaded;
+    if (sinks.note)
+        for (const std::string& note : loaded_.notes) sinks.note(note);
 
     const OutputOptions output = options_.output.output;
     const bool oneFile = IsOneFileFormat(output.format);

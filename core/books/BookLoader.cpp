@@ -200,11 +200,11 @@ LoadedBook LoadedOf(const Book& book) {
     loaded.kind = book.kind;
     loaded.title = book.title;
     loaded.author = book.author;
+    loaded.notes = book.notes;
     loaded.paragraphs = ParagraphMode::lines;
     return loaded;
 }
 
 ParagraphMode ParagraphModeFor(const LoadedBook& loaded, ParagraphMode chosen) {
-    const bool open = chosen == ParagraphMode::none || chosen == ParagraphMode::automatic;
-    return open ? loaded.paragraphs.value_or(chosen) : chosen;
+    return loaded.paragraphs.value_or(chosen);
 }
