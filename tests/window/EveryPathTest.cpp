@@ -213,8 +213,10 @@ TEST_F(EveryPathTest, EveryPathLaysOutTheSamePages) {
         // --check counts the same pages and says whether every character is drawn.
         const ProgramResult check = Convert(c, book, {"--check"});
         EXPECT_EQ(check.status, c.checkStatus) << check.out << check.err;
-        const std::string count = std::to_string(pages.size()) + " pages\n";
-        EXPECT_TRUE(check.out.ends_with(count)) << check.out;
+        // The count is the last line, worded in the language the window's tests speak.
+        const std::string count = "\n" + std::to_string(pages.size()) + " страниц";
+        EXPECT_NE(check.out.find(count, check.out.rfind('\n', check.out.size() - 2)), std::string::npos)
+            << check.out;
 
         // The window: its book view's pages and check, and then its conversion.
         const std::unique_ptr<TForm1> form = Form(c, book);
