@@ -13,6 +13,7 @@
 #include "core/typography/Hyphenator.h"
 #include "core/unicode/UnicodeGlyphs.h"
 #include "core/unicode/UnicodeText.h"
+#include "core/unicode/UnicodeWindows.h"
 
 namespace {
 
@@ -33,27 +34,6 @@ constexpr std::uint8_t kFormFeed = 0x0C;
 // Book layout coordinates are 64-bit; a glyph this far off the page cannot show on it.
 bool Drawable(std::int64_t value) {
     return value > INT32_MIN / 2 && value < INT32_MAX / 2;
-}
-
-// The Unicode layout reads a book through a window of its characters, so that its memory stays
-// the same for any book: this much before a page's start (the book layout looks back for the
-// paragraph it starts in) and after it. A run moves its window on once a page starts within
-// kWindowAhead of its end. A word longer than that could come out differently on a page laid
-// out alone.
-constexpr std::size_t kWindowBefore = 1 << 12;
-constexpr std::size_t kWindowAfter = 1 << 20;
-constexpr std::size_t kWindowAhead = 1 << 18;
-
-std::shared_ptr<UnicodeText> UnicodeWindow(std::string_view text, std::int64_t start) {
-    // Cut at character starts.
-    const auto leads = [&text](std::size_t at) {
-        while (at > 0 && at < text.size() && (static_cast<std::uint8_t>(text[at]) & 0xC0) == 0x80) --at;
-        return at;
-    };
-    const auto from = static_cast<std::size_t>(std::clamp<std::int64_t>(start - 1, 0, std::ssize(text)));
-    const std::size_t first = leads(from - std::min(from, kWindowBefore));
-    const std::size_t end = text.size() - from <= kWindowAfter ? text.size() : leads(from + kWindowAfter);
-    return std::make_shared<UnicodeText>(text, first, end);
 }
 
 // The 8-bit text: a position is a byte, drawn through the font's code page.
@@ -212,10 +192,10 @@ void TTxt2Bmp::ChangePreview() {
 }
 
 std::int64_t TTxt2Bmp::GeneratePage(std::string_view text, std::int64_t start, TBitmap& bmp) const {
-    std::shared_ptr<UnicodeText> units;
+    std::shared_ptr<const UnicodeText> units;
     std::shared_ptr<UnicodeGlyphs> glyphs;
     if (unicode_) {
-        units = UnicodeWindow(text, start);
+        units = UnicodeWindows::Around(text, start);
         glyphs = UnicodeGlyphs::For(font_.Face(), fallback_);
     }
     if (!style_.Any())
@@ -488,21 +468,10 @@ std::int64_t TTxt2Bmp::RunPageInto(std::string_view text, std::int64_t start, TB
         if (unicode_ && !run.glyphs)
             run.glyphs = UnicodeGlyphs::For(*FontFace::Find(font_.Face().Request()), fallback_);
     }
-    if (unicode_) {
-        const auto from = static_cast<std::size_t>(std::clamp<std::int64_t>(start - 1, 0, std::ssize(text)));
-        const UnicodeText* window = run.units.get();
-        const bool sameText = window && run.unitsOf == text.data() && run.unitsSize == text.size();
-        if (!sameText || from < window->First() + std::min(window->First(), kWindowBefore) ||
-            (window->End() < text.size() && from + kWindowAhead > window->End())) {
-            run.units = UnicodeWindow(text, start);
-            run.unitsOf = text.data();
-            run.unitsSize = text.size();
-            // The memo counts characters of the window it was made in.
-            run.memo = WordMemo{};
-        }
-    }
-    return std::max(LayoutPage(text, start, bmp, &run.memo, run.book.get(), run.laid.get(), run.units.get(),
-                               run.glyphs.get()),
+    // The memo counts characters of the window it was made in.
+    if (unicode_ && run.windows.MoveTo(text, start)) run.memo = WordMemo{};
+    return std::max(LayoutPage(text, start, bmp, &run.memo, run.book.get(), run.laid.get(),
+                               run.windows.Current(), run.glyphs.get()),
                     start) +
            1;
 }
@@ -564,7 +533,7 @@ void TTxt2Bmp::Execute() {
     for (std::int64_t j = 1; j <= length;) {
         if (text_.ChangeCount() != textVersion) {
             state.memo = WordMemo{};
-            state.units.reset();
+            state.windows.Reset();
             textVersion = text_.ChangeCount();
         }
         const std::int64_t next = RunPage(text_.Text(), j, bmp, &state);

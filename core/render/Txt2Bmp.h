@@ -12,12 +12,12 @@
 #include "core/gfx/Picture.h"
 #include "core/text/StringList.h"
 #include "core/typography/BookStyle.h"
+#include "core/unicode/UnicodeWindows.h"
 
 class BookLayout;
 struct LaidPage;
 class TCanvas;
 class UnicodeGlyphs;
-class UnicodeText;
 
 enum class TTextOrientation : std::uint8_t { toPortrait = 0, toLandscape = 1 };
 
@@ -120,12 +120,10 @@ public:
         WordMemo memo;
         std::shared_ptr<const BookLayout> book;
         std::shared_ptr<LaidPage> laid;
-        // The Unicode layout's glyphs, and its window of characters of the text (moved on as
+        // The Unicode layout's glyphs, and its windows of characters of the text (moved on as
         // the run goes).
         std::shared_ptr<UnicodeGlyphs> glyphs;
-        std::shared_ptr<const UnicodeText> units;
-        const char* unitsOf = nullptr;
-        std::size_t unitsSize = 0;
+        UnicodeWindows windows;
         bool started = false;
     };
     // Lays out the page of a run that starts at position start (from 1) into bmp, exactly as
