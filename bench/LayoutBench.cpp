@@ -145,7 +145,7 @@ void BM_IndexBook(benchmark::State& state) {
     cnv.Font().SetColor(clBlack);
     PageIndex index;
     for (auto _ : state) {
-        index.Start(book, cnv);
+        index.Start(book, cnv.Params());
         index.WaitUntilDone();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
@@ -163,7 +163,7 @@ void BM_JumpToPage(benchmark::State& state) {
     cnv.SetLineSpace(-4);
     cnv.Font().SetColor(clBlack);
     PageIndex index;
-    index.Start(book, cnv);
+    index.Start(book, cnv.Params());
     index.WaitUntilDone();
     const std::int64_t page = index.PagesKnown() * state.range(0) / 100;
     TBitmap bmp;

@@ -44,7 +44,7 @@ ViewedBook SetUp(const ConvertOptions& options, TextMode mode, TTxt2Bmp& cnv) {
 void ShowPage(const ConvertOptions& options, std::int64_t page, std::FILE* out) {
     TTxt2Bmp cnv;
     PageIndex index;
-    index.Start(SetUp(options, TextModeOf(options), cnv).lines, cnv);
+    index.Start(SetUp(options, TextModeOf(options), cnv).lines, cnv.Params());
     if (!index.WaitForPage(page)) {
         if (const std::exception_ptr failure = index.Failure()) std::rethrow_exception(failure);
         const std::int64_t count = index.PagesKnown();
@@ -72,7 +72,7 @@ bool CheckBook(const ConvertOptions& options, std::FILE* out) {
     // The check tells how the text reads in the font's code page, so its pages are laid out so.
     const ViewedBook viewed = SetUp(options, TextMode::CodePage, cnv);
     PageIndex index;
-    index.Start(viewed.lines, cnv);
+    index.Start(viewed.lines, cnv.Params());
     index.WaitUntilDone();
     if (const std::exception_ptr failure = index.Failure()) std::rethrow_exception(failure);
     for (const std::string& line : viewed.Report(index)) std::fprintf(out, "%s\n", line.c_str());

@@ -75,9 +75,10 @@ void ConvertOptions::Declare(CLI::App& app) {
                                       "Print page N with half blocks instead of writing files; no OUTPUT_DIR")
                            ->check(CLI::NonNegativeNumber)
                            ->excludes(pagesOption);
-    app.add_flag("--check", check,
-                 "Print how the text reads, the characters the font cannot draw and the page count; "
-                 "no OUTPUT_DIR. Exit status 1 when some character cannot be drawn")
+    app.add_flag(
+           "--check", check,
+           "Print how the text reads, the characters the font cannot draw and the page count; "
+           "no OUTPUT_DIR. Exit status 1 when some character cannot be drawn or the book cannot be read")
         ->excludes(pagesOption)
         ->excludes(showOption)
         ->excludes(unicodeOption);

@@ -11,7 +11,9 @@
 #include "core/base/TextFileCheck.h"
 #include "core/books/BookLoader.h"
 #include "core/gfx/Font.h"
+#include "core/i18n/Tr.h"
 #include "core/pages/PageFileHandler.h"
+#include "core/pages/XtcBook.h"
 #include "core/render/Txt2Bmp.h"
 #include "core/text/CodePage.h"
 #include "core/typography/BookStyle.h"
@@ -32,15 +34,33 @@ LoadedBook LoadInput(const ConvertOptions& options, TTxt2Bmp& cnv) {
                         CodePageForCharset(cnv.Font().Charset()), book);
 }
 
+// The title and author a one-file book carries: the book's own, or the file's name without its
+// folder and extension for a text (or a book that names no title).
+BookContents ContentsOf(const LoadedBook& loaded, const std::string& textFile) {
+    BookContents contents;
+    contents.title = loaded.title;
+    contents.author = loaded.author;
+    if (contents.title.empty()) {
+        std::string name = textFile.substr(textFile.rfind('/') + 1);
+        for (const char* extension : {".zip", ".fb2", ".epub", ".txt"}) {
+            const std::string_view ending(extension);
+            if (name.size() > ending.size() && name.ends_with(ending))
+                name.resize(name.size() - ending.size());
+        }
+        contents.title = name;
+    }
+    return contents;
+}
+
 }  // namespace
 
 std::int64_t Converter::Run(const Sinks& sinks) {
     std::optional<PageList> listed;
     if (options_.pages) listed = PageList::Parse(*options_.pages);
     if (!IsTextFileToConvert(options_.textFile, StreamTexts::accepted))
-        throw UsageError("Файл для конвертации указан неверно: " + options_.textFile);
+        throw UsageError(Tr("Invalid file to convert: %1", {options_.textFile}));
     if (!IsExistingFolder(options_.outputDir))
-        throw UsageError("Выходной каталог указан неверно: " + options_.outputDir);
+        throw UsageError(Tr("Invalid output folder: %1", {options_.outputDir}));
 
     TTxt2Bmp cnv;
     ApplyPageOptions(options_, cnv);
@@ -65,6 +85,7 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     pageSinks.stopRequested = sinks.stopRequested;
     pageSinks.save = [&](const TBitmap& page, const std::string& path) { writer.Save(page, path); };
     PageFileHandler handler(options_.prefix, options_.outputDir, std::move(pageSinks), output);
+    handler.SetContents(ContentsOf(loaded_, options_.textFile));
     cnv.OnNewPage = [&](TTxt2Bmp& sender, std::int64_t numPage, int percentText, TBitmap& bmp) {
         if (listed && !listed->Contains(numPage)) return;
         handler.HandlePage(sender, numPage, percentText, bmp);
@@ -99,6 +120,8 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     if (!failure) return pagesWritten_;
     try {
         std::rethrow_exception(failure);
+    } catch (const EPageLimit& e) {
+        throw Exception(e.Message() + "; --split N writes it as volumes of N pages");
     } catch (const EWriteError& e) {
         // The message alone does not say which file; on a command line it has to.
         throw Exception(e.Message() + ": " + writer.FailedPath());

@@ -9,6 +9,7 @@
 #include "cli/ConvertOptions.h"
 #include "cli/UsageError.h"
 #include "core/pages/DeviceProfile.h"
+#include "core/pages/XtcBook.h"
 
 namespace {
 
@@ -37,12 +38,12 @@ CLI::Validator NamedChoice(const std::vector<Enum>& choices, std::string_view (*
 void OutputCommandLine::Declare(CLI::App& app) {
     app.add_option(
            "--format", output.format,
-           "Page files: bmp, png, pbm, xbm one a page; raw (PREFIX.bin), c (PREFIX.h), cbz (PREFIX.cbz) "
-           "one for the book")
-        ->transform(
-            NamedChoice<PageFormat>({PageFormat::bmp, PageFormat::png, PageFormat::pbm, PageFormat::xbm,
-                                     PageFormat::raw, PageFormat::c, PageFormat::cbz},
-                                    FormatName))
+           "Page files: bmp, png, pbm, xbm one a page; raw (PREFIX.bin), c (PREFIX.h), cbz (PREFIX.cbz), "
+           "xtc and xtch (PREFIX.xtc, PREFIX.xtch: books of the pocket e-readers) one for the book")
+        ->transform(NamedChoice<PageFormat>(
+            {PageFormat::bmp, PageFormat::png, PageFormat::pbm, PageFormat::xbm, PageFormat::raw,
+             PageFormat::c, PageFormat::cbz, PageFormat::xtc, PageFormat::xtch},
+            FormatName))
         ->type_name("FORMAT")
         ->default_str("bmp");
     app.add_option(
@@ -57,6 +58,9 @@ void OutputCommandLine::Declare(CLI::App& app) {
     app.add_option("--per-folder", output.perFolder,
                    "Put the page files into subfolders 0000, 0001, ... of N pages")
         ->check(CLI::Range(1, 100000000));
+    app.add_option("--split", output.split,
+                   "Write an xtc or xtch book as volumes of N pages: PREFIX.1.xtc, PREFIX.2.xtc, ...")
+        ->check(CLI::Range(1, static_cast<int>(XtcBook::kMaxPages)));
     app.add_option("--device", device,
                    "Page size, orientation, format, byte order and polarity of a screen "
                    "(see --list-devices); options given here win")
@@ -86,12 +90,25 @@ void ApplyOutputOptions(ConvertOptions& options, const CLI::App& app) {
         if (!given("--format")) output.format = device->output.format;
         if (!given("--byte-order")) output.byteOrder = device->output.byteOrder;
         if (!given("--invert")) output.invert = device->output.invert;
+        if (const DeviceFont* text = device->text) {
+            if (!given("--font")) options.font = std::string(text->font);
+            if (!given("--font-height") && !given("--font-size")) options.fontHeight = text->fontHeight;
+            if (!given("--letter-space")) options.letterSpace = text->letterSpace;
+            if (!given("--line-space")) options.lineSpace = text->lineSpace;
+        }
     }
     const bool packed = output.format == PageFormat::raw || output.format == PageFormat::c;
     if (given("--byte-order") && !packed)
         throw UsageError("--byte-order applies to the raw and c formats only");
     if (given("--per-folder") && IsOneFileFormat(output.format))
         throw UsageError("--per-folder applies to the formats with a file a page only");
+    const bool xtc = output.format == PageFormat::xtc || output.format == PageFormat::xtch;
+    if (given("--split") && !xtc) throw UsageError("--split applies to the xtc and xtch formats only");
+    // A landscape page is laid out on its side and turned, so its picture is width high.
+    const int pageHeight = options.landscape ? options.width : options.height;
+    if (output.format == PageFormat::xtch && pageHeight % 8 != 0)
+        throw UsageError("--format xtch needs a page a multiple of 8 pixels high, not " +
+                         std::to_string(pageHeight));
 }
 
 std::string DeviceTable() {

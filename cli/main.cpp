@@ -21,6 +21,9 @@
 #include "core/base/Exceptions.h"
 #include "core/base/Processors.h"
 #include "core/base/TextFileCheck.h"
+#include "core/books/BookError.h"
+#include "core/i18n/Language.h"
+#include "core/i18n/Tr.h"
 #include "core/settings/SettingsStore.h"
 
 namespace {
@@ -58,6 +61,10 @@ int LookAtBook(const ConvertOptions& options) {
             return 0;
         }
         return CheckBook(options, stdout) ? 0 : kFailed;
+    } catch (const EBookError& e) {
+        // A book that cannot be read fails as its conversion would: it is no bad usage.
+        PrintError(e.Message());
+        return kFailed;
     } catch (const std::exception& e) {
         PrintError(e.what());
         // For --check, 1 says that some character cannot be drawn and nothing else.
@@ -81,8 +88,9 @@ int ConvertOneBook(const ConvertOptions& options) {
         return kBadUsage;
     } catch (const EAbort&) {
         progress.Finish();
-        PrintError("stopped after " + std::to_string(converter.PagesWritten()) + " pages written to " +
-                   options.outputDir);
+        const std::int64_t written = converter.PagesWritten();
+        PrintError(TrN("stopped after %1 page written to %2", "stopped after %1 pages written to %2", written,
+                       {std::to_string(written), options.outputDir}));
         return kFailed;
     } catch (const Exception& e) {
         progress.Finish();
@@ -95,19 +103,24 @@ int ConvertOneBook(const ConvertOptions& options) {
     }
     progress.Finish();
     if (!options.quiet)
-        std::printf("%lld page%s written to %s\n", static_cast<long long>(pages), pages == 1 ? "" : "s",
-                    options.outputDir.c_str());
+        std::printf("%s\n", TrN("%1 page written to %2", "%1 pages written to %2", pages,
+                                {std::to_string(pages), options.outputDir})
+                                .c_str());
     return 0;
 }
 
-std::string Plural(std::size_t count, const char* noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+std::string Books(std::size_t count) {
+    return TrN("%1 book", "%1 books", static_cast<long long>(count), {std::to_string(count)});
+}
+
+std::string Pages(std::int64_t count) {
+    return TrN("%1 page", "%1 pages", count, {std::to_string(count)});
 }
 
 // Many books: each into a subfolder of the output folder, several at a time.
 int ConvertManyBooks(const ConvertOptions& options, const BatchOptions& batchOptions) {
     if (!IsExistingFolder(batchOptions.outputDir)) {
-        PrintError("Выходной каталог указан неверно: " + batchOptions.outputDir);
+        PrintError(Tr("Invalid output folder: %1", {batchOptions.outputDir}));
         return kBadUsage;
     }
     BookShelf shelf(batchOptions.recursive);
@@ -116,7 +129,7 @@ int ConvertManyBooks(const ConvertOptions& options, const BatchOptions& batchOpt
     for (const auto& failure : failures) PrintError(failure.book + ": " + failure.message);
     if (shelf.Books().empty()) {
         if (!failures.empty()) return kFailed;
-        PrintError("Файл для конвертации указан неверно: " + batchOptions.books.front());
+        PrintError(Tr("Invalid file to convert: %1", {batchOptions.books.front()}));
         return kBadUsage;
     }
 
@@ -143,18 +156,21 @@ int ConvertManyBooks(const ConvertOptions& options, const BatchOptions& batchOpt
     const BatchStatus& status = summary.status;
     const std::size_t converted = status.booksDone - status.booksFailed;
     if (!options.quiet)
-        std::printf("%s of %zu converted, %s written to %s\n", Plural(converted, "book").c_str(),
-                    status.booksTotal, Plural(static_cast<std::size_t>(status.pages), "page").c_str(),
-                    batchOptions.outputDir.c_str());
+        std::printf("%s\n", Tr("%1 of %2 converted, %3 written to %4",
+                               {Books(converted), std::to_string(status.booksTotal), Pages(status.pages),
+                                batchOptions.outputDir})
+                                .c_str());
     failures.insert(failures.end(), summary.failures.begin(), summary.failures.end());
     if (!failures.empty()) {
-        PrintError(Plural(failures.size(), "book") + " failed:");
+        PrintError(TrN("%1 book failed:", "%1 books failed:", static_cast<long long>(failures.size()),
+                       {std::to_string(failures.size())}));
         for (const auto& failure : failures)
             std::fprintf(stderr, "  %s: %s\n", failure.book.c_str(), failure.message.c_str());
     }
     if (summary.stopped) {
-        PrintError("stopped; " + Plural(summary.cutShort.size(), "book") + " cut short, " +
-                   std::to_string(summary.notBegun) + " not begun" + (summary.cutShort.empty() ? "" : ":"));
+        const std::string stopped = Tr("stopped; %1 cut short, %2 not begun",
+                                       {Books(summary.cutShort.size()), std::to_string(summary.notBegun)});
+        PrintError(stopped + (summary.cutShort.empty() ? "" : ":"));
         for (const auto& book : summary.cutShort) std::fprintf(stderr, "  %s\n", book.c_str());
     }
     return failures.empty() && !summary.stopped ? 0 : kFailed;
@@ -163,10 +179,20 @@ int ConvertManyBooks(const ConvertOptions& options, const BatchOptions& batchOpt
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before the options are declared: their descriptions are --help's text.
+    try {
+        SetLanguage(LanguageFromArguments(argc, argv));
+    } catch (const Exception& e) {
+        PrintError(e.Message());
+        return kBadUsage;
+    }
     ConvertOptions options;
     BatchOptions batchOptions;
     CLI::App app("Turns plain text files into numbered one-bit pages for small screens.", kProgram);
     app.set_version_flag("--version", std::string(kProgram) + " " + FOLIMAR_VERSION);
+    std::string language;
+    app.add_option("--lang", language, Tr("the language of every message: ru or en (default: the locale's)"))
+        ->check(CLI::IsMember({"ru", "en"}));
     batchOptions.Declare(app);
     options.Declare(app);
     try {
@@ -196,7 +222,7 @@ int main(int argc, char** argv) {
     }
     if (options.show >= 0 || options.check) {
         if (batchOptions.books.size() != 1) {
-            PrintError("--show and --check take one TEXT_FILE and no OUTPUT_DIR (see --help)");
+            PrintError(Tr("--show and --check take one TEXT_FILE and no OUTPUT_DIR (see --help)"));
             return kBadUsage;
         }
         options.textFile = batchOptions.books.front();

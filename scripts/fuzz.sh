@@ -10,7 +10,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${FUZZ_SECONDS:-30}"
-targets=(${FUZZ_TARGETS:-fuzz_layout fuzz_text fuzz_settings fuzz_version fuzz_fb2 fuzz_epub fuzz_check})
+targets=(${FUZZ_TARGETS:-fuzz_layout fuzz_text fuzz_settings fuzz_version fuzz_fb2 fuzz_epub fuzz_check fuzz_picture})
 build=build-fuzz
 
 echo "fuzz: configuring $build (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)"

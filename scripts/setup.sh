@@ -13,8 +13,12 @@ folimar_packages=(
   # Typography, page encoders, book readers and Unicode layout.
   libhyphen-dev hyphen-ru hyphen-en-us libpng-dev libdeflate-dev libzip-dev libxml2-dev libicu-dev
   fonts-unifont xfonts-wqy
+  # Pictures in books: covers and illustrations.
+  libjpeg62-turbo-dev libgif-dev
   # Whole-program window tests on a real X server, Qt's own translations, packaging.
   xvfb openbox xdotool x11-utils qt6-translations-l10n help2man lintian dpkg-dev file
+  # Translation catalogues: msgfmt, xgettext and msgcmp; Qt Linguist's lupdate and lrelease.
+  gettext qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   # Real readers that tests check written files with.
   netpbm zip unzip
   # Real Russian prose for the typography figures (bench/make-prose.sh).

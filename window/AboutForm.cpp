@@ -55,16 +55,16 @@ QLabel* AutoSizedLabel(QWidget* parent, const QString& text, int left, int top, 
 
 TFmAboutDlg::TFmAboutDlg(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("FmAboutDlg"));
-    setWindowTitle(QStringLiteral("О программе"));
+    setWindowTitle(tr("About"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(339, 208);
     setFont(DialogFont(false));
     setModal(true);
 
-    Label1 = AutoSizedLabel(this, QStringLiteral("Автор: Тарнвик"), 11, 64, 121, 13);
+    Label1 = AutoSizedLabel(this, tr("Author: Tarnwick"), 11, 64, 121, 13);
     Label1->setObjectName(QStringLiteral("Label1"));
-    LbDate = AutoSizedLabel(this, QStringLiteral("Дата реализации:  "), 11, 88, 98, 13);
+    LbDate = AutoSizedLabel(this, tr("Build date:  "), 11, 88, 98, 13);
     LbDate->setObjectName(QStringLiteral("LbDate"));
 
     // The button strip along the bottom, a lowered separator line above the button.
@@ -116,10 +116,10 @@ TFmAboutDlg::TFmAboutDlg(QWidget* owner) : QDialog(owner) {
     VerLabel->setGeometry(88, 32, 169, 13);
     VerLabel->setFixedSize(169, 13);
     VerLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    VerLabel->SetCaption(QStringLiteral("Версия: "));
+    VerLabel->SetCaption(tr("Version: "));
     VerLabel->SetInfoCategory(TInfoCategory::icVersion);
 
-    StaticText1 = new QLabel(QStringLiteral("Написать: ") + QLatin1String(kContactAddress), this);
+    StaticText1 = new QLabel(tr("Write to: ") + QLatin1String(kContactAddress), this);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setGeometry(11, 112, 317, 41);
     StaticText1->setFrameStyle(QFrame::Panel | QFrame::Sunken);

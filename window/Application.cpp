@@ -1,6 +1,7 @@
 #include "window/Application.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLibraryInfo>
@@ -19,17 +20,30 @@ void TApplication::Initialize() {
         return QFile::exists(file) && QFontDatabase::addApplicationFont(file) >= 0;
     }();
     (void)registered;
+    SetLanguage(CurrentLanguage());
+}
 
-    // Every text of the window is Russian; Qt's own dialogs (file, folder, font) and the key
-    // names it shows follow with its Russian translation, when installed.
-    static const bool translated = [] {
+void TApplication::SetLanguage(Language language) {
+    ::SetLanguage(language);
+    for (QTranslator** translator : {&ownTexts_, &qtTexts_}) {
+        if (*translator == nullptr) continue;
+        QCoreApplication::removeTranslator(*translator);
+        delete *translator;
+        *translator = nullptr;
+    }
+    // The window's texts are written in English; Russian comes from its catalogue, built into
+    // the program, and Qt's own dialogs (file, folder, font) and the key names it shows follow
+    // with Qt's Russian translation.
+    if (language != Language::Russian) return;
+    auto load = [](const QString& name, const QString& folder) -> QTranslator* {
         auto* translator = new QTranslator(QCoreApplication::instance());
-        if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            return QCoreApplication::installTranslator(translator);
+        if (translator->load(name, folder) && QCoreApplication::installTranslator(translator))
+            return translator;
         delete translator;
-        return false;
-    }();
-    (void)translated;
+        return nullptr;
+    };
+    qtTexts_ = load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    ownTexts_ = load(QStringLiteral("folimar_ru"), QStringLiteral(":/i18n"));
 }
 
 void TApplication::SetTitle(const QString& title) {
@@ -66,6 +80,7 @@ void TApplication::HandleException(std::exception_ptr error) {
     } catch (const std::exception& e) {
         ShowException(e);
     } catch (...) {
-        MessageBox(ErrorBoxText(QStringLiteral("Unknown error")), title_, MB_OK | MB_ICONERROR);
+        MessageBox(ErrorBoxText(QCoreApplication::translate("TApplication", "Unknown error")), title_,
+                   MB_OK | MB_ICONERROR);
     }
 }

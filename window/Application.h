@@ -4,6 +4,10 @@
 #include <exception>
 #include <functional>
 
+#include "core/i18n/Language.h"
+
+class QTranslator;
+
 // Message box flags, with the values the program passes.
 constexpr unsigned MB_OK = 0x00;
 constexpr unsigned MB_ICONERROR = 0x10;
@@ -17,9 +21,14 @@ public:
     using MessageBoxFunction =
         std::function<void(const QString& text, const QString& caption, unsigned flags)>;
 
-    // Makes the classic dialog font known to Qt and loads Qt's Russian translation, when they
-    // are installed. Needs the QApplication.
+    // Makes the classic dialog font known to Qt, when installed, and speaks the language chosen
+    // so far (the environment's unless --lang or SetLanguage said otherwise). Needs the
+    // QApplication.
     void Initialize();
+    // Every text worded from now on in this language: the window's, the core's messages and Qt's
+    // own dialogs (their Russian from Qt's translations, when installed). Windows already open
+    // keep their texts.
+    void SetLanguage(Language language);
 
     const QString& Title() const { return title_; }
     // Also what QGuiApplication::applicationDisplayName() gives, which the About box shows.
@@ -47,6 +56,8 @@ public:
 private:
     QString title_;
     MessageBoxFunction messageBox_;
+    QTranslator* ownTexts_ = nullptr;
+    QTranslator* qtTexts_ = nullptr;
 };
 
 // The error box's text: a "." is appended when the message is not empty and its last character

@@ -39,13 +39,12 @@ constexpr std::size_t kFirstPartBytes = 64 * 1024;
 const struct {
     const char* name;
     const char* shown;
-} kEncodings[] = {{"auto", "Авто"},     {"utf-8", "UTF-8"}, {"cp1251", "cp1251"},
-                  {"koi8-r", "KOI8-R"}, {"cp866", "cp866"}, {kUnicodeChoice, "Юникод"}};
-
-bool SameFont(const TFont& a, const TFont& b) {
-    return a.Name() == b.Name() && a.Height() == b.Height() && a.Style() == b.Style() &&
-           a.Charset() == b.Charset() && a.Pitch() == b.Pitch();
-}
+} kEncodings[] = {{"auto", QT_TRANSLATE_NOOP("BookView", "Auto")},
+                  {"utf-8", "UTF-8"},
+                  {"cp1251", "cp1251"},
+                  {"koi8-r", "KOI8-R"},
+                  {"cp866", "cp866"},
+                  {kUnicodeChoice, QT_TRANSLATE_NOOP("BookView", "Unicode")}};
 
 }  // namespace
 
@@ -139,7 +138,7 @@ void BookView::CreateControls() {
     row->addStretch();
     CbZoom = new QComboBox(this);
     CbZoom->setObjectName(QStringLiteral("CbZoom"));
-    CbZoom->addItem(QStringLiteral("По окну"), 0);
+    CbZoom->addItem(tr("Fit"), 0);
     for (int zoom = 1; zoom <= kMaxZoom; ++zoom) CbZoom->addItem(QStringLiteral("%1x").arg(zoom), zoom);
     connect(CbZoom, &QComboBox::currentIndexChanged, this,
             [this] { Canvas->SetZoom(CbZoom->currentData().toInt()); });
@@ -150,11 +149,11 @@ void BookView::CreateControls() {
     LbFile = new QLabel(this);
     LbFile->setObjectName(QStringLiteral("LbFile"));
     second->addWidget(LbFile, 1);
-    second->addWidget(new QLabel(QStringLiteral("Кодировка:"), this));
+    second->addWidget(new QLabel(tr("Encoding:"), this));
     CbEncoding = new QComboBox(this);
     CbEncoding->setObjectName(QStringLiteral("CbEncoding"));
     for (const auto& encoding : kEncodings) {
-        CbEncoding->addItem(QString::fromUtf8(encoding.shown), QString::fromUtf8(encoding.name));
+        CbEncoding->addItem(tr(encoding.shown), QString::fromUtf8(encoding.name));
         if (encoding_ == encoding.name) CbEncoding->setCurrentIndex(CbEncoding->count() - 1);
     }
     if (CbEncoding->currentData().toString().toStdString() != encoding_) {
@@ -188,16 +187,11 @@ bool BookView::Settled() const {
 }
 
 void BookView::TakeParams() {
-    seen_.AssignParams(*source_.params);
-    params_.AssignParams(seen_);
+    seen_ = source_.params->Params();
+    params_ = seen_;
     // The Unicode layout is the view's own choice of reading, not one of the main window's.
-    if (const bool unicode = ChoiceOfEncoding(encoding_).mode == TextMode::Unicode;
-        unicode != params_.Unicode())
-        params_.SetUnicode(unicode);
-    if (!viewed_) return;
-    if (const ParagraphMode mode = ParagraphModeFor(viewed_->loaded, params_.Paragraphs());
-        mode != params_.Paragraphs())
-        params_.SetParagraphs(mode);
+    params_.unicode = ChoiceOfEncoding(encoding_).mode == TextMode::Unicode;
+    if (viewed_) params_.paragraphs = ParagraphModeFor(viewed_->loaded, params_.paragraphs);
 }
 
 void BookView::Follow() {
@@ -217,7 +211,7 @@ void BookView::Follow() {
         place_.reset();
         page_ = 0;
         const QString name = QFileInfo(QString::fromStdString(fileName)).fileName();
-        setWindowTitle(QStringLiteral("Книга — ") + name);
+        setWindowTitle(tr("Book — ") + name);
         StartLoading();
         return;
     }
@@ -231,13 +225,13 @@ void BookView::Follow() {
         TakeLoaded();
         return;
     }
-    if (!busy && !seen_.SameParams(*source_.params)) {
+    if (!busy && seen_ != source_.params->Params()) {
         if (!anchor_) anchor_ = place_;
         if (!anchor_ && lines_ && page_ < index_.PagesKnown()) anchor_ = index_.PageStart(page_);
         // Another font or character set reads the text anew: the check and the code page depend
         // on it; so do a book's chapter breaks.
-        if (!SameFont(params_.Font(), source_.params->Font()) || !lines_ ||
-            seen_.ChapterBreaks() != source_.params->ChapterBreaks()) {
+        if (params_.font != source_.params->Font() || !lines_ ||
+            seen_.chapterBreaks != source_.params->ChapterBreaks()) {
             StartLoading();
             return;
         }
@@ -263,7 +257,7 @@ void BookView::Follow() {
     } else if (!pageShown_ && page_ < known) {
         ShowPage();
     }
-    if (complete && known == 0) ShowMessage(QStringLiteral("0 страниц"));
+    if (complete && known == 0) ShowMessage(tr("0 pages"));
     if (!checkShown_ && viewed_ && complete) {
         QString report;
         for (const std::string& line : viewed_->Report(index_)) report += QString::fromStdString(line) + '\n';
@@ -286,13 +280,13 @@ void BookView::StartLoading() {
     checkShown_ = false;
     Canvas->SetImage({});
     pageShown_ = false;
-    MmCheck->setPlainText(QStringLiteral("Проверка…"));
+    MmCheck->setPlainText(tr("Checking…"));
     LbMessage->hide();
     TakeParams();
     TFont font;
     int codePage = 0;
     try {
-        font.Assign(params_.Font());
+        font.Assign(params_.font);
         font.Face();  // found here: the face cache belongs to this thread
         codePage = CodePageForCharset(font.Charset());
         CodePageTable(codePage);
@@ -318,7 +312,7 @@ void BookView::StartLoading() {
         return lines;
     });
     BookOptions options;
-    options.chapterBreaks = params_.ChapterBreaks();
+    options.chapterBreaks = params_.chapterBreaks;
     options.mode = choice.mode;
     loading_ = std::async(
         std::launch::async, [file = fileName_, encoding = choice.encoding, codePage, font, options] {
@@ -340,7 +334,7 @@ void BookView::ShowFirstPage() {
     if (!start || reloadWanted_ || page_ != 0 || anchor_) return;
     const std::string& text = start->Text();
     TBitmap bmp;
-    const auto next = static_cast<std::size_t>(params_.RunPage(text, 1, bmp, nullptr));
+    const auto next = static_cast<std::size_t>(PageLayout(params_).RunPage(text, 1, bmp, nullptr));
     // Exact only when the word the page stopped at ends inside the part read: a blank or a line
     // break must follow.
     if (next > text.size()) return;
@@ -403,15 +397,14 @@ void BookView::ShowCounts() {
     QString text;
     QString file;
     if (!lines_) {
-        if (loading_.valid()) text = QStringLiteral("Чтение…");
+        if (loading_.valid()) text = tr("Reading…");
     } else if (known == 0) {
-        text = index_.Complete() ? QStringLiteral("0 страниц") : QStringLiteral("Разметка…");
+        text = index_.Complete() ? tr("0 pages") : tr("Laying out…");
     } else {
         const QString count = index_.Complete() ? QString::number(known) : QStringLiteral("≥ %1…").arg(known);
-        text = QStringLiteral("%1 из %2").arg(page_ + 1).arg(count);
+        text = tr("%1 of %2").arg(page_ + 1).arg(count);
         const OutputOptions output = Output ? Output->Output() : OutputOptions{};
-        file = (IsOneFileFormat(output.format) ? QStringLiteral("Файл книги: ")
-                                               : QStringLiteral("Файл страницы: ")) +
+        file = (IsOneFileFormat(output.format) ? tr("Book file: ") : tr("Page file: ")) +
                QString::fromStdString(PageOutputName(prefix_, page_, output));
     }
     // Set only when it changes: setting it would drop the reader's selection or typing.

@@ -121,9 +121,9 @@ private:
 
     Source source_;
     BookSettings settings_;
-    TTxt2Bmp params_;
+    PageParams params_;
     // The main window's parameters as last taken; params_ may differ in the paragraph mode.
-    TTxt2Bmp seen_;
+    PageParams seen_;
     std::string fileName_;
     std::string prefix_;
     std::string encoding_;

@@ -14,6 +14,7 @@
 #include <QShowEvent>
 #include <array>
 #include <exception>
+#include <map>
 
 #include "core/base/Exceptions.h"
 #include "core/base/TextFileCheck.h"
@@ -69,11 +70,13 @@ T* Named(T* widget, const char* name) {
 }  // namespace
 
 const std::string& SampleText() {
-    static const std::string text = [] {
-        const QString sentence = QStringLiteral(" Это тестовый пример, внимательно прочитайте до конца! ");
-        return Utf8ToCodePage(sentence.repeated(4).toStdString(), 1251);
-    }();
-    return text;
+    // Made once a language: the window's language may change while the program runs.
+    static std::map<QString, std::string> texts;
+    const QString sentence =
+        QCoreApplication::translate("TForm1", " This is a test sample, read it carefully to the end! ");
+    const auto [found, added] = texts.try_emplace(sentence);
+    if (added) found->second = Utf8ToCodePage(sentence.repeated(4).toStdString(), 1251);
+    return found->second;
 }
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -124,14 +127,11 @@ void TForm1::CreateControls() {
     EdDir->setGeometry(9, 72, 481, 21);
     EdFile = Named(new TFilenameEdit(this), "EdFile");
     EdFile->setGeometry(9, 32, 481, 21);
-    EdFile->SetFilter(
-        QStringLiteral("Текстовые файлы|*.txt|Книги FictionBook|*.fb2;*.fb2.zip|Книги EPUB|*.epub"));
-    Label1 = Named(MakeLabel(QStringLiteral("Текстовой файл"), this, 9, 16), "Label1");
-    Label2 = Named(MakeLabel(QStringLiteral("Каталог для выходных файлов:"), this, 9, 56), "Label2");
+    EdFile->SetFilter(tr("Text files|*.txt|FictionBook books|*.fb2;*.fb2.zip|EPUB books|*.epub"));
+    Label1 = Named(MakeLabel(tr("Text file"), this, 9, 16), "Label1");
+    Label2 = Named(MakeLabel(tr("Folder for the output files:"), this, 9, 56), "Label2");
 
-    RGStyle = Named(new TRadioGroup(QStringLiteral("Стиль"),
-                                    {QStringLiteral("Портрет"), QStringLiteral("Ландшафт")}, this),
-                    "RGStyle");
+    RGStyle = Named(new TRadioGroup(tr("Style"), {tr("Portrait"), tr("Landscape")}, this), "RGStyle");
     RGStyle->setGeometry(173, 250, 177, 49);
     RGStyle->SetItemIndex(0);
 
@@ -141,34 +141,34 @@ void TForm1::CreateControls() {
     Img = Named(new TImage(this), "Img");
     Img->setGeometry(11, 136, 150, 158);
 
-    BtFont = Named(MakeButton(QStringLiteral("Шрифт..."), this, {376, 240, 107, 25}), "BtFont");
+    BtFont = Named(MakeButton(tr("Font..."), this, {376, 240, 107, 25}), "BtFont");
     connect(BtFont, &QPushButton::clicked, this, [guarded] { guarded (&TForm1::BtFontClick)(); });
 
-    GroupBox1 = Named(new QGroupBox(QStringLiteral("Размер"), this), "GroupBox1");
+    GroupBox1 = Named(new QGroupBox(tr("Size"), this), "GroupBox1");
     GroupBox1->setGeometry(173, 127, 177, 60);
-    Label4 = Named(MakeLabel(QStringLiteral("Ширина"), GroupBox1, 9, 14), "Label4");
+    Label4 = Named(MakeLabel(tr("Width"), GroupBox1, 9, 14), "Label4");
     SEWidth = Named(new TRxSpinEdit(30, 160, GroupBox1), "SEWidth");
     SEWidth->setGeometry(8, 29, 73, 21);
-    Label6 = Named(MakeLabel(QStringLiteral("Высота"), GroupBox1, 96, 14), "Label6");
+    Label6 = Named(MakeLabel(tr("Height"), GroupBox1, 96, 14), "Label6");
     Label5 = Named(MakeLabel(QStringLiteral("X"), GroupBox1, 84, 33), "Label5");
     SEHeight = Named(new TRxSpinEdit(30, 160, GroupBox1), "SEHeight");
     SEHeight->setGeometry(96, 30, 73, 21);
 
-    GroupBox2 = Named(new QGroupBox(QStringLiteral("Расстояние"), this), "GroupBox2");
+    GroupBox2 = Named(new QGroupBox(tr("Spacing"), this), "GroupBox2");
     GroupBox2->setGeometry(173, 189, 177, 60);
-    Label7 = Named(MakeLabel(QStringLiteral("Между букв"), GroupBox2, 9, 16), "Label7");
+    Label7 = Named(MakeLabel(tr("Letters"), GroupBox2, 9, 16), "Label7");
     SELetterSpace = Named(new TRxSpinEdit(-10, 100, GroupBox2), "SELetterSpace");
     SELetterSpace->setGeometry(8, 30, 73, 21);
-    Label8 = Named(MakeLabel(QStringLiteral("Между строк"), GroupBox2, 99, 15), "Label8");
+    Label8 = Named(MakeLabel(tr("Lines"), GroupBox2, 99, 15), "Label8");
     SELineSpace = Named(new TRxSpinEdit(-10, 100, GroupBox2), "SELineSpace");
     SELineSpace->setGeometry(97, 30, 73, 21);
 
-    BtConvert = Named(MakeButton(QStringLiteral("Конвертировать"), this, {281, 324, 99, 25}), "BtConvert");
+    BtConvert = Named(MakeButton(tr("Convert"), this, {281, 324, 99, 25}), "BtConvert");
     connect(BtConvert, &QPushButton::clicked, this, [guarded] { guarded (&TForm1::BtConvertClick)(); });
     Bevel2 = Named(new QFrame(this), "Bevel2");
     Bevel2->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     Bevel2->setGeometry(4, 310, 487, 5);
-    Button3 = Named(MakeButton(QStringLiteral("Закрыть"), this, {385, 324, 99, 25}), "Button3");
+    Button3 = Named(MakeButton(tr("Close"), this, {385, 324, 99, 25}), "Button3");
     connect(Button3, &QPushButton::clicked, this, [guarded] { guarded (&TForm1::Button3Click)(); });
 
     PProgress = Named(new QFrame(this), "PProgress");
@@ -181,18 +181,18 @@ void TForm1::CreateControls() {
     ProgressBar->setTextVisible(false);
     ProgressBar->setGeometry(5, 11, 250, 13);
 
-    CBWhollyWords = Named(new TCheckBox(QStringLiteral("Переносить слова"), this), "CBWhollyWords");
+    CBWhollyWords = Named(new TCheckBox(tr("Whole words"), this), "CBWhollyWords");
     CBWhollyWords->setGeometry(369, 192, 114, 17);
 
     EdPref = Named(new QLineEdit(QStringLiteral("Txt"), this), "EdPref");
     EdPref->setGeometry(368, 160, 121, 21);
-    Label9 = Named(MakeLabel(QStringLiteral("Префикс файлов"), this, 369, 144), "Label9");
+    Label9 = Named(MakeLabel(tr("File prefix"), this, 369, 144), "Label9");
 
-    Button1 = Named(MakeButton(QStringLiteral("О программе..."), this, {376, 271, 107, 25}), "Button1");
+    Button1 = Named(MakeButton(tr("About..."), this, {376, 271, 107, 25}), "Button1");
     connect(Button1, &QPushButton::clicked, this, [guarded] { guarded (&TForm1::Button1Click)(); });
 
     // In the bottom row where the progress panel shows during a run.
-    BtBook = Named(MakeButton(QStringLiteral("Книга..."), this, {9, 324, 99, 25}), "BtBook");
+    BtBook = Named(MakeButton(tr("Book..."), this, {9, 324, 99, 25}), "BtBook");
     connect(BtBook, &QPushButton::clicked, this, [guarded] { guarded (&TForm1::BtBookClick)(); });
     Img->OnDblClick = [guarded] { guarded (&TForm1::BtBookClick)(); };
     BindParameters();
@@ -352,13 +352,11 @@ void TForm1::BtConvertClick() {
     StopRequested = false;
     const std::string fileName = LocalPath(EdFile->FileName());
     if (!IsTextFileToConvert(fileName, StreamTexts::refused)) {
-        Application.MessageBox(QStringLiteral("Файл для конвертации указан неверно"),
-                               QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+        Application.MessageBox(tr("Invalid file to convert"), tr("Error"), MB_OK | MB_ICONERROR);
         return;
     }
     if (!IsExistingFolder(LocalPath(EdDir->Text()))) {
-        Application.MessageBox(QStringLiteral("Выходной каталог указан неверно"), QStringLiteral("Ошибка"),
-                               MB_OK | MB_ICONERROR);
+        Application.MessageBox(tr("Invalid output folder"), tr("Error"), MB_OK | MB_ICONERROR);
         return;
     }
     ProgressBar->setValue(0);
@@ -397,7 +395,7 @@ void TForm1::RunConversion(const std::string& fileName) {
     std::exception_ptr failure;
     try {
         for (QWidget* control : LockedControls()) control->setEnabled(false);
-        BtConvert->setText(QStringLiteral("Остановить"));
+        BtConvert->setText(tr("Stop"));
         PageSinks sinks;
         sinks.progress = [this](int percent) { ProgressBar->setValue(percent); };
         sinks.processPendingInput = [] { QCoreApplication::processEvents(); };
@@ -427,7 +425,7 @@ void TForm1::RunConversion(const std::string& fileName) {
     } catch (...) {
         if (!failure) failure = std::current_exception();
     }
-    BtConvert->setText(QStringLiteral("Конвертировать"));
+    BtConvert->setText(tr("Convert"));
 
     if (failure) Application.HandleException(failure);
     if (closeWhenIdle_) {

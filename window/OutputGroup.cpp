@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QSpinBox>
@@ -23,9 +24,9 @@ const struct {
     {PageFormat::png, "PNG"},
     {PageFormat::pbm, "PBM"},
     {PageFormat::xbm, "XBM"},
-    {PageFormat::c, "C (книга в .h)"},
-    {PageFormat::raw, "RAW (книга в .bin)"},
-    {PageFormat::cbz, "CBZ (книга в .cbz)"},
+    {PageFormat::c, QT_TRANSLATE_NOOP("OutputGroup", "C (book in .h)")},
+    {PageFormat::raw, QT_TRANSLATE_NOOP("OutputGroup", "RAW (book in .bin)")},
+    {PageFormat::cbz, QT_TRANSLATE_NOOP("OutputGroup", "CBZ (book in .cbz)")},
 };
 
 const struct {
@@ -33,9 +34,10 @@ const struct {
     const char* shown;
     const char* tip;
 } kOrders[] = {
-    {ByteOrder::hMsb, "h-msb", "Строки, левая точка в старшем бите"},
-    {ByteOrder::hLsb, "h-lsb", "Строки, левая точка в младшем бите"},
-    {ByteOrder::vLsb, "v-lsb", "Полосы по 8 строк, байт на столбец, верхняя точка в младшем бите"},
+    {ByteOrder::hMsb, "h-msb", QT_TRANSLATE_NOOP("OutputGroup", "Rows, the leftmost pixel in the top bit")},
+    {ByteOrder::hLsb, "h-lsb", QT_TRANSLATE_NOOP("OutputGroup", "Rows, the leftmost pixel in the low bit")},
+    {ByteOrder::vLsb, "v-lsb",
+     QT_TRANSLATE_NOOP("OutputGroup", "Bands of 8 rows, a byte a column, the top pixel in the low bit")},
 };
 
 // As many pages a folder as the stored value and the command line take.
@@ -57,8 +59,8 @@ QString DeviceText(const DeviceProfile& device) {
                        .arg(device.height)
                        .arg(Latin(FormatName(device.output.format)).toUpper());
     if (Packed(device.output.format)) text += ' ' + Latin(ByteOrderName(device.output.byteOrder));
-    if (device.landscape) text += QStringLiteral(", ландшафт");
-    if (device.output.invert) text += QStringLiteral(", инверсия");
+    if (device.landscape) text += QCoreApplication::translate("OutputGroup", ", landscape");
+    if (device.output.invert) text += QCoreApplication::translate("OutputGroup", ", inverted");
     return text;
 }
 
@@ -70,7 +72,7 @@ bool FitsTheWindow(const DeviceProfile& device) {
 }  // namespace
 
 OutputGroup::OutputGroup(PageSizeSetter setPageSize, QWidget* parent)
-    : QGroupBox(QStringLiteral("Вывод"), parent), setPageSize_(std::move(setPageSize)) {
+    : QGroupBox(tr("Output"), parent), setPageSize_(std::move(setPageSize)) {
     setObjectName(QStringLiteral("OutputGroup"));
     CreateControls();
     ShowOutput(StoredOutput(settings_));
@@ -78,8 +80,8 @@ OutputGroup::OutputGroup(PageSizeSetter setPageSize, QWidget* parent)
 
 void OutputGroup::CreateControls() {
     auto* grid = new QGridLayout(this);
-    const auto label = [this](const char* text, QWidget* buddy) {
-        auto* shown = new QLabel(QString::fromUtf8(text), this);
+    const auto label = [this](const QString& text, QWidget* buddy) {
+        auto* shown = new QLabel(text, this);
         shown->setBuddy(buddy);
         return shown;
     };
@@ -95,40 +97,39 @@ void OutputGroup::CreateControls() {
             QStandardItem* item = devices->item(CbDevice->count() - 1);
             item->setEnabled(false);
             item->setToolTip(Latin(device.description) +
-                             QStringLiteral(": страница больше, чем окно задаёт (от %1 до %2 точек)")
+                             tr(": the page is larger than the window sets (%1 to %2 pixels)")
                                  .arg(kMinSide)
                                  .arg(kMaxSide));
         }
     }
     connect(CbDevice, &QComboBox::activated, this, [this] { DeviceChosen(); });
-    grid->addWidget(label("&Устройство:", CbDevice), 0, 0);
+    grid->addWidget(label(tr("&Device:"), CbDevice), 0, 0);
     grid->addWidget(CbDevice, 0, 1, 1, 3);
 
     CbFormat = new QComboBox(this);
     CbFormat->setObjectName(QStringLiteral("CbFormat"));
-    for (const auto& format : kFormats)
-        CbFormat->addItem(QString::fromUtf8(format.shown), static_cast<int>(format.format));
-    grid->addWidget(label("&Формат:", CbFormat), 1, 0);
+    for (const auto& format : kFormats) CbFormat->addItem(tr(format.shown), static_cast<int>(format.format));
+    grid->addWidget(label(tr("&Format:"), CbFormat), 1, 0);
     grid->addWidget(CbFormat, 1, 1);
 
     CbByteOrder = new QComboBox(this);
     CbByteOrder->setObjectName(QStringLiteral("CbByteOrder"));
     for (const auto& order : kOrders) {
         CbByteOrder->addItem(QString::fromUtf8(order.shown), static_cast<int>(order.order));
-        CbByteOrder->setItemData(CbByteOrder->count() - 1, QString::fromUtf8(order.tip), Qt::ToolTipRole);
+        CbByteOrder->setItemData(CbByteOrder->count() - 1, tr(order.tip), Qt::ToolTipRole);
     }
-    grid->addWidget(label("&Порядок бит:", CbByteOrder), 1, 2);
+    grid->addWidget(label(tr("&Bit order:"), CbByteOrder), 1, 2);
     grid->addWidget(CbByteOrder, 1, 3);
 
-    CBInvert = new QCheckBox(QStringLiteral("&Инвертировать"), this);
+    CBInvert = new QCheckBox(tr("&Invert"), this);
     CBInvert->setObjectName(QStringLiteral("CBInvert"));
     grid->addWidget(CBInvert, 2, 1);
 
     SEPerFolder = new QSpinBox(this);
     SEPerFolder->setObjectName(QStringLiteral("SEPerFolder"));
     SEPerFolder->setRange(0, kMaxPerFolder);
-    SEPerFolder->setSpecialValueText(QStringLiteral("все в одной"));
-    grid->addWidget(label("&Страниц в папке:", SEPerFolder), 2, 2);
+    SEPerFolder->setSpecialValueText(tr("all in one"));
+    grid->addWidget(label(tr("&Pages a folder:"), SEPerFolder), 2, 2);
     grid->addWidget(SEPerFolder, 2, 3);
 
     LbMessage = new QLabel(this);

@@ -15,10 +15,10 @@ namespace {
 const struct {
     ParagraphMode mode;
     const char* shown;
-} kParagraphModes[] = {{ParagraphMode::none, "нет"},
-                       {ParagraphMode::lines, "по строкам"},
-                       {ParagraphMode::blank, "по пустым строкам"},
-                       {ParagraphMode::automatic, "авто"}};
+} kParagraphModes[] = {{ParagraphMode::none, QT_TRANSLATE_NOOP("TypographyGroup", "none")},
+                       {ParagraphMode::lines, QT_TRANSLATE_NOOP("TypographyGroup", "by lines")},
+                       {ParagraphMode::blank, QT_TRANSLATE_NOOP("TypographyGroup", "by blank lines")},
+                       {ParagraphMode::automatic, QT_TRANSLATE_NOOP("TypographyGroup", "auto")}};
 
 template <typename T>
 T* Named(T* widget, const char* name) {
@@ -28,46 +28,45 @@ T* Named(T* widget, const char* name) {
 
 }  // namespace
 
-TypographyGroup::TypographyGroup(QWidget* parent) : QGroupBox(QStringLiteral("Оформление"), parent) {
+TypographyGroup::TypographyGroup(QWidget* parent) : QGroupBox(tr("Typography"), parent) {
     setObjectName(QStringLiteral("Typography"));
     auto* grid = new QGridLayout(this);
 
     CbParagraphs = Named(new QComboBox(this), "CbParagraphs");
     for (const auto& mode : kParagraphModes)
-        CbParagraphs->addItem(QString::fromUtf8(mode.shown),
-                              QString::fromLatin1(ParagraphModeName(mode.mode)));
+        CbParagraphs->addItem(tr(mode.shown), QString::fromLatin1(ParagraphModeName(mode.mode)));
     SeIndent = Named(new QSpinBox(this), "SeIndent");
     // -1 is the default indent, the width of two blanks of the font.
     SeIndent->setRange(-1, BookTypography::kMaxPixels);
-    SeIndent->setSpecialValueText(QStringLiteral("2 пробела"));
-    SeIndent->setSuffix(QStringLiteral(" пикс."));
+    SeIndent->setSpecialValueText(tr("2 blanks"));
+    SeIndent->setSuffix(tr(" px"));
     SeIndent->setKeyboardTracking(false);
     SeGap = Named(new QSpinBox(this), "SeGap");
     SeGap->setRange(0, BookTypography::kMaxPixels);
-    SeGap->setSuffix(QStringLiteral(" пикс."));
+    SeGap->setSuffix(tr(" px"));
     SeGap->setKeyboardTracking(false);
     CbHyphenation = Named(new QComboBox(this), "CbHyphenation");
-    CbHyphenation->addItem(QStringLiteral("нет"), QString());
+    CbHyphenation->addItem(tr("none"), QString());
     for (const HyphenationLanguage& language : Hyphenator::InstalledLanguages())
         CbHyphenation->addItem(QString::fromStdString(language.name), QString::fromStdString(language.name));
-    CbJustify = Named(new QCheckBox(QStringLiteral("Выравнивать по ширине"), this), "CbJustify");
-    CbChapterBreak = Named(new QCheckBox(QStringLiteral("Главы с новой страницы"), this), "CbChapterBreak");
+    CbJustify = Named(new QCheckBox(tr("Justify"), this), "CbJustify");
+    CbChapterBreak = Named(new QCheckBox(tr("Chapters on a new page"), this), "CbChapterBreak");
     LbNotice = Named(new QLabel(this), "LbNotice");
     LbNotice->setWordWrap(true);
     LbNotice->hide();
 
-    const auto label = [this](const char* text, QWidget* buddy) {
-        auto* l = new QLabel(QString::fromUtf8(text), this);
+    const auto label = [this](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, this);
         l->setBuddy(buddy);
         return l;
     };
-    grid->addWidget(label("&Абзацы:", CbParagraphs), 0, 0);
+    grid->addWidget(label(tr("&Paragraphs:"), CbParagraphs), 0, 0);
     grid->addWidget(CbParagraphs, 0, 1);
-    grid->addWidget(label("&Отступ:", SeIndent), 0, 2);
+    grid->addWidget(label(tr("&Indent:"), SeIndent), 0, 2);
     grid->addWidget(SeIndent, 0, 3);
-    grid->addWidget(label("&Переносы:", CbHyphenation), 1, 0);
+    grid->addWidget(label(tr("&Hyphenation:"), CbHyphenation), 1, 0);
     grid->addWidget(CbHyphenation, 1, 1);
-    grid->addWidget(label("&Между абзацами:", SeGap), 1, 2);
+    grid->addWidget(label(tr("Paragraph &gap:"), SeGap), 1, 2);
     grid->addWidget(SeGap, 1, 3);
     grid->addWidget(CbJustify, 2, 0, 1, 2);
     grid->addWidget(CbChapterBreak, 2, 2, 1, 2);

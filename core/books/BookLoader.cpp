@@ -1,5 +1,6 @@
 #include "core/books/BookLoader.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "core/base/Exceptions.h"
@@ -30,12 +31,50 @@ std::string Trimmed(std::string text) {
     return text.substr(start);
 }
 
+// The width of a text's code units from its byte order mark or, as XML allows, from the first
+// character "<" of a declaration: 2 for UTF-16, 4 for UTF-32, 1 for anything else.
+int CodeUnitWidth(std::string_view bytes, bool& bigEndian) {
+    const auto starts = [&](std::string_view with) { return bytes.substr(0, with.size()) == with; };
+    using namespace std::string_view_literals;
+    bigEndian = starts("\0\0\xFE\xFF"sv) || starts("\0\0\0<"sv) || starts("\xFE\xFF"sv) || starts("\0<\0?"sv);
+    if (starts("\xFF\xFE\0\0"sv) || starts("\0\0\xFE\xFF"sv) || starts("<\0\0\0"sv) || starts("\0\0\0<"sv))
+        return 4;
+    if (starts("\xFF\xFE"sv) || starts("\xFE\xFF"sv) || starts("<\0?\0"sv) || starts("\0<\0?"sv)) return 2;
+    return 1;
+}
+
+// A UTF-16 or UTF-32 start made one byte a character, enough to find the root element: ASCII as
+// it is, anything else 0x80. Empty for text of one byte a unit.
+std::string AsciiOfWideText(std::string_view bytes) {
+    bool bigEndian = false;
+    const int width = CodeUnitWidth(bytes, bigEndian);
+    if (width == 1) return {};
+    std::string ascii;
+    for (std::size_t at = 0; at + width <= bytes.size(); at += width) {
+        std::uint32_t unit = 0;
+        for (int i = 0; i < width; ++i) {
+            const auto byte = static_cast<unsigned char>(bytes[at + (bigEndian ? i : width - 1 - i)]);
+            unit = unit << 8 | byte;
+        }
+        if (unit == 0xFEFF && at == 0) continue;
+        ascii += unit < 0x80 ? static_cast<char>(unit) : '\x80';
+    }
+    return ascii;
+}
+
+// libxml2 takes UTF-32 only through iconv, and the books there are, none in it.
+void RefuseUtf32(std::string_view firstBytes, const std::string& path) {
+    bool bigEndian = false;
+    if (CodeUnitWidth(firstBytes, bigEndian) == 4)
+        throw EBookError(path, "the file is in UTF-32, which is not read: save it as UTF-8 or UTF-16");
+}
+
 bool IsEpub(ZipArchive& zip) {
     if (zip.Has("mimetype") && Trimmed(zip.Read("mimetype")) == "application/epub+zip") return true;
     return zip.Has("META-INF/container.xml");
 }
 
-Book ReadZippedFictionBook(ZipArchive& zip, const std::string& path, bool chapterBreaks) {
+Book ReadZippedFictionBook(ZipArchive& zip, const std::string& path, InputKind input, bool chapterBreaks) {
     std::string member;
     int count = 0;
     for (const std::string& name : zip.Names()) {
@@ -43,12 +82,15 @@ Book ReadZippedFictionBook(ZipArchive& zip, const std::string& path, bool chapte
         member = name;
         ++count;
     }
+    if (count == 0 && input == InputKind::FictionBook && IsEpub(zip))
+        throw EBookError(path, "a FictionBook was asked for, but the file is an EPUB");
     if (count == 0)
         throw EBookError(path, "the zip archive holds no book: no EPUB mimetype and no .fb2 file");
     if (count > 1)
         throw EBookError(path,
                          "the zip archive holds " + std::to_string(count) + " .fb2 files, not one book");
     const std::string xml = zip.Read(member);
+    RefuseUtf32(xml, path);
     return ReadFictionBook(xml, path, member, chapterBreaks);
 }
 
@@ -81,8 +123,11 @@ const char* BookKindName(BookKind kind) {
     return "text";
 }
 
-ContentKind DetectContent(std::string_view bytes) {
-    if (bytes.substr(0, 4) == "PK\x03\x04" || bytes.substr(0, 4) == "PK\x05\x06") return ContentKind::Zip;
+ContentKind DetectContent(std::string_view firstBytes) {
+    if (firstBytes.substr(0, 4) == "PK\x03\x04" || firstBytes.substr(0, 4) == "PK\x05\x06")
+        return ContentKind::Zip;
+    const std::string wide = AsciiOfWideText(firstBytes);
+    std::string_view bytes = wide.empty() ? firstBytes : std::string_view(wide);
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     // Past the declaration, comments, instructions and the document type to the root element.
     std::size_t at = 0;
@@ -122,26 +167,37 @@ ContentKind DetectContent(std::string_view bytes) {
 
 Book ReadBook(std::string_view bytes, const std::string& path, InputKind input, bool chapterBreaks) {
     if (input == InputKind::Text) return {};
-    if (input == InputKind::Epub) return ReadEpub(bytes, path, chapterBreaks);
     const ContentKind content = DetectContent(bytes.substr(0, kSniffSize));
+    if (input == InputKind::Epub && content == ContentKind::FictionBook)
+        throw EBookError(path, "an EPUB was asked for, but the file is a FictionBook");
+    if (input == InputKind::Epub) return ReadEpub(bytes, path, chapterBreaks);
     if (content != ContentKind::Zip) {
         if (input == InputKind::Auto && content == ContentKind::Text) return {};
+        RefuseUtf32(bytes, path);
         return ReadFictionBook(bytes, path, "", chapterBreaks);
     }
     ZipArchive zip(bytes, path);
     if (input == InputKind::Auto && IsEpub(zip)) return ReadEpub(bytes, path, chapterBreaks);
-    return ReadZippedFictionBook(zip, path, chapterBreaks);
+    return ReadZippedFictionBook(zip, path, input, chapterBreaks);
 }
 
 std::optional<Book> LoadBook(const std::string& path, const BookOptions& options) {
     ContentKind content = ContentKind::Text;
-    if (options.input != InputKind::Text) content = DetectContent(ReadFileBytes(path, kSniffSize));
+    std::string start;
+    if (options.input != InputKind::Text) {
+        start = ReadFileBytes(path, kSniffSize);
+        content = DetectContent(start);
+    }
     const bool book = options.input == InputKind::FictionBook || options.input == InputKind::Epub ||
                       (options.input == InputKind::Auto && content != ContentKind::Text);
     if (!book) return std::nullopt;
+    if (options.input == InputKind::Epub && content == ContentKind::FictionBook)
+        throw EBookError(path, "an EPUB was asked for, but the file is a FictionBook");
     // A FictionBook's XML is parsed as it is read, never held whole.
-    if (content != ContentKind::Zip && options.input != InputKind::Epub)
+    if (content != ContentKind::Zip && options.input != InputKind::Epub) {
+        RefuseUtf32(start, path);
         return ReadFictionBookFile(path, options.chapterBreaks);
+    }
     const std::string bytes = ReadFileBytes(path);
     return ReadBook(bytes, path, options.input, options.chapterBreaks);
 }

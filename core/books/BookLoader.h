@@ -38,13 +38,16 @@ struct LoadedBook {
 };
 
 // The kind of a file from its first bytes: a zip archive, a FictionBook (an XML whose root
-// element is FictionBook) or anything else, a text. A zip is told apart by ReadBook.
+// element is FictionBook, in UTF-8, a one-byte encoding, or UTF-16 or UTF-32 told by a byte
+// order mark or the units of its first "<") or anything else, a text. A zip is told apart by
+// ReadBook.
 enum class ContentKind { Text, Zip, FictionBook };
 ContentKind DetectContent(std::string_view firstBytes);
 
 // A whole book in memory. Auto: a FictionBook XML; a zip holding the EPUB mimetype (or a
 // META-INF/container.xml) or exactly one .fb2 file. Throws EBookError, naming path, when the
-// bytes are no book of the kind asked for or cannot be read; never for Text, which it does
+// bytes are no book of the kind asked for (naming what they are), a FictionBook in UTF-32, or
+// cannot be read; never for Text, which it does
 // not read (the result is then an empty text of kind Text).
 Book ReadBook(std::string_view bytes, const std::string& path, InputKind input, bool chapterBreaks);
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/books/BookError.h"
+#include "core/books/XmlErrors.h"
 
 namespace {
 
@@ -18,23 +19,14 @@ constexpr int kXmlOptions =
 constexpr int kHtmlOptions =
     HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER;
 
-// The first error is the one that says what is wrong; later ones follow from it.
-void KeepFirstError(void* userData, xmlError* error) {
-    auto* context = static_cast<xmlParserCtxt*>(userData);
-    auto* first = static_cast<std::string*>(context->_private);
-    if (first->empty() && error != nullptr && error->level >= XML_ERR_ERROR && error->message != nullptr)
-        *first = std::to_string(error->line) + ": " + error->message;
+// The tree builder's handlers take the context as their user data: the errors hang from it.
+void KeepError(void* userData, xmlError* error) {
+    XmlErrors::OnError(static_cast<xmlParserCtxt*>(userData)->_private, error);
 }
 
 struct ParserFree {
     void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
 };
-
-std::string Trimmed(const char* text) {
-    std::string message = text != nullptr ? text : "";
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-    return message;
-}
 
 // The encoding an HTML document names in its XML declaration, or UTF-8, which a book's
 // documents are in unless they say otherwise. A byte order mark is left to the parser.
@@ -61,7 +53,7 @@ XmlDocument::XmlDocument(std::string_view bytes, Syntax syntax, const std::strin
     const std::string where = member.empty() ? std::string() : " in " + member;
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw EBookError(book, "the XML" + where + " is too large");
-    xmlInitParser();
+    XmlErrors errors;
     const int size = static_cast<int>(bytes.size());
     if (syntax == Syntax::Html) {
         const std::unique_ptr<xmlParserCtxt, ParserFree> context(htmlNewParserCtxt());
@@ -80,15 +72,14 @@ XmlDocument::XmlDocument(std::string_view bytes, Syntax syntax, const std::strin
     }
     const std::unique_ptr<xmlParserCtxt, ParserFree> context(xmlNewParserCtxt());
     if (!context) throw EOutOfResources("Out of memory");
-    std::string firstError;
-    context->_private = &firstError;
-    context->sax->serror = KeepFirstError;
+    errors.Watch(context.get());
+    context->_private = &errors;
+    context->sax->serror = KeepError;
     doc_ = xmlCtxtReadMemory(context.get(), bytes.data(), size, nullptr, nullptr, kXmlOptions);
     if (doc_ != nullptr && context->wellFormed && xmlDocGetRootElement(doc_) != nullptr) return;
     if (doc_ != nullptr) xmlFreeDoc(doc_);
     doc_ = nullptr;
-    if (firstError.empty()) firstError = "1: Document is empty";
-    throw EBookError(book, "broken XML" + where + " at line " + Trimmed(firstError.c_str()));
+    throw EBookError(book, errors.Reason(member));
 }
 
 XmlDocument::~XmlDocument() {

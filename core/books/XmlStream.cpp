@@ -12,6 +12,7 @@
 
 #include "core/base/Exceptions.h"
 #include "core/books/BookError.h"
+#include "core/books/XmlErrors.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNI
 struct State {
     XmlStream::Handler* handler;
     xmlParserCtxt* context;
-    std::string firstError;
+    XmlErrors* errors;
     std::string refusal;
 };
 
@@ -50,10 +51,7 @@ void OnText(void* userData, const xmlChar* text, int length) {
 }
 
 void OnError(void* userData, xmlError* error) {
-    State& state = StateOf(userData);
-    if (state.firstError.empty() && error != nullptr && error->level >= XML_ERR_ERROR &&
-        error->message != nullptr)
-        state.firstError = std::to_string(error->line) + ": " + error->message;
+    XmlErrors::OnError(StateOf(userData).errors, error);
 }
 
 struct ParserFree {
@@ -89,8 +87,7 @@ int ReadSource(void* context, char* buffer, int length) {
 // The document read from the source, a piece at a time, so that a whole book is never copied.
 void ParseSource(Source& source, XmlStream::Handler& handler, const std::string& book,
                  const std::string& member) {
-    const std::string where = member.empty() ? std::string() : " in " + member;
-    xmlInitParser();
+    XmlErrors errors;
     xmlSAXHandler sax{};
     sax.initialized = XML_SAX2_MAGIC;
     sax.startElementNs = OnStart;
@@ -98,11 +95,12 @@ void ParseSource(Source& source, XmlStream::Handler& handler, const std::string&
     sax.characters = OnText;
     sax.cdataBlock = OnText;
     sax.serror = OnError;
-    State state{&handler, nullptr, {}, {}};
+    State state{&handler, nullptr, &errors, {}};
     const std::unique_ptr<xmlParserCtxt, ParserFree> context(
         xmlCreateIOParserCtxt(&sax, &state, ReadSource, nullptr, &source, XML_CHAR_ENCODING_NONE));
     if (!context) throw EOutOfResources("Out of memory");
     state.context = context.get();
+    errors.Watch(context.get());
     xmlCtxtUseOptions(context.get(), kOptions);
     xmlParseDocument(context.get());
     // Checking a declared entity can leave a scrap of a document behind; the context does not
@@ -114,11 +112,8 @@ void ParseSource(Source& source, XmlStream::Handler& handler, const std::string&
 
     if (source.failed) throw EFOpenError(book);
     if (!state.refusal.empty()) throw EBookError(book, state.refusal);
-    if (context->wellFormed && state.firstError.empty()) return;
-    if (state.firstError.empty()) state.firstError = "1: Document is empty";
-    while (!state.firstError.empty() && (state.firstError.back() == '\n' || state.firstError.back() == ' '))
-        state.firstError.pop_back();
-    throw EBookError(book, "broken XML" + where + " at line " + state.firstError);
+    if (context->wellFormed && !errors.Any()) return;
+    throw EBookError(book, errors.Reason(member));
 }
 
 }  // namespace

@@ -71,6 +71,11 @@ void TFont::Assign(const TFont& source) {
     face_ = source.face_;  // same settings, same face: saves a lookup per page
 }
 
+bool TFont::operator==(const TFont& other) const {
+    return name_ == other.name_ && height_ == other.height_ && style_ == other.style_ &&
+           charset_ == other.charset_ && pitch_ == other.pitch_ && color_ == other.color_;
+}
+
 const FontFace& TFont::Face() const {
     if (!face_) face_ = FontFace::Find(FontRequest{name_, height_, style_, charset_, pitch_});
     return *face_;

@@ -55,6 +55,8 @@ public:
 
     // Copies every setting of the other font.
     void Assign(const TFont& source);
+    // Every setting equal; the face found for them plays no part.
+    bool operator==(const TFont& other) const;
 
     // The resolved face; throws Exception when no font at all can be loaded.
     const FontFace& Face() const;

@@ -5,6 +5,8 @@
 #include "core/pages/CHeaderBook.h"
 #include "core/pages/CbzBook.h"
 #include "core/pages/RawBook.h"
+#include "core/pages/SplitBook.h"
+#include "core/pages/XtcBook.h"
 
 std::string BookFileName(const std::string& prefix, PageFormat format) {
     const bool noName = prefix.empty() || prefix.back() == '/';
@@ -13,6 +15,13 @@ std::string BookFileName(const std::string& prefix, PageFormat format) {
 
 std::unique_ptr<BookFile> MakeBookFile(const OutputOptions& options, const std::string& path,
                                        const std::string& prefix) {
+    if (options.split > 0) {
+        OutputOptions whole = options;
+        whole.split = 0;
+        return std::make_unique<SplitBook>(path, options.split, [whole, prefix](const std::string& volume) {
+            return MakeBookFile(whole, volume, prefix);
+        });
+    }
     switch (options.format) {
         case PageFormat::raw:
             return std::make_unique<RawBook>(path, options.byteOrder, options.invert);
@@ -20,6 +29,10 @@ std::unique_ptr<BookFile> MakeBookFile(const OutputOptions& options, const std::
             return std::make_unique<CHeaderBook>(path, prefix, options.byteOrder, options.invert);
         case PageFormat::cbz:
             return std::make_unique<CbzBook>(path, options.invert);
+        case PageFormat::xtc:
+            return std::make_unique<XtcBook>(path, XtcDepth::oneBit);
+        case PageFormat::xtch:
+            return std::make_unique<XtcBook>(path, XtcDepth::twoBit);
         default:
             break;
     }

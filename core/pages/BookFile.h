@@ -6,9 +6,10 @@
 
 #include "core/pages/OutputOptions.h"
 
+struct BookContents;
 class TBitmap;
 
-// A book written as one file (raw, c, cbz): pages go in one by one, Commit puts the finished
+// A book written as one file (raw, c, cbz, xtc, xtch): pages go in one by one, Commit puts the finished
 // file in place under its name. Destroyed without a Commit (a stop, an error), it leaves no
 // file behind and an earlier book of that name untouched.
 class BookFile {
@@ -17,6 +18,8 @@ public:
     // Every page of a book has the size of the first one. A four-bit page's paper is its
     // canvas brush colour, as PackPage reads it.
     virtual void AddPage(const TBitmap& page) = 0;
+    // The title, author and chapters, for the formats that carry them; any time before Commit.
+    virtual void SetContents(const BookContents&) {}
     virtual void Commit() = 0;
     virtual const std::string& Path() const = 0;
 };
@@ -26,6 +29,7 @@ public:
 std::string BookFileName(const std::string& prefix, PageFormat format);
 
 // The book for a one-file format, writing to path; the prefix names the C arrays and macros.
+// With options.split, volumes of that many pages beside path.
 std::unique_ptr<BookFile> MakeBookFile(const OutputOptions& options, const std::string& path,
                                        const std::string& prefix);
 

@@ -10,6 +10,16 @@ OutputOptions Packed(ByteOrder order, bool invert) {
     return output;
 }
 
+OutputOptions Book(PageFormat format) {
+    OutputOptions output;
+    output.format = format;
+    return output;
+}
+
+// About 220 pixels an inch: a serif face 22 pixels high gives some 35 letters a line on the
+// narrower screen, as in a paperback.
+constexpr DeviceFont kPocketReaderText{"DejaVu Serif", -22, 0, 3};
+
 }  // namespace
 
 const std::vector<DeviceProfile>& DeviceProfiles() {
@@ -28,6 +38,10 @@ const std::vector<DeviceProfile>& DeviceProfiles() {
         {"phone-128x160", "feature phone 128 x 160, BMP pages", 128, 160, false, OutputOptions{}},
         {"phone-176x220", "feature phone 176 x 220, BMP pages", 176, 220, false, OutputOptions{}},
         {"window", "the window's default page, 100 x 125 BMP", 100, 125, false, OutputOptions{}},
+        {"xteink-x4", "Xteink X4 e-paper reader 480 x 800, XTC book", 480, 800, false, Book(PageFormat::xtc),
+         &kPocketReaderText},
+        {"xteink-x3", "Xteink X3 e-paper reader 528 x 792, XTC book", 528, 792, false, Book(PageFormat::xtc),
+         &kPocketReaderText},
     };
     return profiles;
 }

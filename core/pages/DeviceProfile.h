@@ -5,7 +5,17 @@
 
 #include "core/pages/OutputOptions.h"
 
-// A screen the pages are made for: its page size, orientation and output at once.
+// The text a screen of many pixels an inch needs to be read at arm's length: the window's
+// 11-pixel font is a few millimetres high there.
+struct DeviceFont {
+    std::string_view font;
+    int fontHeight;  // negative: the character height, as --font-height takes it
+    int letterSpace;
+    int lineSpace;
+};
+
+// A screen the pages are made for: its page size, orientation and output at once, and for the
+// screens that need it, the text.
 struct DeviceProfile {
     std::string_view name;
     std::string_view description;
@@ -13,6 +23,7 @@ struct DeviceProfile {
     int height;
     bool landscape;
     OutputOptions output;
+    const DeviceFont* text = nullptr;
 };
 
 // Pages the command line and the profiles take, in pixels a side.

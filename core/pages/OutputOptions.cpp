@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<PageFormat, std::string_view>, 7> kFormats{{
+constexpr std::array<std::pair<PageFormat, std::string_view>, 9> kFormats{{
     {PageFormat::bmp, "bmp"},
     {PageFormat::png, "png"},
     {PageFormat::pbm, "pbm"},
@@ -13,6 +13,8 @@ constexpr std::array<std::pair<PageFormat, std::string_view>, 7> kFormats{{
     {PageFormat::raw, "raw"},
     {PageFormat::c, "c"},
     {PageFormat::cbz, "cbz"},
+    {PageFormat::xtc, "xtc"},
+    {PageFormat::xtch, "xtch"},
 }};
 
 constexpr std::array<std::pair<ByteOrder, std::string_view>, 3> kOrders{{
@@ -24,7 +26,8 @@ constexpr std::array<std::pair<ByteOrder, std::string_view>, 3> kOrders{{
 }  // namespace
 
 bool IsOneFileFormat(PageFormat format) {
-    return format == PageFormat::raw || format == PageFormat::c || format == PageFormat::cbz;
+    return format == PageFormat::raw || format == PageFormat::c || format == PageFormat::cbz ||
+           format == PageFormat::xtc || format == PageFormat::xtch;
 }
 
 std::string_view FormatName(PageFormat format) {
@@ -67,6 +70,10 @@ std::string_view FormatExtension(PageFormat format) {
             return ".h";
         case PageFormat::cbz:
             return ".cbz";
+        case PageFormat::xtc:
+            return ".xtc";
+        case PageFormat::xtch:
+            return ".xtch";
     }
     return ".bmp";
 }

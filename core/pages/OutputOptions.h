@@ -5,8 +5,9 @@
 #include <string_view>
 
 // What the pages become. bmp is the program's own page file and the default; png, pbm and xbm
-// are one file a page too; raw, c and cbz put the whole book in one file.
-enum class PageFormat { bmp, png, pbm, xbm, raw, c, cbz };
+// are one file a page too; raw, c and cbz put the whole book in one file, and so do xtc and
+// xtch, the books of the pocket e-readers (one-bit and two-bit pages).
+enum class PageFormat { bmp, png, pbm, xbm, raw, c, cbz, xtc, xtch };
 
 // How the packed formats (raw, c) lay a page's bits out.
 //   hMsb: rows top to bottom, a row padded to whole bytes, leftmost pixel in the top bit;
@@ -24,6 +25,8 @@ struct OutputOptions {
     bool invert = false;
     // Pages a subfolder (0000/, 0001/, ...) for the per-page formats; 0: all in the folder.
     int perFolder = 0;
+    // Volumes of this many pages (xtc, xtch): PREFIX.1.xtc, PREFIX.2.xtc, ...; 0: one book.
+    int split = 0;
 
     bool operator==(const OutputOptions&) const = default;
 };

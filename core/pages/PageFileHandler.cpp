@@ -35,6 +35,7 @@ BookFile& PageFileHandler::Book() {
 
 void PageFileHandler::Finish() {
     if (!IsOneFileFormat(output_.format)) return;
+    Book().SetContents(contents_);
     Book().Commit();
     book_.reset();
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/gfx/Color.h"
+#include "core/pages/BookContents.h"
 #include "core/pages/OutputOptions.h"
 
 class BookFile;
@@ -48,6 +49,9 @@ public:
     // Puts a one-file book in place under folder/prefix.ext (also a book of no pages); nothing
     // to do for per-page files. Throws EFCreateError or EStreamError naming the book.
     void Finish();
+    // What a one-file book that has a place for them carries: title, author, chapters. Any
+    // time before Finish.
+    void SetContents(BookContents contents) { contents_ = std::move(contents); }
 
     std::int64_t PagesWritten() const { return pagesWritten_; }
     // The path of the last page that reached the saving step, written or not; the book's path
@@ -73,6 +77,7 @@ private:
     PageSinks sinks_;
     OutputOptions output_;
     std::unique_ptr<BookFile> book_;
+    BookContents contents_;
     std::string lastSubfolder_;
     std::int64_t pagesWritten_ = 0;
     std::string lastPath_;

@@ -4,6 +4,7 @@
 
 #include "core/gfx/Bitmap.h"
 #include "core/gfx/FontFace.h"
+#include "core/render/PageLayout.h"
 #include "core/text/StringList.h"
 
 PageIndex::PageIndex() = default;
@@ -12,12 +13,12 @@ PageIndex::~PageIndex() {
     Stop();
 }
 
-void PageIndex::Start(std::shared_ptr<const TStrings> text, const TTxt2Bmp& params) {
+void PageIndex::Start(std::shared_ptr<const TStrings> text, const PageParams& params) {
     Stop();
-    params_.AssignParams(params);
+    params_ = params;
     // Glyphs are rendered on first use and faces are found through a shared cache: both happen
     // here, on the owner's thread, so the build only ever reads the face.
-    params_.Font().Face().RenderAllGlyphs();
+    params_.font.Face().RenderAllGlyphs();
     text_ = std::move(text);
 
     {
@@ -44,7 +45,8 @@ void PageIndex::Build() {
     try {
         const std::string& text = text_->Text();
         const auto length = static_cast<std::int64_t>(text.size());
-        TTxt2Bmp::PageRunState state;
+        PageLayout::PageRunState state;
+        const PageLayout layout(params_);
         TBitmap bmp;
         std::int64_t start = 1;
         while (start <= length && !cancel_) {
@@ -55,7 +57,7 @@ void PageIndex::Build() {
                 wake = awaitedPage_ >= 0 && static_cast<std::int64_t>(starts_.size()) > awaitedPage_;
             }
             if (wake) changed_.notify_all();
-            start = params_.RunPage(text, start, bmp, &state);
+            start = layout.RunPage(text, start, bmp, &state);
         }
         const std::lock_guard lock(mutex_);
         complete_ = !cancel_;
@@ -111,5 +113,5 @@ std::exception_ptr PageIndex::Failure() const {
 }
 
 void PageIndex::RenderPage(std::int64_t page, TBitmap& bmp) const {
-    params_.RunPage(text_->Text(), PageStart(page), bmp, nullptr);
+    PageLayout(params_).RunPage(text_->Text(), PageStart(page), bmp, nullptr);
 }

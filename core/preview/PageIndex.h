@@ -10,15 +10,15 @@
 #include <mutex>
 #include <thread>
 
-#include "core/render/Txt2Bmp.h"
+#include "core/render/PageParams.h"
 
 class TBitmap;
 class TStrings;
 
-// Where every page of a text starts, for the page parameters of a TTxt2Bmp, found on a thread
-// of its own page after page, so that page k can be shown as soon as pages 0 to k-1 are laid
-// out. Each page costs one position (8 bytes). A page is rendered from its start through
-// TTxt2Bmp::RunPage, the step Execute takes, so it is the very page a run writes.
+// Where every page of a text starts, for page parameters, found on a thread of its own page
+// after page, so that page k can be shown as soon as pages 0 to k-1 are laid out. Each page
+// costs one position (8 bytes). A page is rendered from its start through PageLayout::RunPage,
+// the step of every run, so it is the very page a run writes.
 //
 // Start, Cancel and RenderPage belong to one thread (the owner's); the queries may be asked
 // from any thread.
@@ -30,9 +30,9 @@ public:
     PageIndex& operator=(const PageIndex&) = delete;
 
     // Stops a build under way and starts anew: the text (shared, never changed while indexed)
-    // with a copy of the page parameters of params. Throws Exception when the font cannot be
-    // loaded at all.
-    void Start(std::shared_ptr<const TStrings> text, const TTxt2Bmp& params);
+    // with a copy of the page parameters. Throws Exception when the font cannot be loaded at
+    // all.
+    void Start(std::shared_ptr<const TStrings> text, const PageParams& params);
     // Stops the build and waits for its thread (at most one page's layout). The pages found so
     // far stay known; the index is then not complete.
     void Cancel();
@@ -61,7 +61,7 @@ private:
     void Stop();
 
     std::shared_ptr<const TStrings> text_;
-    TTxt2Bmp params_;
+    PageParams params_;
 
     std::thread worker_;
     std::atomic<bool> cancel_{false};

@@ -23,10 +23,12 @@ std::int64_t BlockPagesFor(int width, int height) {
 
 }  // namespace
 
-PairedRun::PairedRun(const TTxt2Bmp& params, std::string_view text, Handler handler)
-    : text_(text), handler_(std::move(handler)), blockPages_(BlockPagesFor(params.Width(), params.Height())) {
-    params_.AssignParams(params);
-    params_.Font().Face().RenderAllGlyphs();
+PairedRun::PairedRun(const PageParams& params, std::string_view text, Handler handler)
+    : params_(params),
+      text_(text),
+      handler_(std::move(handler)),
+      blockPages_(BlockPagesFor(params.width, params.height)) {
+    params_.font.Face().RenderAllGlyphs();
 }
 
 void PairedRun::Run() {
@@ -50,15 +52,15 @@ void PairedRun::PassTurn(std::int64_t block) {
     changed_.notify_all();
 }
 
-void PairedRun::PublishEnd(std::int64_t block, std::int64_t next, const TTxt2Bmp::WordMemo& memo) {
+void PairedRun::PublishEnd(std::int64_t block, std::int64_t next, const PageLayout::WordMemo& memo) {
     // The memo of the Unicode layout counts characters of a window of the text that each thread
     // moves on by itself: its ends are never shared.
-    if (params_.Unicode()) return;
+    if (params_.unicode) return;
     const std::lock_guard lock(mutex_);
     ends_[static_cast<std::size_t>(block % 2)] = BlockEnd{block, next, memo};
 }
 
-bool PairedRun::TakeEnd(std::int64_t block, std::int64_t& next, TTxt2Bmp::WordMemo& memo) {
+bool PairedRun::TakeEnd(std::int64_t block, std::int64_t& next, PageLayout::WordMemo& memo) {
     const std::lock_guard lock(mutex_);
     const BlockEnd& end = ends_[static_cast<std::size_t>(block % 2)];
     if (end.block != block) return false;
@@ -78,7 +80,7 @@ void PairedRun::Fail(std::exception_ptr failure) {
 
 void PairedRun::Walk(int side) {
     try {
-        TTxt2Bmp::PageRunState state;
+        PageLayout::PageRunState state;
         std::vector<TBitmap> pages(static_cast<std::size_t>(blockPages_));
         std::vector<std::int64_t> nexts(pages.size());
         const auto length = static_cast<std::int64_t>(text_.size());
@@ -88,7 +90,7 @@ void PairedRun::Walk(int side) {
                 // Once the other thread has laid its block out, its end is taken from there.
                 for (std::int64_t k = 0; k < blockPages_ && start <= length; ++k) {
                     if (TakeEnd(block, start, state.memo)) break;
-                    start = params_.SkipPage(text_, start, &state);
+                    start = layout_.SkipPage(text_, start, &state);
                 }
                 continue;
             }
@@ -104,7 +106,7 @@ void PairedRun::Walk(int side) {
             while (laid < pages.size() && start <= length) {
                 TBitmap& page = pages[laid];
                 try {
-                    start = params_.RunPage(text_, start, page, &state);
+                    start = layout_.RunPage(text_, start, page, &state);
                 } catch (...) {
                     failure = std::current_exception();
                     break;

@@ -10,14 +10,15 @@
 #include <mutex>
 #include <string_view>
 
-#include "core/render/Txt2Bmp.h"
+#include "core/render/PageLayout.h"
+#include "core/render/PageParams.h"
 
 class TBitmap;
 
 // A run of pages shared by two threads, the caller's and one of its own. The pages go in blocks
 // of a few, and each thread takes every other block: it lays its block out into bitmaps of its
 // own and, when its turn comes, hands them on in order. The other thread's blocks it passes
-// over with TTxt2Bmp::SkipPage, which finds where a page ends without drawing it, so neither
+// over with PageLayout::SkipPage, which finds where a page ends without drawing it, so neither
 // thread ever waits for the other's layout, and a page is drawn and handed on by the same core
 // (a page drawn on one core and written from another costs its every byte moved between
 // them). Once the other thread has laid its block out, the rest of the passing over is taken
@@ -32,7 +33,7 @@ public:
 
     // The params are copied; their glyphs are rendered here, on the caller's thread, so that
     // the other thread only ever reads the face they share. text must not change during Run.
-    PairedRun(const TTxt2Bmp& params, std::string_view text, Handler handler);
+    PairedRun(const PageParams& params, std::string_view text, Handler handler);
     PairedRun(const PairedRun&) = delete;
     PairedRun& operator=(const PairedRun&) = delete;
 
@@ -47,18 +48,19 @@ private:
     bool AwaitTurn(std::int64_t block);
     void PassTurn(std::int64_t block);
     // Where a block laid out ends, for the other thread, which passes over it.
-    void PublishEnd(std::int64_t block, std::int64_t next, const TTxt2Bmp::WordMemo& memo);
+    void PublishEnd(std::int64_t block, std::int64_t next, const PageLayout::WordMemo& memo);
     // Takes the end of a block once the other thread has laid it out; false until then.
-    bool TakeEnd(std::int64_t block, std::int64_t& next, TTxt2Bmp::WordMemo& memo);
+    bool TakeEnd(std::int64_t block, std::int64_t& next, PageLayout::WordMemo& memo);
     void Fail(std::exception_ptr failure);
 
     struct BlockEnd {
         std::int64_t block = -1;
         std::int64_t next = 0;
-        TTxt2Bmp::WordMemo memo;
+        PageLayout::WordMemo memo;
     };
 
-    TTxt2Bmp params_;
+    PageParams params_;
+    PageLayout layout_{params_};
     std::string_view text_;
     Handler handler_;
     std::int64_t blockPages_ = 1;

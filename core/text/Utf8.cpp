@@ -64,3 +64,13 @@ void AppendUtf8(std::string& out, char32_t ch) {
         out += static_cast<char>(0x80 | (ch & 0x3F));
     }
 }
+
+std::string_view CutUtf8(std::string_view text, std::size_t maxBytes) {
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        DecodeUtf8(text, i);
+        if (i > maxBytes) break;
+        end = i;
+    }
+    return text.substr(0, end);
+}

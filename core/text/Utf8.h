@@ -22,3 +22,7 @@ bool IsUtf8(std::string_view text);
 
 // Appends the UTF-8 form of ch, a Unicode scalar value.
 void AppendUtf8(std::string& out, char32_t ch);
+
+// The longest start of text of at most maxBytes that ends at a whole character (a bad byte
+// counts as one character), so that a field of fixed size never holds half a letter.
+std::string_view CutUtf8(std::string_view text, std::size_t maxBytes);

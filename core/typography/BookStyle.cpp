@@ -39,7 +39,9 @@ ParagraphMode ResolveParagraphMode(ParagraphMode mode, std::string_view text) {
     for (std::size_t i = 0; i < sample.size(); ++i) {
         const char c = sample[i];
         if (c == '\n' || (c == '\r' && (i + 1 >= sample.size() || sample[i + 1] != '\n'))) {
-            if (i - lineStart > kLongestWrappedLine) return ParagraphMode::lines;
+            // The CR of a CR LF is the line's end, not one of its characters.
+            const bool crlf = c == '\n' && i > lineStart && sample[i - 1] == '\r';
+            if (i - lineStart - (crlf ? 1 : 0) > kLongestWrappedLine) return ParagraphMode::lines;
             if (blankOnly && lineStart > 0) ++emptyLines;
             lineStart = i + 1;
             blankOnly = true;

@@ -137,8 +137,8 @@ TEST_F(ConvertCommand, BadUsageIsOneLineAndStatus2) {
         std::vector<std::string> args;
         std::string message;  // the line starts with it
     };
-    const std::string bad = "Файл для конвертации указан неверно: ";
-    const std::string badDir = "Выходной каталог указан неверно: ";
+    const std::string bad = "Invalid file to convert: ";
+    const std::string badDir = "Invalid output folder: ";
     const std::vector<Case> cases = {
         {{(dir / "missing.txt").string(), out.string()}, bad + (dir / "missing.txt").string()},
         {{(dir / "folder").string(), out.string()}, bad + (dir / "folder").string()},
@@ -236,7 +236,15 @@ TEST_F(ConvertCommand, ABrokenBookIsNamedAndNothingWritten) {
          "Cannot read the book " + (dir / "broken.fb2").string() +
              ": broken XML at line 2: Opening and ending tag mismatch: p line 2 and body"},
         {{"--input", "epub", text.string()}, "Cannot read the book " + text.string() + ": not a zip archive"},
+        // libxml2's own lines about the conversion that failed never reach the terminal.
+        {{(dir / "utf8.fb2").string()},
+         "Cannot read the book " + (dir / "utf8.fb2").string() +
+             ": broken XML at line 2: the text is not in windows-1251, the encoding its XML declaration "
+             "names (bytes 0x98 0xD0 0xB2 0xD0)"},
     };
+    WriteAll(dir / "utf8.fb2",
+             "<?xml version=\"1.0\" "
+             "encoding=\"windows-1251\"?>\n<FictionBook><body><p>Иван</p></body></FictionBook>");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         auto args = c.args;
@@ -245,6 +253,14 @@ TEST_F(ConvertCommand, ABrokenBookIsNamedAndNothingWritten) {
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, "folimar-convert: " + c.message + "\n");
         EXPECT_TRUE(FileNames(out).empty());
+        // Looking at it fails the same way: a book that cannot be read is no bad usage.
+        for (const std::vector<std::string>& look : {std::vector<std::string>{"--check"}, {"--show", "0"}}) {
+            auto lookArgs = c.args;
+            lookArgs.insert(lookArgs.begin(), look.begin(), look.end());
+            const Result looked = Convert(dir, lookArgs);
+            EXPECT_EQ(looked.status, 1) << look.front();
+            EXPECT_EQ(looked.err, "folimar-convert: " + c.message + "\n") << look.front();
+        }
     }
 }
 
@@ -359,13 +375,13 @@ TEST_F(ConvertCommand, PagesWritesOnlyTheListedPagesAsAFullRunWritesThem) {
     ASSERT_GE(FileNames(out).size(), 4u);
     const fs::path some = dir / "some";
     fs::create_directory(some);
-    const Result result = Convert(dir, {"--pages", "3,0-1,99", text.string(), some.string()});
+    const Result result = Convert(dir, {"--pages", "3-3,0-1,99", text.string(), some.string()});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(FileNames(some), (std::vector<std::string>{"Txt00000.bmp", "Txt00001.bmp", "Txt00003.bmp"}));
     for (const auto& name : FileNames(some))
         EXPECT_EQ(ReadBytes((some / name).string()), ReadBytes((out / name).string())) << name;
 
-    for (const char* list : {"", "1-", "-1", "3-1", "a", "1,,2", "1 2", "-0"}) {
+    for (const char* list : {"", "1-", "-1", "3-2", "a", "1,,2", "1 2", "-0"}) {
         const Result bad = Convert(dir, {"--pages", list, text.string(), some.string()});
         EXPECT_EQ(bad.status, 2) << list;
         EXPECT_EQ(bad.err, std::string("folimar-convert: Invalid page list: ") + list + "\n");

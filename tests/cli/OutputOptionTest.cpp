@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/pages/PageFile.h"
 #include "support/BmpReader.h"
 #include "support/FileText.h"
+#include "support/PagePicture.h"
 #include "support/RunProgram.h"
 #include "support/ScratchDir.h"
+#include "support/XtcReader.h"
 
 namespace {
 
@@ -82,7 +85,8 @@ TEST_F(OutputOption, ListDevices) {
         result.out.find("\nssd1306-128x64   128 x 64    raw     v-lsb  ink       SSD1306 OLED 128 x 64\n"),
         std::string::npos);
     EXPECT_NE(result.out.find("\nwindow           100 x 125   bmp     -      -         "), std::string::npos);
-    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 13);
+    EXPECT_NE(result.out.find("\nxteink-x4        480 x 800   xtc     -      -         "), std::string::npos);
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 15);
 }
 
 TEST_F(OutputOption, BadUsage) {
@@ -93,9 +97,10 @@ TEST_F(OutputOption, BadUsage) {
     const std::vector<Case> cases = {
         {{"--width", "7"}, "--width"},
         {{"--height", "2049"}, "--height"},
-        {{"--format", "gif"}, "--format: gif is not one of {bmp,png,pbm,xbm,raw,c,cbz} (see --help)\n"},
+        {{"--format", "gif"},
+         "--format: gif is not one of {bmp,png,pbm,xbm,raw,c,cbz,xtc,xtch} (see --help)\n"},
         // The enumerators' numbers are no names.
-        {{"--format", "5"}, "--format: 5 is not one of {bmp,png,pbm,xbm,raw,c,cbz} (see --help)\n"},
+        {{"--format", "5"}, "--format: 5 is not one of {bmp,png,pbm,xbm,raw,c,cbz,xtc,xtch} (see --help)\n"},
         {{"--byte-order", "v-msb"}, "--byte-order: v-msb is not one of {h-msb,h-lsb,v-lsb} (see --help)\n"},
         {{"--per-folder", "0"}, "--per-folder"},
         {{"--device", "vt100"}, "--device: unknown device vt100 (see --list-devices)"},
@@ -105,6 +110,12 @@ TEST_F(OutputOption, BadUsage) {
          "--byte-order applies to the raw and c formats only\n"},
         {{"--format", "cbz", "--per-folder", "10"},
          "--per-folder applies to the formats with a file a page only\n"},
+        {{"--format", "raw", "--split", "100"}, "--split applies to the xtc and xtch formats only\n"},
+        {{"--format", "xtc", "--split", "65536"}, "--split"},
+        {{"--format", "xtch", "--height", "804"},
+         "--format xtch needs a page a multiple of 8 pixels high, not 804\n"},
+        {{"--format", "xtch", "--width", "100", "--height", "800", "--landscape"},
+         "--format xtch needs a page a multiple of 8 pixels high, not 100\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -137,6 +148,56 @@ TEST_F(OutputOption, ABookThatCannotBeWrittenNamesTheFileAndWhy) {
                   "folimar-convert: Cannot create file " + book + ": No such file or directory\n");
         EXPECT_TRUE(FileNames(out).empty());
     }
+}
+
+TEST_F(OutputOption, PocketReaderBooksCarryTheBooksTitleAndTheBmpPages) {
+    ProgramResult result = Convert({"--device", "xteink-x4", "--prefix", "tale"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(FileNames(out), std::vector<std::string>{"tale.xtc"});
+    const XtcFile book = ReadXtc(ReadBytes((out / "tale.xtc").string()));
+    // A text names no title: the file's name stands in.
+    EXPECT_EQ(book.title, "book");
+    EXPECT_EQ(book.author, "");
+    EXPECT_EQ(book.width, 480);
+    EXPECT_EQ(book.height, 800);
+    EXPECT_EQ(result.out, std::to_string(book.pageCount) + (book.pageCount == 1 ? " page" : " pages") +
+                              " written to " + out.string() + "\n");
+
+    // The same pages as BMP files: the device's font, and the size and format given win.
+    const fs::path bmp = dir / "bmp";
+    fs::create_directory(bmp);
+    result =
+        RunProgram({FOLIMAR_CONVERT, "--device", "xteink-x4", "--format", "bmp", text.string(), bmp.string()},
+                   dir.Path());
+    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_EQ(static_cast<int>(FileNames(bmp).size()), book.pageCount);
+    for (int page = 0; page < book.pageCount; ++page)
+        EXPECT_EQ(book.pages[static_cast<std::size_t>(page)],
+                  ReadBmp(ReadBytes((bmp / PageFileName("Txt", page)).string())).picture);
+}
+
+TEST_F(OutputOption, ABookOverThePageLimitIsRefusedAndSplitIntoVolumes) {
+    // One letter a page and the end a page of its own, 65536 pages: the test font's line is
+    // 10 pixels, the page 8 high.
+    WriteAll(text, std::string(65535, 'a'));
+    const std::vector<std::string> tiny = {"--font", TestFontPath(), "--width", "8", "--height",
+                                           "8",      "--format",     "xtc"};
+    std::vector<std::string> args = tiny;
+    ProgramResult result = Convert(args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "folimar-convert: Stream write error: " + out.string() +
+                              "/Txt.xtc: more than 65535 pages, the most an XTC book holds; --split N writes "
+                              "it as volumes of N pages\n");
+    EXPECT_TRUE(FileNames(out).empty());
+
+    args.insert(args.end(), {"--split", "40000"});
+    result = Convert(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(FileNames(out), (std::vector<std::string>{"Txt.1.xtc", "Txt.2.xtc"}));
+    EXPECT_EQ(ReadXtc(ReadBytes((out / "Txt.1.xtc").string())).pageCount, 40000);
+    const XtcFile second = ReadXtc(ReadBytes((out / "Txt.2.xtc").string()));
+    EXPECT_EQ(second.pageCount, 25536);
+    EXPECT_EQ(second.title, "book (2/2)");
 }
 
 }  // namespace

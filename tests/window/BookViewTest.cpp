@@ -42,7 +42,7 @@ struct FullRunPages {
 // What a conversion with the window's parameters makes of the text, page by page.
 FullRunPages FullRun(const TTxt2Bmp& params, const std::string& text) {
     TTxt2Bmp cnv;
-    cnv.AssignParams(params);
+    cnv.SetParams(params.Params());
     TStringList lines;
     lines.SetText(text);
     cnv.SetText(lines);
@@ -298,7 +298,7 @@ TEST_F(BookViewTest, TheUnicodeChoiceLaysTheBookOutByCharactersInTheViewAndTheCo
     Settle(view);
     EXPECT_EQ(BookSettings().Encoding(), "unicode");
     TTxt2Bmp params;
-    params.AssignParams(form->Cnv);
+    params.SetParams(form->Cnv.Params());
     params.SetUnicode(true);
     const FullRunPages run = FullRun(params, text);
     ASSERT_FALSE(run.pages.empty());

@@ -230,7 +230,7 @@ TEST_F(OutputGroupTest, NothingStoredWritesTodaysBmpFilesAndPngPagesMatchThem) {
     std::vector<Bytes> expected;
     {
         TTxt2Bmp direct;
-        direct.AssignParams(form->Cnv);
+        direct.SetParams(form->Cnv.Params());
         direct.GetText().SetText(text);
         direct.OnNewPage = [&](TTxt2Bmp&, std::int64_t, int, TBitmap& bmp) {
             expected.push_back(EncodePageFile(bmp));
@@ -282,7 +282,7 @@ TEST_F(OutputGroupTest, RawIsOneWholeFileAndAStopKeepsTheEarlierBook) {
     std::size_t pages = 0;
     {
         TTxt2Bmp direct;
-        direct.AssignParams(form->Cnv);
+        direct.SetParams(form->Cnv.Params());
         direct.GetText().SetText(text);
         direct.OnNewPage = [&](TTxt2Bmp&, std::int64_t, int, TBitmap&) { ++pages; };
         direct.Execute();

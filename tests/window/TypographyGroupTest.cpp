@@ -45,7 +45,7 @@ namespace fs = std::filesystem;
 // The window's page parameters as they were, with the typography set on them directly.
 struct CorePages {
     CorePages(const TTxt2Bmp& params, const BookTypography& typography) {
-        cnv.AssignParams(params);
+        cnv.SetParams(params.Params());
         cnv.SetParagraphs(typography.paragraphs);
         cnv.SetIndent(typography.indent);
         cnv.SetParagraphGap(typography.paragraphGap);
@@ -222,7 +222,7 @@ TEST_F(TypographyGroupTest, TheControlsStoreUnderBookAndANewRunStartsWithThem) {
 TEST_F(TypographyGroupTest, AChangeLaysOutTheViewAndThePreviewAnew) {
     form->SyncControls();  // the preview's sample text, as showing the window gives it
     TTxt2Bmp before;
-    before.AssignParams(form->Cnv);
+    before.SetParams(form->Cnv.Params());
     BookView& view = Open();
     const std::vector<std::string> plain = ViewPages(view);
 

@@ -112,10 +112,13 @@ TEST_F(BookLoader, InputThatIsNoBookOfTheKindAskedForIsNamed) {
     EXPECT_EQ(ErrorOf(text, "fb2"),
               "Cannot read the book " + text + ": broken XML at line 1: Start tag expected, '<' not found");
     EXPECT_EQ(ErrorOf(text, "epub"), "Cannot read the book " + text + ": not a zip archive");
+    // What was asked for and what was found.
     EXPECT_EQ(ErrorOf(kFixtures + "book.epub", "fb2"),
               "Cannot read the book " + kFixtures +
-                  "book.epub: the zip archive holds no book: no EPUB mimetype and no "
-                  ".fb2 file");
+                  "book.epub: a FictionBook was asked for, but the file is an EPUB");
+    EXPECT_EQ(ErrorOf(kFixtures + "book.fb2", "epub"),
+              "Cannot read the book " + kFixtures +
+                  "book.fb2: an EPUB was asked for, but the file is a FictionBook");
 
     const std::string empty = (dir / "empty.zip").string();
     WriteZip(empty, {{"readme.txt", "nothing"}});
@@ -140,6 +143,42 @@ TEST_F(BookLoader, AFailedLoadLeavesTheLinesAsTheyWere) {
     EXPECT_EQ(lines.Text(), "kept\r\n");
 }
 
+// ASCII text as UTF-16 after the mark given.
+std::string Utf16(const std::string& mark, const std::string& ascii, bool bigEndian) {
+    std::string out = mark;
+    for (const char c : ascii) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return out;
+}
+
+// A FictionBook in UTF-16 is read as one whatever it is asked to be read as; UTF-32 is refused.
+TEST_F(BookLoader, ReadsUtf16AndRefusesUtf32) {
+    const std::string xml =
+        "<?xml version=\"1.0\"?>\n<FictionBook><body><p>Привет, мир</p></body></FictionBook>\n";
+    const struct {
+        const char* name;
+        const char* iconvName;
+        const char* mark;
+    } cases[] = {{"le.fb2", "UTF-16LE", "\xFF\xFE"},
+                 {"be.fb2", "UTF-16BE", "\xFE\xFF"},
+                 {"nomark.fb2", "UTF-16LE", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / c.name).string();
+        WriteAll(path, c.mark + Recode(xml, "UTF-8", c.iconvName));
+        for (const char* input : {"auto", "fb2"}) {
+            const Loaded loaded = Load(path, input);
+            EXPECT_EQ(loaded.book.kind, BookKind::FictionBook);
+            EXPECT_EQ(loaded.text, "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0\r\n");
+        }
+    }
+    const std::string utf32 = (dir / "utf32.fb2").string();
+    WriteAll(utf32, std::string("\xFF\xFE\0\0", 4) + Recode(xml, "UTF-8", "UTF-32LE"));
+    for (const char* input : {"auto", "fb2"})
+        EXPECT_EQ(ErrorOf(utf32, input),
+                  "Cannot read the book " + utf32 +
+                      ": the file is in UTF-32, which is not read: save it as UTF-8 or UTF-16");
+}
+
 TEST(DetectContent, LooksForTheRootElement) {
     struct Case {
         std::string bytes;
@@ -158,6 +197,13 @@ TEST(DetectContent, LooksForTheRootElement) {
         {"<?xml version='1.0'?>", ContentKind::Text},
         {"", ContentKind::Text},
         {"<!DOCTYPE", ContentKind::Text},
+        // UTF-16 and UTF-32 by their byte order marks, and by the units of a declaration's "<".
+        {Utf16("\xFF\xFE", "<?xml version='1.0'?><FictionBook>", false), ContentKind::FictionBook},
+        {Utf16("\xFE\xFF", "<FictionBook>", true), ContentKind::FictionBook},
+        {Utf16("", "<?xml version='1.0'?>\n<FictionBook>", false), ContentKind::FictionBook},
+        {Utf16("", "<?xml version='1.0'?><FictionBook>", true), ContentKind::FictionBook},
+        {Utf16("\xFF\xFE", "<html>", false), ContentKind::Text},
+        {std::string("\xFF\xFE\0\0<\0\0\0F\0\0\0", 12), ContentKind::Text},
     };
     for (const Case& c : cases) EXPECT_EQ(DetectContent(c.bytes), c.kind) << c.bytes;
 }

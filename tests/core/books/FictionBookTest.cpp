@@ -94,6 +94,36 @@ TEST(FictionBook, BrokenXmlNamesTheFileAndTheLine) {
               "Cannot read the book /books/bad.fb2: broken XML at li");
 }
 
+// What libxml2 says is never printed: every failure is one line of ours.
+TEST(FictionBook, LibraryMessagesBecomeOneLineOfOurs) {
+    std::string deep;
+    for (int i = 0; i < 300; ++i) deep += "<section>";
+    const struct {
+        std::string xml;
+        std::string message;
+    } cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<FictionBook><body><p>Иван "
+         "шёл</p></body></FictionBook>",
+         "broken XML at line 2: the text is not in windows-1251, the encoding its XML declaration names "
+         "(bytes "
+         "0x98 0xD0 0xB2 0xD0)"},
+        {Wrapped("<body><p>\xCF\xF0\xE8</p></body>"),
+         "broken XML at line 2: the text is not UTF-8, and its XML declaration names no other encoding "
+         "(bytes "
+         "0xCF 0xF0 0xE8 0x3C)"},
+        {"<?xml version=\"1.0\" encoding=\"koi9\"?><FictionBook/>",
+         "broken XML at line 1: its XML declaration names an encoding that cannot be read, koi9"},
+        {Wrapped("<body>" + deep + "</body>"),
+         "broken XML at line 2: the elements nest deeper than 256 levels"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        const std::string message = ErrorOf(c.xml);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(message, "Cannot read the book /books/bad.fb2: " + c.message);
+    }
+}
+
 // The document's own entities are never known: a bomb, or an entity naming an outside file,
 // is a reference to an undeclared entity, refused at once and with nothing read.
 TEST(FictionBook, EntitiesTheBookDeclaresAreRefused) {

@@ -1,4 +1,5 @@
 #include "core/preview/PageIndex.h"
+#include "core/render/Txt2Bmp.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ TEST_P(PageIndexAgainstRun, EveryPageIsThePageARunWrites) {
     ASSERT_GT(expected.size(), 20u);
 
     PageIndex index;
-    index.Start(book, cnv);
+    index.Start(book, cnv.Params());
     index.WaitUntilDone();
     ASSERT_TRUE(index.Complete());
     ASSERT_EQ(index.PagesKnown(), static_cast<std::int64_t>(expected.size()));
@@ -83,13 +84,13 @@ TEST(PageIndex, EmptyTextHasNoPagesAndAPageHoldsItsOwnStart) {
     TTxt2Bmp cnv;
     UseTestFont(cnv);
     PageIndex index;
-    index.Start(std::make_shared<TStringList>(), cnv);
+    index.Start(std::make_shared<TStringList>(), cnv.Params());
     index.WaitUntilDone();
     EXPECT_TRUE(index.Complete());
     EXPECT_EQ(index.PagesKnown(), 0);
     EXPECT_FALSE(index.WaitForPage(0));
 
-    index.Start(Book(10), cnv);
+    index.Start(Book(10), cnv.Params());
     index.WaitUntilDone();
     ASSERT_GT(index.PagesKnown(), 2);
     const std::int64_t second = index.PageStart(1);
@@ -105,10 +106,10 @@ TEST(PageIndex, ARestartWithOtherParametersDuringABuildGivesThePagesOfTheNewOnes
     cnv.SetHeight(30);
     const auto book = Book(3000);
     PageIndex index;
-    index.Start(book, cnv);
+    index.Start(book, cnv.Params());
     ASSERT_TRUE(index.WaitForPage(5));
     cnv.SetWidth(90);
-    index.Start(book, cnv);  // while the first build is still under way
+    index.Start(book, cnv.Params());  // while the first build is still under way
     const std::vector<std::string> expected = RunPages(cnv, *book);
     index.WaitUntilDone();
     ASSERT_EQ(index.PagesKnown(), static_cast<std::int64_t>(expected.size()));
@@ -125,7 +126,7 @@ TEST(PageIndex, CancelStopsTheBuildAndKeepsThePagesFound) {
     cnv.SetWidth(30);
     cnv.SetHeight(30);
     PageIndex index;
-    index.Start(Book(20000), cnv);
+    index.Start(Book(20000), cnv.Params());
     ASSERT_TRUE(index.WaitForPage(3));
     index.Cancel();
     const std::int64_t known = index.PagesKnown();

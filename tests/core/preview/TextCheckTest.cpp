@@ -10,6 +10,7 @@
 #include "core/gfx/FontFace.h"
 #include "core/preview/PageIndex.h"
 #include "core/preview/UnicodeTextCheck.h"
+#include "core/render/Txt2Bmp.h"
 #include "core/text/StringList.h"
 #include "support/PagePicture.h"
 
@@ -68,6 +69,8 @@ TEST_F(TextCheckTest, EightBitTextShowsItsFirstNonAsciiLineInThreeEncodingsAndUn
     EXPECT_EQ(Shown(check), (std::vector<std::string>{"\xE2\x80\x94 (U+2014) x1 @12",
                                                       "byte 0x98 (undefined in code page 1251) x1 @14"}));
     EXPECT_TRUE(Check("only ascii\n").sampleCp1251.empty());
+    // A long line shows its first 72 bytes.
+    EXPECT_EQ(Check(std::string(71, 'x') + "\xC0y\n").sampleCp1251, std::string(71, 'x') + "\xD0\x90");
 }
 
 TEST_F(TextCheckTest, ReportGivesThePageOfFirstUseAndThePageCount) {
@@ -77,7 +80,7 @@ TEST_F(TextCheckTest, ReportGivesThePageOfFirstUseAndThePageCount) {
     auto text = std::make_shared<TStringList>();
     text->SetText(bytes);
     PageIndex index;
-    index.Start(text, cnv);
+    index.Start(text, cnv.Params());
     index.WaitUntilDone();
     EXPECT_EQ(ReportLines(Check(bytes), index), (std::vector<std::string>{
                                                     "Read as 8-bit text, byte for byte",

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/Exceptions.h"
+#include "core/render/Txt2Bmp.h"
 #include "core/text/StringList.h"
 #include "support/PagePicture.h"
 
@@ -31,14 +32,15 @@ void PrintTo(const Page& page, std::ostream* out) {
 std::vector<Page> PairedPages(const TTxt2Bmp& cnv) {
     std::vector<Page> pages;
     std::atomic<int> handling = 0;
-    PairedRun run(cnv, cnv.GetText().Text(), [&](std::int64_t numPage, std::int64_t next, TBitmap& bmp) {
-        EXPECT_EQ(handling.fetch_add(1), 0) << "two pages handled at once";
-        pages.push_back({numPage, next, PagePicture(bmp, clWhite)});
-        bmp.SetPixelFormat(TPixelFormat::pf1bit);
-        bmp.Mask(clWhite);
-        bmp.SetTransparent(true);
-        handling.fetch_sub(1);
-    });
+    PairedRun run(cnv.Params(), cnv.GetText().Text(),
+                  [&](std::int64_t numPage, std::int64_t next, TBitmap& bmp) {
+                      EXPECT_EQ(handling.fetch_add(1), 0) << "two pages handled at once";
+                      pages.push_back({numPage, next, PagePicture(bmp, clWhite)});
+                      bmp.SetPixelFormat(TPixelFormat::pf1bit);
+                      bmp.Mask(clWhite);
+                      bmp.SetTransparent(true);
+                      handling.fetch_sub(1);
+                  });
     run.Run();
     return pages;
 }
@@ -189,7 +191,7 @@ TEST_F(PairedRunTest, FailingHandlerEndsTheRunOnEitherThread) {
     for (const std::int64_t failing : {0, 7, 8, 15, 16, 30}) {
         SCOPED_TRACE("failing at page " + std::to_string(failing));
         std::vector<std::int64_t> handled;
-        PairedRun run(cnv, cnv.GetText().Text(), [&](std::int64_t numPage, std::int64_t, TBitmap&) {
+        PairedRun run(cnv.Params(), cnv.GetText().Text(), [&](std::int64_t numPage, std::int64_t, TBitmap&) {
             handled.push_back(numPage);
             if (numPage == failing) throw EAbort();
         });

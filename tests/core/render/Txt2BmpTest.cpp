@@ -437,6 +437,7 @@ TEST_F(ComponentTest, EverySetterRendersAndRaisesTheEventEvenForTheSameValue) {
         {"Color", [&] { cnv.SetColor(cnv.Color()); }},
         {"Font", [&] { cnv.SetFont(font); }},
         {"Text", [&] { cnv.SetText(text); }},
+        {"Params", [&] { cnv.SetParams(cnv.Params()); }},
     };
     for (const auto& [name, set] : setters) {
         SCOPED_TRACE(name);
@@ -447,6 +448,38 @@ TEST_F(ComponentTest, EverySetterRendersAndRaisesTheEventEvenForTheSameValue) {
         EXPECT_EQ(changes, before + 2);
         EXPECT_FALSE(cnv.GetPreview().Empty());
     }
+}
+
+TEST_F(ComponentTest, SettersAndTheParamsValueAreOneAndTheSame) {
+    PageParams expected;
+    cnv.SetWidth(60);
+    expected.width = 60;
+    cnv.SetLetterSpace(3);
+    expected.letterSpace = 3;
+    cnv.SetParagraphs(ParagraphMode::blank);
+    expected.paragraphs = ParagraphMode::blank;
+    cnv.SetUnicode(true);
+    expected.unicode = true;
+    cnv.Font().SetHeight(-20);
+    expected.font.SetHeight(-20);
+    EXPECT_EQ(cnv.Params(), expected);
+    expected.fallback = false;
+    EXPECT_NE(cnv.Params(), expected);
+
+    TTxt2Bmp other;
+    other.SetParams(cnv.Params());
+    EXPECT_EQ(other.Params(), cnv.Params());
+    EXPECT_EQ(other.Width(), 60);
+    EXPECT_EQ(other.Font().Height(), -20);
+
+    // A dictionary that cannot be had changes nothing, as SetHyphenation does.
+    Count();
+    PageParams broken = cnv.Params();
+    broken.width = 70;
+    broken.hyphenation = "/nonexistent/hyph_xx.dic";
+    EXPECT_THROW(cnv.SetParams(broken), Exception);
+    EXPECT_EQ(cnv.Width(), 60);
+    EXPECT_EQ(changes, 0);
 }
 
 TEST_F(ComponentTest, PreviewIsTheFirstPageInTheCurrentOrientation) {

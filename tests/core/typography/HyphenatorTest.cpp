@@ -29,9 +29,13 @@ std::string Cp1251(const std::string& utf8) {
     return DecodeText(utf8, "utf-8", 1251);
 }
 
-TEST(HyphenatorTest, InstalledDictionariesBreakWhereTheySay) {
+TEST(HyphenatorTest, DictionariesBreakWhereTheySay) {
+    // A dictionary that allows a break before every "b", one letter from either end.
+    ScratchDir folder;
+    const std::string anyB = (folder / "hyph_b.dic").string();
+    WriteAll(anyB, "ISO8859-1\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\n1b\n");
     struct Case {
-        const char* language;
+        std::string language;
         std::string word;
         std::string expected;  // in code page 1251
     };
@@ -44,8 +48,13 @@ TEST(HyphenatorTest, InstalledDictionariesBreakWhereTheySay) {
         // Each side of "-" is a word of its own; punctuation is no letter.
         {"ru", "северо-западный", Cp1251("се=ве=ро-за=пад=ный")},
         {"ru", "«дорога»,", Cp1251("«до=рога»,")},
-        // Too short to leave two letters on each side.
+        // Too short to leave two letters on each side; just long enough.
         {"ru", "дом", Cp1251("дом")},
+        {"ru", "рука", Cp1251("ру=ка")},
+        // Two letters stay on each side whatever the dictionary allows.
+        {anyB, "aaabb", "aaa=bb"},
+        {anyB, "aabaa", "aa=baa"},
+        {anyB, "abaaa", "abaaa"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);

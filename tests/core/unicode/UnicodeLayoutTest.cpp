@@ -244,6 +244,44 @@ TEST_F(UnicodeLayoutTest, CombiningMarkSitsOnTheCharacterBefore) {
               "....................\n");
 }
 
+// The test font has no marks at all: one it lacks draws nothing, and takes no width whether it
+// joins a character or stands alone (only the letter space after it stays).
+TEST_F(UnicodeLayoutTest, MarksTheFontLacksJoinTheCharacterBeforeOrTakeNoWidth) {
+    SetPage(30, 10);
+    const struct {
+        const char* name;
+        std::string text;
+        std::string row;  // the page's top row
+    } cases[] = {
+        {"U+0300, the first combining mark", "a\u0300b", "#####..#####.................."},
+        {"U+036F, the last of its block", "a\u036Fb", "#####..#####.................."},
+        {"U+0370 after it is a letter", "a\u0370b", "#####.........#####..........."},
+        {"a mark at the start stands alone", "\u0300b", ".#####........................"},
+        {"so does one after a blank", "a \u0300b", "#####..........#####.........."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cnv.GeneratePage(c.text, 1, page);
+        EXPECT_EQ(PagePicture(page, clWhite, 0, 0, 30, 1), c.row + "\n");
+    }
+}
+
+// Fallback fonts are asked for at the main font's size: a negative height is a pixel size, and
+// the bitmap font of that size is the one that draws the character.
+TEST_F(UnicodeLayoutTest, FallbackGlyphsComeAtTheMainFontsPixelSize) {
+    for (const int pixels : {12, 15}) {
+        SCOPED_TRACE(pixels);
+        TFont font = cnv.Font();
+        font.SetHeight(-pixels);
+        cnv.SetFont(font);
+        const CharGlyph& glyph = UnicodeGlyphs::For(cnv.Font().Face(), true)->Get(U'你');
+        ASSERT_NE(glyph.from, nullptr);
+        EXPECT_EQ(glyph.from->FilePath().rfind("/usr/share/fonts/X11/misc/wenquanyi_", 0), 0u)
+            << glyph.from->FilePath();
+        EXPECT_EQ(glyph.advance, pixels);
+    }
+}
+
 TEST_F(UnicodeLayoutTest, MissingCharacterComesFromAnotherFontWhenFallbackIsOn) {
     // The second test font is the only installed font with U+10FFFD.
     ASSERT_TRUE(

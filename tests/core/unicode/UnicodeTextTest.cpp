@@ -60,7 +60,10 @@ TEST(UnicodeText, UnitsReadInStepsAreTheUnitsReadAtOnce) {
         const auto stepped = UnicodeText::InSteps(text, 3, text.size() - 2);
         std::size_t steps = 0;
         while (!stepped->Grow(step)) ++steps;
-        EXPECT_EQ(steps, (text.size() - 5 + step - 1) / step - 1);
+        // A step reads on to the next character start: up to three bytes more than asked.
+        const std::size_t bytes = text.size() - 5;
+        EXPECT_LE(steps, (bytes + step - 1) / step - 1);
+        EXPECT_GE(steps + 1, bytes / (step + 3));
         ExpectSameUnits(whole, *stepped);
     }
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// The user's wording of a message, in the language chosen (core/i18n/Language.h). Originals are
+// English; the Russian wordings come from the catalogue. %1 to %9 in a message stand for its
+// arguments in order, so that a translation may place them as its language needs.
+// po/update.sh finds every message by these names: keep the originals string literals.
+std::string Tr(const char* original);
+std::string Tr(const char* original, std::initializer_list<std::string_view> arguments);
+// A message about `count` things: the English singular or plural, or the Russian form for it.
+std::string TrN(const char* singular, const char* plural, long long count,
+                std::initializer_list<std::string_view> arguments);
+
+// %1 to %9 in pattern replaced by the arguments; "%%" is one "%".
+std::string FillArguments(std::string_view pattern, std::initializer_list<std::string_view> arguments);

@@ -1,0 +1,37 @@
+#include "core/pictures/PictureDecoder.h"
+
+#include <string>
+
+#include "core/pictures/GifDecoder.h"
+#include "core/pictures/JpegDecoder.h"
+#include "core/pictures/PictureError.h"
+#include "core/pictures/PngDecoder.h"
+
+PictureKind PictureKindOf(std::string_view bytes) {
+    if (bytes.starts_with("\x89PNG\r\n\x1a\n")) return PictureKind::png;
+    if (bytes.starts_with("\xff\xd8\xff")) return PictureKind::jpeg;
+    if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a")) return PictureKind::gif;
+    return PictureKind::unknown;
+}
+
+void CheckPictureSize(std::int64_t width, std::int64_t height, const PictureLimits& limits) {
+    if (width <= 0 || height <= 0) throw EPictureError("the picture has no pixels");
+    if (width > limits.maxSide || height > limits.maxSide || width * height > limits.maxPixels)
+        throw EPictureError("the picture claims " + std::to_string(width) + " x " + std::to_string(height) +
+                            " pixels, more than the " + std::to_string(limits.maxPixels) +
+                            " pixels (at most " + std::to_string(limits.maxSide) + " a side) read here");
+}
+
+GreyImage DecodePicture(std::string_view bytes, const PictureLimits& limits, int fitWidth, int fitHeight) {
+    switch (PictureKindOf(bytes)) {
+        case PictureKind::png:
+            return DecodePng(bytes, limits);
+        case PictureKind::jpeg:
+            return DecodeJpeg(bytes, limits, fitWidth, fitHeight);
+        case PictureKind::gif:
+            return DecodeGif(bytes, limits);
+        case PictureKind::unknown:
+            break;
+    }
+    throw EPictureError("not a picture read here (PNG, JPEG or GIF)");
+}

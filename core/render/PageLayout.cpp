@@ -1,0 +1,412 @@
+#include "core/render/PageLayout.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "core/base/Processors.h"
+#include "core/gfx/Bitmap.h"
+#include "core/gfx/Canvas.h"
+#include "core/gfx/FontFace.h"
+#include "core/render/PairedRun.h"
+#include "core/text/CodePage.h"
+#include "core/typography/BookLayout.h"
+#include "core/typography/Hyphenator.h"
+#include "core/unicode/UnicodeGlyphs.h"
+#include "core/unicode/UnicodeText.h"
+#include "core/unicode/UnicodeWindows.h"
+
+namespace {
+
+// Page arithmetic is 32-bit signed with wrap-around, as the layout was designed for; the sums
+// are formed in 64 bits (they cannot overflow there) and wrapped once, which gives the same
+// result as wrapping after every step.
+std::int32_t Wrap32(std::int64_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
+}
+
+bool IsClosingMark(char32_t c) {
+    return c == '.' || c == '!' || c == '?';
+}
+
+constexpr std::uint8_t kBlank = 0x20;
+constexpr std::uint8_t kFormFeed = 0x0C;
+
+// Book layout coordinates are 64-bit; a glyph this far off the page cannot show on it.
+bool Drawable(std::int64_t value) {
+    return value > INT32_MIN / 2 && value < INT32_MAX / 2;
+}
+
+// The 8-bit text: a position is a byte, drawn through the font's code page.
+struct ByteSource {
+    std::string_view text;
+    const FontFace& face;
+    TCanvas* canvas;  // null: the page is only measured
+
+    std::int64_t Size() const { return static_cast<std::int64_t>(text.size()); }
+    std::uint8_t At(std::int64_t position) const { return static_cast<std::uint8_t>(text[position - 1]); }
+    static bool BreakAfter(std::int64_t) { return false; }
+    std::int32_t Advance(std::uint8_t ch) const { return face.Advance(ch); }
+    // Straight to the glyph: the page's brush is clear, so TextOut would only add its string
+    // loop and a look-up of the face for every character.
+    void Draw(std::int64_t x, std::int64_t y, std::int64_t /*position*/, std::uint32_t ch) const {
+        if (canvas) canvas->DrawGlyph(x, y, face.Glyph(static_cast<std::uint8_t>(ch)));
+    }
+    std::int64_t LayOutBook(const BookLayout& book, std::int64_t start, LaidPage& laid) const {
+        return book.LayOut(text, start, laid);
+    }
+};
+
+// The Unicode text: a position is a character with its combining marks.
+struct UnitSource {
+    const UnicodeText& text;
+    UnicodeGlyphs& glyphs;
+    TCanvas* canvas;  // null: the page is only measured
+
+    std::int64_t Size() const { return static_cast<std::int64_t>(text.Size()); }
+    char32_t At(std::int64_t position) const { return text.Base(static_cast<std::size_t>(position - 1)); }
+    bool BreakAfter(std::int64_t position) const {
+        return text.BreakAfter(static_cast<std::size_t>(position - 1));
+    }
+    std::int32_t Advance(char32_t ch) const { return glyphs.Advance(ch); }
+    // position 0: a blank the layout adds.
+    void Draw(std::int64_t x, std::int64_t y, std::int64_t position, char32_t ch) const {
+        if (!canvas) return;
+        const CharGlyph& base = glyphs.Get(ch);
+        const bool alone = base.mark && base.advance == 0;
+        canvas->DrawGlyph(alone ? x - base.image.left : x, y, base.image);
+        if (position <= 0 || !text.HasMarks(static_cast<std::size_t>(position - 1))) return;
+        bool first = true;
+        text.ForEachChar(static_cast<std::size_t>(position - 1), [&](char32_t c) {
+            if (first) {
+                first = false;
+                return;
+            }
+            // A mark with no advance is drawn where the character after its base would start,
+            // reaching back over it; one as wide as the base is drawn over it.
+            const CharGlyph& mark = glyphs.Get(c);
+            canvas->DrawGlyph(x + base.advance - mark.advance, y, mark.image);
+        });
+    }
+    std::int64_t LayOutBook(const BookLayout& book, std::int64_t start, LaidPage& laid) const {
+        return book.LayOut(text, glyphs, start, laid);
+    }
+};
+
+}  // namespace
+
+std::int64_t PageLayout::GeneratePage(std::string_view text, std::int64_t start, TBitmap& bmp) const {
+    std::shared_ptr<const UnicodeText> units;
+    std::shared_ptr<UnicodeGlyphs> glyphs;
+    if (params_.unicode) {
+        units = UnicodeWindows::Around(text, start);
+        glyphs = UnicodeGlyphs::For(params_.font.Face(), params_.fallback);
+    }
+    const auto book = MakeBookLayout(params_.font.Face(), text);
+    LaidPage laid;
+    return LayoutPage(text, start, &bmp, nullptr, book.get(), book ? &laid : nullptr, units.get(),
+                      glyphs.get());
+}
+
+std::unique_ptr<BookLayout> PageLayout::MakeBookLayout(const FontFace& face, std::string_view text) const {
+    BookStyle style;
+    style.paragraphs = params_.paragraphs;
+    style.indent = params_.indent;
+    style.paragraphGap = params_.paragraphGap;
+    style.justify = params_.justify;
+    // Loaded once a process; a dictionary that went missing since it was set fails the layout.
+    if (!params_.hyphenation.empty()) style.hyphenator = Hyphenator::Load(params_.hyphenation);
+    if (!style.Any()) return nullptr;
+    PageFrame frame;
+    frame.width = params_.width;
+    frame.height = params_.height;
+    frame.letterSpace = params_.letterSpace;
+    frame.lineSpace = params_.lineSpace;
+    frame.wholeWords = params_.wholeWords;
+    frame.chapterBreaks = params_.chapterBreaks;
+    return std::make_unique<BookLayout>(face, CodePageForCharset(params_.font.Charset()), frame, style,
+                                        ResolveParagraphMode(style.paragraphs, text));
+}
+
+std::int64_t PageLayout::LayoutPage(std::string_view text, std::int64_t start, TBitmap* bmp, WordMemo* memo,
+                                    const BookLayout* book, LaidPage* laid, const UnicodeText* units,
+                                    UnicodeGlyphs* glyphs) const {
+    TCanvas* canvas = nullptr;
+    if (bmp) {
+        // The page is painted over whole below: a one-bit image left from the page before only
+        // needs its palette back, not its pixels mapped.
+        bmp->SetPixelFormat(TPixelFormat::pf4bit, TBitmap::kDiscardPixels);
+        bmp->SetHeight(params_.height);
+        bmp->SetWidth(params_.width);
+        canvas = &bmp->Canvas();
+        canvas->Brush().Color = params_.color;
+        canvas->Brush().Style = TBrushStyle::bsSolid;
+        canvas->FillRect({0, 0, params_.width, params_.height});
+        canvas->Brush().Style = TBrushStyle::bsClear;
+        canvas->Font().Assign(params_.font);
+    }
+    // The canvas's font shares the face of params_.font.
+    const FontFace& face = canvas ? canvas->Font().Face() : params_.font.Face();
+
+    std::int64_t result = start;
+    if (units == nullptr) {
+        ByteSource source{text, face, canvas};
+        result = book ? BookPage(source, start, *book, *laid) : PlainPage(source, start, face, memo);
+    } else if (start <= static_cast<std::int64_t>(units->Byte(units->Size()))) {
+        // Positions of the layout count characters; the page's start and end are turned from
+        // and into byte positions.
+        UnitSource source{*units, *glyphs, canvas};
+        std::int64_t unitStart = start;
+        if (start >= 1)
+            unitStart = static_cast<std::int64_t>(units->UnitAt(static_cast<std::size_t>(start - 1))) + 1;
+        const std::int64_t stop =
+            book ? BookPage(source, unitStart, *book, *laid) : PlainPage(source, unitStart, face, memo);
+        if (stop >= 0)
+            result = static_cast<std::int64_t>(
+                units->Byte(std::min<std::size_t>(static_cast<std::size_t>(stop), units->Size())));
+    }
+
+    if (bmp && params_.orientation == TTextOrientation::toLandscape) {
+        TBitmap turned;
+        turned.SetPixelFormat(bmp->PixelFormat());
+        turned.SetWidth(bmp->Height());
+        turned.SetHeight(bmp->Width());
+        // A page with no columns has nothing to turn, however many rows it claims.
+        for (int r = 0; r < bmp->Height() && !bmp->Empty(); ++r) {
+            const std::uint8_t* row = bmp->ScanLine(r);
+            for (int k = 0; k < bmp->Width(); ++k) turned.ScanLine(params_.width - 1 - k)[r] = row[k];
+        }
+        bmp->Assign(turned);
+    }
+    return result;
+}
+
+template <class Source>
+std::int64_t PageLayout::BookPage(Source& source, std::int64_t start, const BookLayout& book,
+                                  LaidPage& laid) const {
+    const std::int64_t result = source.LayOutBook(book, start, laid);
+    if (!source.canvas) return result;
+    for (const PlacedGlyph& g : laid.glyphs) {
+        if (!Drawable(g.x) || !Drawable(g.y) || g.x >= params_.width || g.y >= params_.height) continue;
+        source.Draw(g.x, g.y, static_cast<std::int64_t>(g.at), g.ch);
+    }
+    return result;
+}
+
+template <class Source>
+std::int64_t PageLayout::PlainPage(Source& source, std::int64_t start, const FontFace& face,
+                                   WordMemo* memo) const {
+    const std::int32_t h = face.CellHeight();
+    const auto at = [&source](std::int64_t position) { return source.At(position); };
+    const auto charsWidth = [&](std::int64_t first, std::int64_t last) {
+        std::int64_t width = 0;
+        for (std::int64_t p = first; p <= last; ++p) width += source.Advance(at(p));
+        return width;
+    };
+
+    const std::int64_t n = source.Size();
+    std::int64_t result = start;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    bool drawn = false;  // whether anything was drawn on this page yet
+    bool full = false;
+    std::int64_t wordFirst = 0;
+    std::int64_t wordChars = 0;  // the word's characters: positions wordFirst .. wordFirst + wordChars - 1
+    std::int64_t knownWidth = -1;
+    // The advances of the word's characters as they are read, unless the word began on the page
+    // before: their sum and the least of them.
+    bool scanned = false;
+    std::int64_t scannedWidth = 0;
+    std::int32_t leastAdvance = 0;
+
+    // Positions before 1 hold nothing; a caller that passes one still never reads outside.
+    std::int64_t a = std::max<std::int64_t>(start, 1);
+    if (memo && memo->face == &face && start >= memo->first && start <= memo->last && memo->end <= n) {
+        // The page starts inside the word the last page stopped in: its end is known.
+        wordFirst = start;
+        wordChars = memo->end - start;  // the character at memo->end is counted by the loop if it is one
+        if (memo->end > memo->last) wordChars = memo->last - start + 1;
+        if (memo->widthKnown) knownWidth = memo->width - charsWidth(memo->first, start - 1);
+        a = memo->end;
+    }
+
+    for (; a <= n; ++a) {
+        result = a;
+        auto c = at(a);
+        if (c == kFormFeed && params_.chapterBreaks && wordChars == 0) {
+            // A chapter ends the page; on a page with nothing on it yet it is passed over, so
+            // no page is left empty.
+            if (drawn) break;
+            continue;
+        }
+        if (c > kBlank) {
+            if (wordChars == 0) {
+                wordFirst = a;
+                scanned = true;
+                scannedWidth = 0;
+                leastAdvance = 0;
+            }
+            // The word's characters up to the one that ends it, in a loop of its own that keeps
+            // its sums in registers.
+            std::int64_t chars = wordChars;
+            std::int64_t width = scannedWidth;
+            std::int32_t least = leastAdvance;
+            for (;;) {
+                ++chars;
+                const std::int32_t advance = source.Advance(c);
+                width += advance;
+                least = std::min(least, advance);
+                if (IsClosingMark(c) || a == n || source.BreakAfter(a)) break;
+                const auto following = at(a + 1);
+                if (following <= kBlank) break;
+                c = following;
+                ++a;
+            }
+            wordChars = chars;
+            scannedWidth = width;
+            leastAdvance = least;
+            result = a;
+        }
+        if (!(c <= kBlank || IsClosingMark(c) || a == n || source.BreakAfter(a))) continue;
+        if (wordChars == 0) continue;
+
+        const bool endsWithBlank = c <= kBlank;
+        const std::int64_t len = wordChars + (endsWithBlank ? 1 : 0);
+        const std::int64_t wordLast = wordFirst + wordChars - 1;
+        std::int64_t wordWidth = -1;
+        if (params_.wholeWords) {
+            wordWidth = knownWidth >= 0 ? knownWidth
+                        : scanned       ? scannedWidth
+                                        : charsWidth(wordFirst, wordLast);
+            const std::int32_t tw = Wrap32(wordWidth + (endsWithBlank ? source.Advance(kBlank) : 0));
+            const std::int32_t len32 = Wrap32(len);
+            if (Wrap32(std::int64_t{x} + tw + (std::int64_t{len32} + 1) * params_.letterSpace) >
+                    params_.width &&
+                Wrap32(std::int64_t{tw} + (std::int64_t{len32} - 1) * params_.letterSpace) < params_.width)
+                x = params_.width;
+        }
+        knownWidth = -1;
+
+        // A word that fits on its line whole goes there without the checks below: with no
+        // advance or letter space negative its last character reaches furthest, and the line
+        // stays on the page. A page only measured then just moves on by the word's width.
+        std::int64_t i = 1;
+        if (scanned && leastAdvance >= 0 && params_.letterSpace >= 0 && x >= 0 &&
+            Wrap32(std::int64_t{y} + h) <= params_.height &&
+            x + scannedWidth + (wordChars - 1) * std::int64_t{params_.letterSpace} <= params_.width) {
+            if (source.canvas) {
+                for (; i <= wordChars; ++i) {
+                    const std::int64_t position = wordFirst + i - 1;
+                    const auto ch = at(position);
+                    source.Draw(x, y, position, ch);
+                    x = Wrap32(std::int64_t{x} + source.Advance(ch) + params_.letterSpace);
+                }
+            } else {
+                x = Wrap32(x + scannedWidth + wordChars * std::int64_t{params_.letterSpace});
+                i = wordChars + 1;
+            }
+            drawn = true;
+        }
+        for (; i <= len; ++i) {
+            const bool isBlank = endsWithBlank && i == len;
+            const std::int64_t position = isBlank ? 0 : wordFirst + i - 1;
+            const auto ch = isBlank ? kBlank : at(position);
+            const std::int32_t w = source.Advance(ch);
+            if (Wrap32(std::int64_t{x} + w) > params_.width) {
+                x = 0;
+                y = Wrap32(std::int64_t{y} + h + params_.lineSpace);
+            }
+            if (Wrap32(std::int64_t{y} + h) > params_.height) {
+                if (!drawn) {
+                    // Not even the first character fits this page. Place it at the top-left,
+                    // clipped, so the run moves on instead of starting this page again forever.
+                    source.Draw(0, 0, position, ch);
+                    x = Wrap32(std::int64_t{w} + params_.letterSpace);
+                    y = 0;
+                    drawn = true;
+                    continue;
+                }
+                result = a + i - len - 1;
+                full = true;
+                if (memo && !isBlank) {
+                    *memo = WordMemo{&face, wordFirst, wordLast, a, wordWidth, wordWidth >= 0};
+                }
+                break;
+            }
+            if (isBlank && x == 0) continue;
+            source.Draw(x, y, position, ch);
+            x = Wrap32(std::int64_t{x} + w + params_.letterSpace);
+            drawn = true;
+        }
+        wordChars = 0;
+        if (full) break;
+        if (c == kFormFeed && params_.chapterBreaks && drawn) break;
+    }
+    if (a <= n && at(a) == kFormFeed && params_.chapterBreaks && drawn && !full) {
+        // The blanks and line breaks after a chapter's end belong to it, so they make no page.
+        while (a < n && at(a + 1) <= kBlank) ++a;
+        result = a;
+    }
+
+    return result;
+}
+
+std::int64_t PageLayout::RunPage(std::string_view text, std::int64_t start, TBitmap& bmp,
+                                 PageRunState* state) const {
+    // A run may hand one image from page to page: whatever its handler did to it, it comes as
+    // a new image would, opaque and device-independent.
+    bmp.SetTransparent(false);
+    bmp.SetHandleType(TBitmapHandleType::bmDIB);
+    return RunPageInto(text, start, &bmp, state);
+}
+
+std::int64_t PageLayout::SkipPage(std::string_view text, std::int64_t start, PageRunState* state) const {
+    return RunPageInto(text, start, nullptr, state);
+}
+
+std::int64_t PageLayout::RunPageInto(std::string_view text, std::int64_t start, TBitmap* bmp,
+                                     PageRunState* state) const {
+    PageRunState fresh;
+    PageRunState& run = state ? *state : fresh;
+    if (!run.started) {
+        run.started = true;
+        if (!text.empty()) run.book = MakeBookLayout(params_.font.Face(), text);
+        if (run.book) run.laid = std::make_shared<LaidPage>();
+        // The Unicode layout renders the glyphs of any character as it meets them, too many to
+        // render beforehand: always from the face this thread found, which on the thread that
+        // loaded params_.font's face is that very face.
+        if (params_.unicode && !run.glyphs)
+            run.glyphs = UnicodeGlyphs::For(*FontFace::Find(params_.font.Face().Request()), params_.fallback);
+    }
+    // The memo counts characters of the window it was made in.
+    if (params_.unicode && run.windows.MoveTo(text, start)) run.memo = WordMemo{};
+    return std::max(LayoutPage(text, start, bmp, &run.memo, run.book.get(), run.laid.get(),
+                               run.windows.Current(), run.glyphs.get()),
+                    start) +
+           1;
+}
+int PageLayout::ShareDone(std::int64_t next, std::int64_t length) {
+    return static_cast<int>(std::clamp<std::int64_t>((next - 1) * 100 / length, 0, 100));
+}
+
+void PageLayout::Run(std::string_view text, bool layoutAhead, const PageHandler& handler) const {
+    const auto length = static_cast<std::int64_t>(text.size());
+    // The Unicode layout keeps to one thread: a second would hold a window of the text's
+    // characters of its own, and passing over a page there costs nearly what laying it out does.
+    if (layoutAhead && !params_.unicode && length > 0 && UsableProcessors() > 1) {
+        PairedRun run(params_, text, [&](std::int64_t numPage, std::int64_t next, TBitmap& bmp) {
+            handler(numPage, ShareDone(next, length), bmp);
+        });
+        run.Run();
+        return;
+    }
+    // The book layout is made once a run: its dictionary and paragraph mode serve every page.
+    PageRunState state;
+    // One page image for the run: each page is painted over whole.
+    TBitmap bmp;
+    std::int64_t numPage = 0;
+    for (std::int64_t j = 1; j <= length; ++numPage) {
+        j = RunPage(text, j, bmp, &state);
+        handler(numPage, ShareDone(j, length), bmp);
+    }
+}

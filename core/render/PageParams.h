@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/gfx/Color.h"
+#include "core/gfx/Font.h"
+#include "core/typography/BookStyle.h"
+
+enum class TTextOrientation : std::uint8_t { toPortrait = 0, toLandscape = 1 };
+
+// Everything that decides how the pages of a text look, as a plain value: two equal values lay
+// out the same pages. A new parameter is added here, to the layout that reads it and to where
+// a user sets it (the window's controls, the command line's options, the stored settings);
+// copies, comparisons and the paths that lay out pages follow by themselves.
+struct PageParams {
+    // The window's design values.
+    int width = 100;
+    int height = 125;
+    int letterSpace = 1;
+    int lineSpace = 1;
+    TTextOrientation orientation = TTextOrientation::toPortrait;
+    bool wholeWords = true;
+    TFont font;
+    TColor color = clAqua;
+
+    // The book typography; all off, the plain layout runs, page for page as ever.
+    ParagraphMode paragraphs = ParagraphMode::none;
+    int indent = -1;  // pixels; negative: two blanks of the font
+    int paragraphGap = 0;
+    bool justify = false;
+    // A language ("ru", "en_US", ...) or a dictionary file; empty: no dictionary.
+    std::string hyphenation;
+    // A form feed (0x0C) in the text ends the page; it is never drawn.
+    bool chapterBreaks = false;
+
+    // The Unicode layout: the text is UTF-8 and each character is drawn by its own glyph, from
+    // another installed font when the font lacks it and fallback is on.
+    bool unicode = false;
+    bool fallback = true;
+
+    bool operator==(const PageParams&) const = default;
+};

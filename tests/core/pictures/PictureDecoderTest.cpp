@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <libdeflate.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "core/pictures/PictureDecoder.h"
+#include "core/pictures/PictureError.h"
+#include "support/PictureWriter.h"
+
+namespace {
+
+GreyImage Sample() {
+    GreyImage picture(4, 3);
+    const std::uint8_t greys[] = {0, 40, 80, 120, 160, 200, 240, 255, 10, 250, 128, 64};
+    picture.pixels.assign(std::begin(greys), std::end(greys));
+    return picture;
+}
+
+void Put32(std::string& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+void PutChunk(std::string& png, const std::string& type, const std::string& data) {
+    Put32(png, static_cast<std::uint32_t>(data.size()));
+    std::string chunk = type + data;
+    png += chunk;
+    Put32(png, libdeflate_crc32(0, chunk.data(), chunk.size()));
+}
+
+// A PNG whose header claims the given size, with no image data behind it.
+std::string PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
+    std::string png = "\x89PNG\r\n\x1a\n", header;
+    Put32(header, width);
+    Put32(header, height);
+    header += std::string("\x08\x00\x00\x00\x00", 5);
+    PutChunk(png, "IHDR", header);
+    PutChunk(png, "IDAT", "");
+    PutChunk(png, "IEND", "");
+    return png;
+}
+
+// The JPEG of a small picture with its frame header rewritten to claim another size.
+std::string JpegClaiming(int width, int height) {
+    std::string jpeg = WriteJpegPicture(GreyImage(16, 16, 128));
+    std::size_t frame = jpeg.find("\xff\xc0");
+    jpeg[frame + 5] = static_cast<char>(height >> 8);
+    jpeg[frame + 6] = static_cast<char>(height & 0xFF);
+    jpeg[frame + 7] = static_cast<char>(width >> 8);
+    jpeg[frame + 8] = static_cast<char>(width & 0xFF);
+    return jpeg;
+}
+
+}  // namespace
+
+TEST(PictureDecoderTest, EveryKindDecodesToItsGreys) {
+    struct Case {
+        const char* kind;
+        std::function<std::string(const GreyImage&)> write;
+        int tolerance;
+    };
+    // JPEG is lossy: at quality 100 a grey comes back within a few steps.
+    const Case cases[] = {
+        {"png", WritePngPicture, 0},
+        {"gif", WriteGifPicture, 0},
+        {"jpeg", [](const GreyImage& picture) { return WriteJpegPicture(picture, 100); }, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        GreyImage decoded = DecodePicture(c.write(Sample()));
+        ASSERT_EQ(decoded.width, 4);
+        ASSERT_EQ(decoded.height, 3);
+        for (std::size_t i = 0; i < decoded.pixels.size(); ++i)
+            EXPECT_NEAR(decoded.pixels[i], Sample().pixels[i], c.tolerance) << "pixel " << i;
+    }
+}
+
+TEST(PictureDecoderTest, TransparentPixelsAreWhitePaper) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 2;
+    image.height = 1;
+    image.format = PNG_FORMAT_GA;
+    const std::uint8_t greyAlpha[] = {0, 0, 0, 255};  // black but transparent, then opaque black
+    png_alloc_size_t size = 1024;
+    std::string file(size, '\0');
+    ASSERT_TRUE(png_image_write_to_memory(&image, file.data(), &size, 0, greyAlpha, 0, nullptr));
+    file.resize(size);
+    GreyImage decoded = DecodePicture(file);
+    EXPECT_EQ(decoded.At(0, 0), 255);
+    EXPECT_EQ(decoded.At(1, 0), 0);
+}
+
+TEST(PictureDecoderTest, JpegIsDecodedSmallerOnlyWhereItStillCoversTheShownSize) {
+    std::string jpeg = WriteJpegPicture(GreyImage(64, 64, 100));
+    struct Case {
+        int fit;
+        int width;
+    };
+    // 16 of 64 is exactly a quarter: the quarter scale still covers it.
+    const Case cases[] = {{0, 64}, {64, 64}, {33, 64}, {32, 32}, {17, 32}, {16, 16}, {8, 8}, {1, 8}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DecodePicture(jpeg, {}, c.fit, c.fit).width, c.width) << "fit " << c.fit;
+}
+
+TEST(PictureDecoderTest, LimitsHoldAtTheirBoundary) {
+    const PictureLimits limits{10, 12};
+    EXPECT_NO_THROW(DecodePicture(WritePngPicture(GreyImage(4, 3)), limits));
+    EXPECT_NO_THROW(DecodePicture(WritePngPicture(GreyImage(10, 1)), limits));
+    EXPECT_THROW(DecodePicture(WritePngPicture(GreyImage(13, 1)), limits), EPictureError);
+    EXPECT_THROW(DecodePicture(WritePngPicture(GreyImage(11, 1)), {11 - 1, 100}), EPictureError);
+    EXPECT_THROW(DecodePicture(WritePngPicture(GreyImage(4, 4)), limits), EPictureError);
+}
+
+TEST(PictureDecoderTest, BadPicturesAreRefusedWithTheirCause) {
+    std::string png = WritePngPicture(GreyImage(40, 40, 7));
+    std::string jpeg = WriteJpegPicture(GreyImage(40, 40, 7));
+    std::string gif = WriteGifPicture(GreyImage(40, 40, 7));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"nothing", "", "not a picture read here (PNG, JPEG or GIF)"},
+        {"text", "hello", "not a picture read here (PNG, JPEG or GIF)"},
+        {"truncated PNG", png.substr(0, png.size() / 2), "the PNG picture is damaged"},
+        {"truncated JPEG", jpeg.substr(0, jpeg.size() - 40),
+         "the JPEG picture is damaged: Premature end of JPEG file"},
+        {"truncated GIF", gif.substr(0, gif.size() / 2), "the GIF picture is damaged"},
+        {"PNG of 100000 x 100000", PngHeaderOnly(100000, 100000),
+         "the picture claims 100000 x 100000 pixels, more than the 40000000 pixels (at most 30000 a side) "
+         "read here"},
+        {"JPEG of 60000 x 60000", JpegClaiming(60000, 60000), "the picture claims 60000 x 60000 pixels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            DecodePicture(c.bytes);
+            ADD_FAILURE() << "decoded";
+        } catch (const EPictureError& error) {
+            EXPECT_EQ(std::string(error.what()).substr(0, std::string(c.message).size()), c.message)
+                << error.what();
+        }
+    }
+}

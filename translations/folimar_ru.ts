@@ -1,0 +1,317 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru" sourcelanguage="en">
+<context>
+    <name>BookView</name>
+    <message>
+        <source>Auto</source>
+        <translation>Авто</translation>
+    </message>
+    <message>
+        <source>Unicode</source>
+        <translation>Юникод</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>По окну</translation>
+    </message>
+    <message>
+        <source>Encoding:</source>
+        <translation>Кодировка:</translation>
+    </message>
+    <message>
+        <source>Book — </source>
+        <translation>Книга — </translation>
+    </message>
+    <message>
+        <source>0 pages</source>
+        <translation>0 страниц</translation>
+    </message>
+    <message>
+        <source>Checking…</source>
+        <translation>Проверка…</translation>
+    </message>
+    <message>
+        <source>Reading…</source>
+        <translation>Чтение…</translation>
+    </message>
+    <message>
+        <source>Laying out…</source>
+        <translation>Разметка…</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 из %2</translation>
+    </message>
+    <message>
+        <source>Book file: </source>
+        <translation>Файл книги: </translation>
+    </message>
+    <message>
+        <source>Page file: </source>
+        <translation>Файл страницы: </translation>
+    </message>
+</context>
+<context>
+    <name>BrowseEdit</name>
+    <message>
+        <source>Browse: </source>
+        <translation>Обзор: </translation>
+    </message>
+    <message>
+        <source> or </source>
+        <translation> или </translation>
+    </message>
+</context>
+<context>
+    <name>OutputGroup</name>
+    <message>
+        <source>C (book in .h)</source>
+        <translation>C (книга в .h)</translation>
+    </message>
+    <message>
+        <source>RAW (book in .bin)</source>
+        <translation>RAW (книга в .bin)</translation>
+    </message>
+    <message>
+        <source>CBZ (book in .cbz)</source>
+        <translation>CBZ (книга в .cbz)</translation>
+    </message>
+    <message>
+        <source>Rows, the leftmost pixel in the top bit</source>
+        <translation>Строки, левая точка в старшем бите</translation>
+    </message>
+    <message>
+        <source>Rows, the leftmost pixel in the low bit</source>
+        <translation>Строки, левая точка в младшем бите</translation>
+    </message>
+    <message>
+        <source>Bands of 8 rows, a byte a column, the top pixel in the low bit</source>
+        <translation>Полосы по 8 строк, байт на столбец, верхняя точка в младшем бите</translation>
+    </message>
+    <message>
+        <source>, landscape</source>
+        <translation>, ландшафт</translation>
+    </message>
+    <message>
+        <source>, inverted</source>
+        <translation>, инверсия</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Вывод</translation>
+    </message>
+    <message>
+        <source>: the page is larger than the window sets (%1 to %2 pixels)</source>
+        <translation>: страница больше, чем окно задаёт (от %1 до %2 точек)</translation>
+    </message>
+    <message>
+        <source>&amp;Device:</source>
+        <translation>&amp;Устройство:</translation>
+    </message>
+    <message>
+        <source>&amp;Format:</source>
+        <translation>&amp;Формат:</translation>
+    </message>
+    <message>
+        <source>&amp;Bit order:</source>
+        <translation>&amp;Порядок бит:</translation>
+    </message>
+    <message>
+        <source>&amp;Invert</source>
+        <translation>&amp;Инвертировать</translation>
+    </message>
+    <message>
+        <source>all in one</source>
+        <translation>все в одной</translation>
+    </message>
+    <message>
+        <source>&amp;Pages a folder:</source>
+        <translation>&amp;Страниц в папке:</translation>
+    </message>
+</context>
+<context>
+    <name>TApplication</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>Неизвестная ошибка</translation>
+    </message>
+</context>
+<context>
+    <name>TFmAboutDlg</name>
+    <message>
+        <source>About</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>Author: Tarnwick</source>
+        <translation>Автор: Тарнвик</translation>
+    </message>
+    <message>
+        <source>Build date:  </source>
+        <translation>Дата реализации:  </translation>
+    </message>
+    <message>
+        <source>Version: </source>
+        <translation>Версия: </translation>
+    </message>
+    <message>
+        <source>Write to: </source>
+        <translation>Написать: </translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source> This is a test sample, read it carefully to the end! </source>
+        <translation> Это тестовый пример, внимательно прочитайте до конца! </translation>
+    </message>
+    <message>
+        <source>Text files|*.txt|FictionBook books|*.fb2;*.fb2.zip|EPUB books|*.epub</source>
+        <translation>Текстовые файлы|*.txt|Книги FictionBook|*.fb2;*.fb2.zip|Книги EPUB|*.epub</translation>
+    </message>
+    <message>
+        <source>Text file</source>
+        <translation>Текстовой файл</translation>
+    </message>
+    <message>
+        <source>Folder for the output files:</source>
+        <translation>Каталог для выходных файлов:</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>Стиль</translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>Портрет</translation>
+    </message>
+    <message>
+        <source>Landscape</source>
+        <translation>Ландшафт</translation>
+    </message>
+    <message>
+        <source>Font...</source>
+        <translation>Шрифт...</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Ширина</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Высота</translation>
+    </message>
+    <message>
+        <source>Spacing</source>
+        <translation>Расстояние</translation>
+    </message>
+    <message>
+        <source>Letters</source>
+        <translation>Между букв</translation>
+    </message>
+    <message>
+        <source>Lines</source>
+        <translation>Между строк</translation>
+    </message>
+    <message>
+        <source>Convert</source>
+        <translation>Конвертировать</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Whole words</source>
+        <translation>Переносить слова</translation>
+    </message>
+    <message>
+        <source>File prefix</source>
+        <translation>Префикс файлов</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <translation>О программе...</translation>
+    </message>
+    <message>
+        <source>Book...</source>
+        <translation>Книга...</translation>
+    </message>
+    <message>
+        <source>Invalid file to convert</source>
+        <translation>Файл для конвертации указан неверно</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Invalid output folder</source>
+        <translation>Выходной каталог указан неверно</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Остановить</translation>
+    </message>
+</context>
+<context>
+    <name>TypographyGroup</name>
+    <message>
+        <source>none</source>
+        <translation>нет</translation>
+    </message>
+    <message>
+        <source>by lines</source>
+        <translation>по строкам</translation>
+    </message>
+    <message>
+        <source>by blank lines</source>
+        <translation>по пустым строкам</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>авто</translation>
+    </message>
+    <message>
+        <source>Typography</source>
+        <translation>Оформление</translation>
+    </message>
+    <message>
+        <source>2 blanks</source>
+        <translation>2 пробела</translation>
+    </message>
+    <message>
+        <source> px</source>
+        <translation> пикс.</translation>
+    </message>
+    <message>
+        <source>Justify</source>
+        <translation>Выравнивать по ширине</translation>
+    </message>
+    <message>
+        <source>Chapters on a new page</source>
+        <translation>Главы с новой страницы</translation>
+    </message>
+    <message>
+        <source>&amp;Paragraphs:</source>
+        <translation>&amp;Абзацы:</translation>
+    </message>
+    <message>
+        <source>&amp;Indent:</source>
+        <translation>&amp;Отступ:</translation>
+    </message>
+    <message>
+        <source>&amp;Hyphenation:</source>
+        <translation>&amp;Переносы:</translation>
+    </message>
+    <message>
+        <source>Paragraph &amp;gap:</source>
+        <translation>&amp;Между абзацами:</translation>
+    </message>
+</context>
+</TS>
