@@ -99,13 +99,8 @@ std::int64_t PageLayout::GeneratePage(std::string_view text, std::int64_t start,
     std::shared_ptr<const UnicodeText> units;
     std::shared_ptr<UnicodeGlyphs> glyphs;
     if (params_.unicode) {
-<<<<<<< HEAD
         units = UnicodeWindows::Around(text, start);
-        glyphs = UnicodeGlyphs::For(params_.font.Face(), params_.fallback);
-=======
-        units = UnicodeWindow(text, start);
         glyphs = UnicodeGlyphs::For(font_.Face(), params_.fallback);
->>>>>>> main
     }
     const auto book = MakeBookLayout(font_.Face(), text);
     LaidPage laid;
@@ -398,6 +393,7 @@ std::int64_t PageLayout::RunPageInto(std::string_view text, std::int64_t start, 
                     start) +
            1;
 }
+
 int PageLayout::ShareDone(std::int64_t next, std::int64_t length) {
     return static_cast<int>(std::clamp<std::int64_t>((next - 1) * 100 / length, 0, 100));
 }
