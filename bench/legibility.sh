@@ -6,15 +6,17 @@
 # text's words read right and the page count of each, for Russian and English prose; the
 # defaults of --gamma and --threshold are chosen from it. A benchmark, not a test: it needs
 # tesseract-ocr with tesseract-ocr-rus and tesseract-ocr-eng, installed by hand.
-# Usage: bench/legibility.sh [FONT] [FONT_HEIGHT] [WIDTH] [HEIGHT]
-#   (default: "DejaVu Serif", -12, 480 x 800: the pocket reader's page in small text)
+# Usage: bench/legibility.sh [FONT] [FONT_HEIGHT] [WIDTH] [HEIGHT] [BYTES]
+#   (default: "DejaVu Serif", -11, 320 x 240, the first 3000 bytes of each text: small text
+#   on a small screen, where one-bit glyphs look ragged; OCR takes seconds a page)
 # Pages are enlarged 3 times, each pixel a square as a screen shows it, before OCR reads them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 font=${1:-DejaVu Serif}
-font_height=${2:--12}
-width=${3:-480}
-height=${4:-800}
+font_height=${2:--11}
+width=${3:-320}
+height=${4:-240}
+bytes=${5:-3000}
 for tool in tesseract pamscale pngtopam pnmtopng; do
   command -v "$tool" >/dev/null || { echo "legibility: $tool is missing (apt-get install tesseract-ocr tesseract-ocr-rus tesseract-ocr-eng netpbm)" >&2; exit 2; }
 done
@@ -22,9 +24,11 @@ source bench/common.sh
 bench_build OFF folimar-convert
 convert=$build/cli/folimar-convert
 bash bench/make-prose.sh "$work"
-# A few pages of each: the first 12 KB, cut at a line's end.
-head -c 12000 "$work/ru.txt" | sed '$d' >"$work/ru-short.txt"
-head -c 12000 "$work/en.txt" | sed '$d' >"$work/en-short.txt"
+# A few pages of each, cut at a line's end.
+head -c "$bytes" "$work/ru.txt" | sed '$d' >"$work/ru-short.txt"
+head -c "$bytes" "$work/en.txt" | sed '$d' >"$work/en-short.txt"
+# One thread a page: the machine may be shared.
+export OMP_THREAD_LIMIT=1
 
 configs=("mono|--depth 1"
   "threshold 64|--depth 1 --threshold 64" "threshold 96|--depth 1 --threshold 96"
