@@ -76,5 +76,5 @@ bool CheckBook(const ConvertOptions& options, std::FILE* out) {
     index.WaitUntilDone();
     if (const std::exception_ptr failure = index.Failure()) std::rethrow_exception(failure);
     for (const std::string& line : viewed.Report(index)) std::fprintf(out, "%s\n", line.c_str());
-    return viewed.check.missing.empty();
+    return viewed.check.missing.empty() && !viewed.check.binaryEnd;
 }

@@ -84,10 +84,15 @@ ViewedBook LoadViewedBook(const std::string& path, const std::string& encoding, 
         viewed.loaded.unicode = ReadsAsUnicode(bytes, encoding, codePage, options.mode);
         const TextReading reading = ReadingOf(bytes, encoding);
         if (!viewed.loaded.unicode) viewed.check = CheckText(bytes, encoding, codePage, face);
+        // In an encoding of several bytes a character, a zero byte is no NUL: the converted text
+        // tells.
+        const std::optional<std::int64_t> binaryEnd =
+            BinaryTextEnd(reading == TextReading::Converted ? DecodeText(bytes, encoding, codePage) : bytes);
         viewed.lines = DecodeBook(std::move(bytes), encoding, codePage, viewed.loaded.unicode);
         // The Unicode layout draws every character it can find a font for: the check says which
         // font, over the text as laid out.
         if (viewed.loaded.unicode) viewed.check = CheckUnicodeText(viewed.lines->Text(), reading, face, true);
+        viewed.check.binaryEnd = binaryEnd;
         return viewed;
     }
     viewed.loaded = LoadedOf(*book);
