@@ -41,6 +41,7 @@ struct TextCheck {
         std::int64_t count = 0;  // every use of every one of them
     };
     bool unicode = false;
+    bool fallback = true;  // whether other fonts were asked at all
     std::vector<FromFallback> fallbacks;
     std::vector<std::string> unshapedScripts;
 };
@@ -49,6 +50,9 @@ struct TextCheck {
 // font face. Positions count as the laid-out text does (every line break as CR LF).
 TextCheck CheckText(const std::string& bytes, const std::string& encoding, int codePage,
                     const FontFace& face);
+
+// A character as a report names it: "— (U+2014)"; a control character by its code alone.
+std::string ShownCharacter(char32_t c);
 
 // Where the text ends when these bytes look like a binary file: at the first NUL (the text a
 // conversion lays out stops there), else at their end when most of the characters before it are
