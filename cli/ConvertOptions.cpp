@@ -96,10 +96,11 @@ void ConvertOptions::Declare(CLI::App& app) {
                        Tr("Print page N with half blocks instead of writing files; no OUTPUT_DIR"))
             ->check(CLI::NonNegativeNumber)
             ->excludes(pagesOption);
-    app.add_flag(
-           "--check", check,
-           Tr("Print how the text reads, the characters the font cannot draw and the page count; "
-              "no OUTPUT_DIR. Exit status 1 when some character cannot be drawn or the book cannot be read"))
+    app.add_flag("--check", check,
+                 Tr("Print how the text reads, the characters the font cannot draw and the page count; "
+                    "no OUTPUT_DIR. Exit status 1 when some character cannot be drawn, the file looks binary "
+                    "or the "
+                    "book cannot be read"))
         ->excludes(pagesOption)
         ->excludes(showOption);
     app.add_flag("--settings", useSettings,

@@ -209,6 +209,7 @@ void OutputGroup::Store() {
     try {
         settings_.Save();
         LbMessage->hide();
+        if (OnStored) OnStored();
     } catch (const Exception& e) {
         LbMessage->setText(QString::fromStdString(e.Message()));
         LbMessage->show();
