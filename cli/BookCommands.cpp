@@ -3,12 +3,15 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cli/ConvertOptions.h"
 #include "core/base/Exceptions.h"
 #include "core/books/BookLoader.h"
 #include "core/gfx/Bitmap.h"
+#include "core/i18n/Tr.h"
 #include "core/preview/BookText.h"
+#include "core/preview/ChapterPages.h"
 #include "core/preview/PageIndex.h"
 #include "core/preview/TextCheck.h"
 #include "core/render/Txt2Bmp.h"
@@ -25,12 +28,9 @@ ViewedBook SetUp(const ConvertOptions& options, TextMode mode, TTxt2Bmp& cnv) {
     options.typography.Apply(cnv);
     cnv.SetColor(clWhite);
     cnv.SetFont(MakeFont(options));
-    BookOptions book;
-    ParseInputKind(options.input, book.input);
-    book.chapterBreaks = options.chapterBreak;
-    book.mode = mode;
-    ViewedBook viewed = LoadViewedBook(options.textFile, options.encoding,
-                                       CodePageForCharset(cnv.Font().Charset()), cnv.Font().Face(), book);
+    ViewedBook viewed =
+        LoadViewedBook(options.textFile, options.encoding, CodePageForCharset(cnv.Font().Charset()),
+                       cnv.Font().Face(), BookOptionsOf(options, mode));
     if (const ParagraphMode paragraphs = ParagraphModeFor(viewed.loaded, cnv.Paragraphs());
         paragraphs != cnv.Paragraphs())
         cnv.SetParagraphs(paragraphs);
@@ -75,6 +75,19 @@ bool CheckBook(const ConvertOptions& options, std::FILE* out) {
     index.Start(viewed.lines, cnv.Params());
     index.WaitUntilDone();
     if (const std::exception_ptr failure = index.Failure()) std::rethrow_exception(failure);
-    for (const std::string& line : viewed.Report(index)) std::fprintf(out, "%s\n", line.c_str());
+    std::vector<std::string> report = viewed.Report(index);
+    // The chapters and the page each begins on, numbered as --show and --pages number them.
+    if (viewed.loaded.chapters.empty()) {
+        report.push_back(Tr("Chapters: none"));
+    } else {
+        report.push_back(Tr("Chapters: %1", {std::to_string(viewed.loaded.chapters.size())}));
+        const std::vector<BookChapter> chapters =
+            ChaptersOnPages(*viewed.lines, viewed.loaded.chapters,
+                            [&](std::int64_t position) { return index.PageHolding(position); });
+        for (const BookChapter& chapter : chapters)
+            report.push_back(std::string(2 + 2 * static_cast<std::size_t>(chapter.level), ' ') +
+                             Tr("page %1: %2", {std::to_string(chapter.firstPage), chapter.title}));
+    }
+    for (const std::string& line : report) std::fprintf(out, "%s\n", line.c_str());
     return viewed.check.missing.empty();
 }

@@ -6,6 +6,7 @@
 
 #include "cli/OutputCommandLine.h"
 #include "cli/TypographyOptions.h"
+#include "core/books/BookLoader.h"
 #include "core/settings/CnvDesign.h"
 #include "core/text/TextDecoder.h"
 
@@ -42,6 +43,9 @@ struct ConvertOptions {
     bool noFallback = false;     // --no-fallback: no glyphs from other fonts in the Unicode layout
     std::string input = "auto";  // text, fb2, epub or auto: what the file is
     bool chapterBreak = false;   // every chapter of a book after the first on a new page
+    // --chapters: how a plain text's chapters are found (auto, none or a pattern); not given:
+    // auto, for the book's contents only, with no page break of its own.
+    std::optional<std::string> chapters;
     bool quiet = false;
     std::optional<std::string> pages;  // --pages: only these pages, "0-9,120"; none: all
     std::int64_t show = -1;            // --show: print this page instead of writing files
@@ -61,6 +65,11 @@ void ApplyPageOptions(const ConvertOptions& options, TTxt2Bmp& cnv);
 
 // How the text is read: for the Unicode layout with --unicode, else chosen from the text.
 TextMode TextModeOf(const ConvertOptions& options);
+
+// What the book loader is asked: the input's kind, the chapter breaks and how a plain text's
+// chapters are found, for a text read in mode. Throws Exception for a --chapters pattern that
+// is no regular expression.
+BookOptions BookOptionsOf(const ConvertOptions& options, TextMode mode);
 
 // The font the options describe, in black.
 TFont MakeFont(const ConvertOptions& options);

@@ -14,6 +14,7 @@
 #include "core/i18n/Tr.h"
 #include "core/pages/PageFileHandler.h"
 #include "core/pages/XtcBook.h"
+#include "core/preview/ChapterPages.h"
 #include "core/render/Txt2Bmp.h"
 #include "core/text/CodePage.h"
 #include "core/typography/BookStyle.h"
@@ -26,18 +27,23 @@ struct LastListedPageDone {};
 // Any kind of input (a text, a FictionBook, an EPUB) into the lines the component lays out.
 // A book comes as UTF-8 paragraphs, one a line; loaded.paragraphMode says so ("lines").
 LoadedBook LoadInput(const ConvertOptions& options, TTxt2Bmp& cnv) {
-    BookOptions book;
-    ParseInputKind(options.input, book.input);
-    book.chapterBreaks = options.chapterBreak;
-    book.mode = TextModeOf(options);
     return LoadBookFile(cnv.GetText(), options.textFile, options.encoding,
-                        CodePageForCharset(cnv.Font().Charset()), book);
+                        CodePageForCharset(cnv.Font().Charset()),
+                        BookOptionsOf(options, TextModeOf(options)));
 }
 
 // The title and author a one-file book carries: the book's own, or the file's name without its
-// folder and extension for a text (or a book that names no title).
-BookContents ContentsOf(const LoadedBook& loaded, const std::string& textFile) {
+// folder and extension for a text (or a book that names no title); and its chapters, on the
+// pages a first pass over the text finds, for a format that has a place for them.
+BookContents ContentsOf(const LoadedBook& loaded, const std::string& textFile, const TTxt2Bmp& cnv,
+                        bool chapters) {
     BookContents contents;
+    if (chapters && !loaded.chapters.empty()) {
+        const std::vector<std::int64_t> starts = PageStarts(cnv.Params(), cnv.GetText().Text());
+        contents.chapters = ChaptersOnPages(cnv.GetText(), loaded.chapters, [&](std::int64_t position) {
+            return PageHolding(starts, position);
+        });
+    }
     contents.title = loaded.title;
     contents.author = loaded.author;
     if (contents.title.empty()) {
@@ -85,7 +91,7 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     pageSinks.stopRequested = sinks.stopRequested;
     pageSinks.save = [&](const TBitmap& page, const std::string& path) { writer.Save(page, path); };
     PageFileHandler handler(options_.prefix, options_.outputDir, std::move(pageSinks), output);
-    handler.SetContents(ContentsOf(loaded_, options_.textFile));
+    handler.SetContents(ContentsOf(loaded_, options_.textFile, cnv, CarriesChapters(output.format)));
     cnv.OnNewPage = [&](TTxt2Bmp& sender, std::int64_t numPage, int percentText, TBitmap& bmp) {
         if (listed && !listed->Contains(numPage)) return;
         handler.HandlePage(sender, numPage, percentText, bmp);

@@ -8,6 +8,7 @@
 #include "core/books/BookError.h"
 #include "core/books/EpubReader.h"
 #include "core/books/FictionBookReader.h"
+#include "core/books/TextChapters.h"
 #include "core/books/ZipArchive.h"
 #include "core/text/AsciiCase.h"
 #include "core/text/StringList.h"
@@ -208,6 +209,7 @@ LoadedBook LoadedOf(const Book& book) {
     loaded.title = book.title;
     loaded.author = book.author;
     loaded.paragraphMode = "lines";
+    loaded.chapters = book.chapters;
     return loaded;
 }
 
@@ -217,12 +219,18 @@ ParagraphMode ParagraphModeFor(const LoadedBook& loaded, ParagraphMode chosen) {
     return ParagraphModeFromName(loaded.paragraphMode).value_or(chosen);
 }
 
+void FindChaptersOfText(LoadedBook& loaded, TStrings& lines, int codePage, const BookOptions& options) {
+    loaded.chapters = FindTextChapters(lines, options.textChapters, loaded.unicode ? 0 : codePage);
+    if (options.chapterBreaks && options.breakTextChapters) BreakBeforeChapters(lines, loaded.chapters);
+}
+
 LoadedBook LoadBookFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage,
                         const BookOptions& options) {
     std::optional<Book> read = LoadBook(path, options);
     if (!read) {
         LoadedBook loaded;
         loaded.unicode = LoadTextFile(into, path, encoding, codePage, options.mode);
+        FindChaptersOfText(loaded, into, codePage, options);
         return loaded;
     }
     LoadedBook loaded = LoadedOf(*read);

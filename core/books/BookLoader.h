@@ -3,8 +3,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/books/Book.h"
+#include "core/books/ChapterRule.h"
 #include "core/text/TextDecoder.h"
 #include "core/typography/BookStyle.h"
 
@@ -24,6 +26,10 @@ struct BookOptions {
     bool chapterBreaks = false;
     // The layout the text is read for; a book counts as a UTF-8 text read "auto".
     TextMode mode = TextMode::CodePage;
+    // How a plain text's chapters are found (a book names its own); none by default.
+    ChapterRule textChapters;
+    // With chapterBreaks, the chapters found in a plain text start a page too.
+    bool breakTextChapters = false;
 };
 
 // What was loaded: the kind, the book's title and author (UTF-8, empty for a text), and the
@@ -35,6 +41,8 @@ struct LoadedBook {
     std::string author;
     std::string paragraphMode;
     bool unicode = false;  // the lines are UTF-8, for the Unicode layout
+    // The chapters, by the lines loaded: a book's own, or those found in a text.
+    std::vector<TextChapter> chapters;
 };
 
 // The kind of a file from its first bytes: a zip archive, a FictionBook (an XML whose root
@@ -63,6 +71,11 @@ LoadedBook LoadedOf(const Book& book);
 // book's empty lines and chapter breaks would pass for a hard-wrapped text). A text keeps the
 // mode chosen.
 ParagraphMode ParagraphModeFor(const LoadedBook& loaded, ParagraphMode chosen);
+
+// Finds a plain text's chapters in its loaded lines (UTF-8 when loaded.unicode, else in the code
+// page) by options.textChapters, and with options.chapterBreaks and breakTextChapters puts a
+// page break before each that follows some text.
+void FindChaptersOfText(LoadedBook& loaded, TStrings& lines, int codePage, const BookOptions& options);
 
 // Loads the file into the lines the layout reads, converted into the code page. A text goes
 // through LoadTextFile in the encoding given, as ever; a book's text is UTF-8 whatever its

@@ -30,6 +30,10 @@ bool IsOneFileFormat(PageFormat format) {
            format == PageFormat::xtc || format == PageFormat::xtch;
 }
 
+bool CarriesChapters(PageFormat format) {
+    return format == PageFormat::xtc || format == PageFormat::xtch;
+}
+
 std::string_view FormatName(PageFormat format) {
     for (const auto& [value, name] : kFormats)
         if (value == format) return name;

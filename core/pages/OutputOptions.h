@@ -33,6 +33,8 @@ struct OutputOptions {
 
 // True for the formats that write the whole book as one file.
 bool IsOneFileFormat(PageFormat format);
+// True for the formats whose book has a table of chapters (xtc, xtch).
+bool CarriesChapters(PageFormat format);
 
 // The names used on the command line and in the settings: "bmp", "h-msb", ...
 std::string_view FormatName(PageFormat format);

@@ -88,6 +88,7 @@ ViewedBook LoadViewedBook(const std::string& path, const std::string& encoding, 
         // The Unicode layout draws every character it can find a font for: the check says which
         // font, over the text as laid out.
         if (viewed.loaded.unicode) viewed.check = CheckUnicodeText(viewed.lines->Text(), reading, face, true);
+        FindChaptersOfText(viewed.loaded, *viewed.lines, codePage, options);
         return viewed;
     }
     viewed.loaded = LoadedOf(*book);
