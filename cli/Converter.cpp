@@ -128,8 +128,5 @@ std::int64_t Converter::Run(const Sinks& sinks) {
         std::rethrow_exception(failure);
     } catch (const EPageLimit& e) {
         throw Exception(e.Message() + "; --split N writes it as volumes of N pages");
-    } catch (const EWriteError& e) {
-        // The message alone does not say which file; on a command line it has to.
-        throw Exception(e.Message() + ": " + writer.FailedPath());
     }
 }

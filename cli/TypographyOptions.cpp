@@ -44,6 +44,14 @@ void TypographyOptions::Declare(CLI::App& app) {
     app.add_option("--hyphenate", hyphenate,
                    "Hyphenate with the dictionary of a language (ru, en, ...) or a dictionary file");
     app.add_flag("--justify", justify, "Spread each line over the page width");
+    app.add_option("--widows", widows,
+                   "Lines of a paragraph kept together at the top of a page (0: off); with --orphans, "
+                   "also keeps a heading off a page's foot")
+        ->check(CLI::Range(0, BookTypography::kMaxLines))
+        ->capture_default_str();
+    app.add_option("--orphans", orphans, "Lines of a paragraph kept together at the foot of a page (0: off)")
+        ->check(CLI::Range(0, BookTypography::kMaxLines))
+        ->capture_default_str();
     app.add_flag_callback(
         "--list-languages",
         [] {
@@ -58,6 +66,8 @@ void TypographyOptions::Apply(TTxt2Bmp& cnv) const {
     cnv.SetIndent(indent);
     cnv.SetParagraphGap(paragraphGap);
     cnv.SetJustify(justify);
+    cnv.SetWidows(widows);
+    cnv.SetOrphans(orphans);
     try {
         cnv.SetHyphenation(hyphenate);
     } catch (const UsageError&) {
@@ -82,4 +92,6 @@ void TypographyOptions::TakeStored(const CLI::App& app, SettingsStore& store) {
     if (!given("--paragraph-gap")) paragraphGap = stored.paragraphGap;
     if (!given("--hyphenate")) hyphenate = stored.hyphenation;
     if (!given("--justify")) justify = stored.justify;
+    if (!given("--widows")) widows = stored.widows;
+    if (!given("--orphans")) orphans = stored.orphans;
 }

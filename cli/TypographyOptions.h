@@ -17,8 +17,11 @@ struct TypographyOptions {
     int paragraphGap = 0;
     std::string hyphenate;  // a language or a dictionary file; empty: none
     bool justify = false;
+    int widows = 0;  // lines; 0: off
+    int orphans = 0;
 
-    // Declares --paragraphs, --indent, --paragraph-gap, --hyphenate, --justify and
+    // Declares --paragraphs, --indent, --paragraph-gap, --hyphenate, --justify, --widows,
+    // --orphans and
     // --list-languages (which prints the installed dictionaries and ends the program).
     void Declare(CLI::App& app);
     // Sets them on the component. Throws UsageError with the line to show for a language or

@@ -137,6 +137,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             cnv.SetParagraphGap(PickSpacing(in));
             cnv.SetJustify(in.ConsumeBool());
             cnv.SetChapterBreaks(in.ConsumeBool());
+            if (in.ConsumeBool()) {
+                cnv.SetWidows(in.ConsumeIntegralInRange(0, 4));
+                cnv.SetOrphans(in.ConsumeIntegralInRange(0, 4));
+            }
             // Loading a dictionary takes milliseconds: now and then.
             if (in.ConsumeIntegralInRange(0, 7) == 0) cnv.SetHyphenation(in.ConsumeBool() ? "en" : "ru");
         }

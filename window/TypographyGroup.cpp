@@ -51,6 +51,15 @@ TypographyGroup::TypographyGroup(QWidget* parent) : QGroupBox(tr("Typography"), 
         CbHyphenation->addItem(QString::fromStdString(language.name), QString::fromStdString(language.name));
     CbJustify = Named(new QCheckBox(tr("Justify"), this), "CbJustify");
     CbChapterBreak = Named(new QCheckBox(tr("Chapters on a new page"), this), "CbChapterBreak");
+    const auto lines = [this](const char* name) {
+        auto* box = Named(new QSpinBox(this), name);
+        box->setRange(0, BookTypography::kMaxLines);
+        box->setSpecialValueText(tr("off"));
+        box->setKeyboardTracking(false);
+        return box;
+    };
+    SeWidows = lines("SeWidows");
+    SeOrphans = lines("SeOrphans");
     LbNotice = Named(new QLabel(this), "LbNotice");
     LbNotice->setWordWrap(true);
     LbNotice->hide();
@@ -70,9 +79,16 @@ TypographyGroup::TypographyGroup(QWidget* parent) : QGroupBox(tr("Typography"), 
     grid->addWidget(SeGap, 1, 3);
     grid->addWidget(CbJustify, 2, 0, 1, 2);
     grid->addWidget(CbChapterBreak, 2, 2, 1, 2);
-    grid->addWidget(LbNotice, 3, 0, 1, 4);
+    grid->addWidget(label(tr("Lines at the &top:"), SeWidows), 3, 0);
+    grid->addWidget(SeWidows, 3, 1);
+    grid->addWidget(label(tr("Lines at the &foot:"), SeOrphans), 3, 2);
+    grid->addWidget(SeOrphans, 3, 3);
+    grid->addWidget(LbNotice, 4, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
+    // Tab goes as the group reads, row by row, not in the order the controls were made.
+    const QList<QWidget*> order = {CbParagraphs, SeIndent, CbHyphenation, SeGap, CbJustify, CbChapterBreak};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 
     Show(BookTypography::Read(settings_));
     connect(CbParagraphs, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
@@ -81,6 +97,8 @@ TypographyGroup::TypographyGroup(QWidget* parent) : QGroupBox(tr("Typography"), 
     connect(CbHyphenation, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
     connect(CbJustify, &QCheckBox::toggled, this, [this] { Changed(); });
     connect(CbChapterBreak, &QCheckBox::toggled, this, [this] { Changed(); });
+    connect(SeWidows, &QSpinBox::valueChanged, this, [this] { Changed(); });
+    connect(SeOrphans, &QSpinBox::valueChanged, this, [this] { Changed(); });
 }
 
 BookTypography TypographyGroup::Value() const {
@@ -92,6 +110,8 @@ BookTypography TypographyGroup::Value() const {
     value.hyphenation = CbHyphenation->currentData().toString().toStdString();
     value.justify = CbJustify->isChecked();
     value.chapterBreak = CbChapterBreak->isChecked();
+    value.widows = SeWidows->value();
+    value.orphans = SeOrphans->value();
     return value;
 }
 
@@ -108,6 +128,8 @@ void TypographyGroup::Show(const BookTypography& value) {
     CbHyphenation->setCurrentIndex(CbHyphenation->findData(language));
     CbJustify->setChecked(value.justify);
     CbChapterBreak->setChecked(value.chapterBreak);
+    SeWidows->setValue(value.widows);
+    SeOrphans->setValue(value.orphans);
     showing_ = false;
 }
 

@@ -13,7 +13,8 @@ class QLabel;
 class QSpinBox;
 
 // The book view's group "Оформление": paragraphs, first-line indent, gap between paragraphs,
-// hyphenation language, justified lines and chapters on a new page. It shows what is stored
+// hyphenation language, justified lines, chapters on a new page, and the lines of a paragraph
+// kept together at the top and the foot of a page. It shows what is stored
 // under Book and stores every change there at once, then tells OnChange, which lays the book
 // out with it.
 class TypographyGroup : public QGroupBox {
@@ -28,6 +29,8 @@ public:
     QComboBox* CbHyphenation = nullptr;
     QCheckBox* CbJustify = nullptr;
     QCheckBox* CbChapterBreak = nullptr;
+    QSpinBox* SeWidows = nullptr;
+    QSpinBox* SeOrphans = nullptr;
     QLabel* LbNotice = nullptr;
 
     // The values the controls show.

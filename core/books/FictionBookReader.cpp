@@ -191,7 +191,7 @@ Book ReadFictionBook(std::string_view xml, const std::string& book, const std::s
 
 Book ReadFictionBookFile(const std::string& path, bool chapterBreaks) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) throw EFOpenError(path);
+    if (file.Get() < 0) throw EFOpenError(path, errno);
     Book result;
     result.kind = BookKind::FictionBook;
     ParagraphWriter writer(chapterBreaks);

@@ -134,6 +134,8 @@ std::unique_ptr<BookLayout> PageLayout::MakeBookLayout(const FontFace& face, std
     style.indent = params_.indent;
     style.paragraphGap = params_.paragraphGap;
     style.justify = params_.justify;
+    style.widows = params_.widows;
+    style.orphans = params_.orphans;
     // Loaded once a process; a dictionary that went missing since it was set fails the layout.
     if (!params_.hyphenation.empty()) style.hyphenator = Hyphenator::Load(params_.hyphenation);
     if (!style.Any()) return nullptr;

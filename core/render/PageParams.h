@@ -29,6 +29,9 @@ struct PageParams {
     int indent = -1;  // pixels; negative: two blanks of the font
     int paragraphGap = 0;
     bool justify = false;
+    // Lines of a paragraph kept together at a page turn (see BookStyle); 0: off.
+    int widows = 0;
+    int orphans = 0;
     // A language ("ru", "en_US", ...) or a dictionary file; empty: no dictionary.
     std::string hyphenation;
     // A form feed (0x0C) in the text ends the page; it is never drawn.

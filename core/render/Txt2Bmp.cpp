@@ -75,6 +75,16 @@ void TTxt2Bmp::SetJustify(bool value) {
     ChangePreview();
 }
 
+void TTxt2Bmp::SetWidows(int value) {
+    params_.widows = value;
+    ChangePreview();
+}
+
+void TTxt2Bmp::SetOrphans(int value) {
+    params_.orphans = value;
+    ChangePreview();
+}
+
 void TTxt2Bmp::SetHyphenation(const std::string& value) {
     // Loaded here, once a process, so that a language that cannot be had is told at once.
     if (!value.empty()) Hyphenator::Load(value);

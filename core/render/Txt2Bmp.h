@@ -71,6 +71,11 @@ public:
     void SetParagraphGap(int value);
     bool Justify() const { return params_.justify; }
     void SetJustify(bool value);
+    // Lines of a paragraph kept together at a page turn (see BookStyle); 0: off.
+    int Widows() const { return params_.widows; }
+    void SetWidows(int value);
+    int Orphans() const { return params_.orphans; }
+    void SetOrphans(int value);
     // A language ("ru", "en_US", ...) or a dictionary file; empty: no dictionary. The dictionary
     // is loaded here, once; on an error (Exception) the setting stays as it was.
     const std::string& Hyphenation() const { return params_.hyphenation; }

@@ -34,6 +34,10 @@ BookTypography BookTypography::Read(const BookSettings& settings) {
     typography.hyphenation = settings.Read(kHyphenation, "");
     typography.justify = ReadFlag(settings.Read(kJustify, ""));
     typography.chapterBreak = ReadFlag(settings.Read(kChapterBreak, ""));
+    if (const auto value = ReadInteger(settings.Read(kWidows, "")))
+        typography.widows = std::clamp(*value, 0, kMaxLines);
+    if (const auto value = ReadInteger(settings.Read(kOrphans, "")))
+        typography.orphans = std::clamp(*value, 0, kMaxLines);
     return typography;
 }
 
@@ -44,6 +48,8 @@ void BookTypography::Write(BookSettings& settings) const {
     settings.Write(kHyphenation, hyphenation);
     settings.Write(kJustify, justify ? "1" : "0");
     settings.Write(kChapterBreak, chapterBreak ? "1" : "0");
+    settings.Write(kWidows, std::to_string(widows));
+    settings.Write(kOrphans, std::to_string(orphans));
 }
 
 std::string BookTypography::ApplyTo(TTxt2Bmp& cnv) const {
@@ -52,6 +58,8 @@ std::string BookTypography::ApplyTo(TTxt2Bmp& cnv) const {
     if (cnv.ParagraphGap() != paragraphGap) cnv.SetParagraphGap(paragraphGap);
     if (cnv.Justify() != justify) cnv.SetJustify(justify);
     if (cnv.ChapterBreaks() != chapterBreak) cnv.SetChapterBreaks(chapterBreak);
+    if (cnv.Widows() != widows) cnv.SetWidows(widows);
+    if (cnv.Orphans() != orphans) cnv.SetOrphans(orphans);
     if (cnv.Hyphenation() == hyphenation) return {};
     try {
         cnv.SetHyphenation(hyphenation);

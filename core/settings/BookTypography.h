@@ -17,7 +17,10 @@ struct BookTypography {
     static constexpr const char* kHyphenation = "Hyphenation";    // a language or a file; empty: none
     static constexpr const char* kJustify = "Justify";            // 1 or true; anything else: off
     static constexpr const char* kChapterBreak = "ChapterBreak";  // 1 or true; anything else: off
+    static constexpr const char* kWidows = "Widows";              // lines; 0: off
+    static constexpr const char* kOrphans = "Orphans";            // lines; 0: off
     static constexpr int kMaxPixels = 1000;
+    static constexpr int kMaxLines = 20;
 
     ParagraphMode paragraphs = ParagraphMode::none;
     int indent = -1;
@@ -25,6 +28,8 @@ struct BookTypography {
     std::string hyphenation;
     bool justify = false;
     bool chapterBreak = false;
+    int widows = 0;
+    int orphans = 0;
 
     bool operator==(const BookTypography&) const = default;
 

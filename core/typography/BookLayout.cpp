@@ -1,6 +1,9 @@
 #include "core/typography/BookLayout.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include <unicode/uchar.h>
 
 #include "core/base/Exceptions.h"
 #include "core/gfx/FontFace.h"
@@ -26,6 +29,7 @@ struct ByteView {
     std::string_view text;
     const FontFace& face;
     int softHyphen;
+    const std::array<char32_t, 256>& chars;
 
     std::size_t Size() const { return text.size(); }
     char32_t At(std::size_t i) const { return static_cast<std::uint8_t>(text[i]); }
@@ -36,6 +40,7 @@ struct ByteView {
     static std::size_t Position(std::size_t) { return 0; }
     // The byte the dictionary is asked with.
     static int CodePageByte(char32_t c) { return static_cast<int>(c); }
+    char32_t Unicode(char32_t c) const { return chars[c & 0xFF]; }
 };
 
 // The Unicode text: a character with its combining marks.
@@ -55,6 +60,7 @@ struct UnitView {
         const auto found = codePageBytes.find(c);
         return found == codePageBytes.end() ? -1 : found->second;
     }
+    static char32_t Unicode(char32_t c) { return c; }
 };
 
 }  // namespace
@@ -64,8 +70,11 @@ BookLayout::BookLayout(const FontFace& face, int codePage, const PageFrame& fram
     : face_(face), codePage_(codePage), frame_(frame), style_(style), paragraphs_(paragraphs) {
     blank_ = face_.Advance(0x20);
     indent_ = paragraphs_ == ParagraphMode::none ? 0 : style_.indent < 0 ? 2 * blank_ : style_.indent;
+    for (std::size_t b = 0; b < byteChars_.size(); ++b)
+        byteChars_[b] = b < 0x80 ? static_cast<char32_t>(b) : 0;
     try {
         const auto& table = CodePageTable(codePage_);
+        for (std::size_t b = 0x80; b < byteChars_.size(); ++b) byteChars_[b] = table[b];
         for (int b = 0x80; b < 256; ++b)
             if (table[static_cast<std::size_t>(b)] == 0xAD) softHyphen_ = b;
         if (style_.hyphenator)
@@ -94,7 +103,7 @@ BookLayout::Separator BookLayout::Classify(const Text& text, std::size_t first, 
 }
 
 std::int64_t BookLayout::LayOut(std::string_view text, std::int64_t start, LaidPage& page) const {
-    return LayOutText(ByteView{text, face_, softHyphen_}, start, page);
+    return LayOutText(ByteView{text, face_, softHyphen_, byteChars_}, start, page);
 }
 
 std::int64_t BookLayout::LayOut(const UnicodeText& text, UnicodeGlyphs& glyphs, std::int64_t start,
@@ -104,9 +113,22 @@ std::int64_t BookLayout::LayOut(const UnicodeText& text, UnicodeGlyphs& glyphs, 
 
 template <class Text>
 std::int64_t BookLayout::LayOutText(const Text& text, std::int64_t start, LaidPage& page) const {
+    const std::size_t unlimited = SIZE_MAX;
+    const PageLines laid = LayOutLines(text, start, page, unlimited);
+    if (!style_.KeepsLines() || !laid.full) return laid.next;
+    const std::size_t keep = LinesToKeep(text, laid, page);
+    if (keep == page.lines.size()) return laid.next;
+    // Laid out again rather than cut: the new last line is a page's last line, where a word
+    // that fits a line of its own is not hyphenated.
+    return LayOutLines(text, start, page, keep).next;
+}
+
+template <class Text>
+BookLayout::PageLines BookLayout::LayOutLines(const Text& text, std::int64_t start, LaidPage& page,
+                                              std::size_t maxLines) const {
     page.Clear();
     const auto n = static_cast<std::int64_t>(text.Size());
-    if (std::max<std::int64_t>(start, 1) > n) return start;  // nothing to look at
+    if (std::max<std::int64_t>(start, 1) > n) return {start, false, false};  // nothing to look at
     std::size_t i = static_cast<std::size_t>(std::max<std::int64_t>(start, 1) - 1);
 
     // Whether the page starts a paragraph: the blanks around its start say so.
@@ -118,19 +140,29 @@ std::int64_t BookLayout::LayOutText(const Text& text, std::int64_t start, LaidPa
     if (runStart < runEnd && runStart > 0)
         paragraphStart = Classify(text, runStart, runEnd) != Separator::space;
     i = runEnd;  // a page never starts with blanks, empty lines or a form feed
+    const bool startsParagraph = paragraphStart;
 
     const std::int64_t h = face_.CellHeight();
     std::int64_t y = 0;
     bool first = true;
+    bool full = false;
     while (i < text.Size()) {
+        if (page.lines.size() >= maxLines) {
+            full = true;
+            break;
+        }
         std::int64_t lineY = 0;
         if (!first) {
             lineY = y + h + frame_.lineSpace;
             if (paragraphStart && paragraphs_ != ParagraphMode::none) lineY += style_.paragraphGap;
             lineY = std::max(lineY, kLowestY);
-            if (lineY + h > frame_.height) break;
+            if (lineY + h > frame_.height) {
+                full = true;
+                break;
+            }
         }
-        const bool lastLine = lineY + h + frame_.lineSpace + h > frame_.height;
+        const bool lastLine =
+            lineY + h + frame_.lineSpace + h > frame_.height || page.lines.size() + 1 == maxLines;
         const LineEnd end = LayOutLine(text, i, paragraphStart, lastLine, lineY, page);
         i = end.next;
         paragraphStart = end.separator != Separator::space;
@@ -138,7 +170,51 @@ std::int64_t BookLayout::LayOutText(const Text& text, std::int64_t start, LaidPa
         first = false;
         if (end.separator == Separator::page) break;
     }
-    return static_cast<std::int64_t>(i);
+    return {static_cast<std::int64_t>(i), startsParagraph, full && i < text.Size()};
+}
+
+template <class Text>
+std::size_t BookLayout::LinesToKeep(const Text& text, const PageLines& laid, const LaidPage& page) const {
+    const std::vector<LaidLine>& lines = page.lines;
+    const std::size_t count = lines.size();
+    if (count <= 1) return count;
+    std::size_t keep = count;
+    if (!lines.back().endsParagraph) {
+        // The paragraph that runs on to the next page: its lines here and its first ones there.
+        std::size_t first = count - 1;
+        while (first > 0 && !lines[first - 1].endsParagraph) --first;
+        const std::size_t here = count - first;
+        const bool startsHere = first > 0 || laid.startsParagraph;
+        const auto orphans = static_cast<std::size_t>(std::max(style_.orphans, 1));
+        const auto widows = static_cast<std::size_t>(std::max(style_.widows, 0));
+        const std::size_t least = startsHere ? orphans : 1;
+        std::size_t move = 0;
+        if (here < least) {
+            move = here;
+        } else if (widows > 1) {
+            LayOutLines(text, laid.next + 1, nextPage_, widows);
+            std::size_t there = 0;
+            while (there < nextPage_.lines.size() && !nextPage_.lines[there++].endsParagraph) {
+            }
+            if (there < widows && there == nextPage_.lines.size() && !nextPage_.lines.empty() &&
+                !nextPage_.lines.back().endsParagraph)
+                there = widows;  // the paragraph goes on past what was looked at
+            if (there < widows) move = here - least >= widows - there ? widows - there : here;
+        }
+        if (move < count) keep = count - move;
+    }
+    // A heading stays with what follows it.
+    while (keep > 1 && Heading(text, page, keep - 1, laid.startsParagraph)) --keep;
+    return keep;
+}
+
+template <class Text>
+bool BookLayout::Heading(const Text& text, const LaidPage& page, std::size_t line,
+                         bool startsParagraph) const {
+    const LaidLine& laid = page.lines[line];
+    if (!laid.endsParagraph || laid.end == laid.first) return false;
+    if (line == 0 ? !startsParagraph : !page.lines[line - 1].endsParagraph) return false;
+    return u_isalnum(static_cast<UChar32>(text.Unicode(page.glyphs[laid.end - 1].ch))) != 0;
 }
 
 template <class Text>

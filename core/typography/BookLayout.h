@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -71,6 +72,11 @@ public:
 
 private:
     enum class Separator : std::uint8_t { space, paragraph, page, end };
+    struct PageLines {
+        std::int64_t next;     // as LayOut returns it
+        bool startsParagraph;  // the page's first line starts a paragraph
+        bool full;             // the page ended because no further line fit on it
+    };
     struct LineEnd {
         std::size_t next;
         Separator separator;
@@ -86,6 +92,14 @@ private:
     // The text is read through a view (of bytes or of characters) made in BookLayout.cpp.
     template <class Text>
     std::int64_t LayOutText(const Text& text, std::int64_t start, LaidPage& page) const;
+    // The page from start with at most maxLines lines.
+    template <class Text>
+    PageLines LayOutLines(const Text& text, std::int64_t start, LaidPage& page, std::size_t maxLines) const;
+    // How many of a full page's lines stay on it so that no widow, orphan or heading is left.
+    template <class Text>
+    std::size_t LinesToKeep(const Text& text, const PageLines& laid, const LaidPage& page) const;
+    template <class Text>
+    bool Heading(const Text& text, const LaidPage& page, std::size_t line, bool startsParagraph) const;
     template <class Text>
     Separator Classify(const Text& text, std::size_t first, std::size_t end) const;
     template <class Text>
@@ -114,8 +128,11 @@ private:
     mutable WordScan scan_;
     mutable std::vector<std::size_t> gaps_;
     mutable std::string word_;
+    mutable LaidPage nextPage_;  // the top of the next page, looked at for widows
     mutable std::unordered_map<std::string, std::vector<std::uint8_t>> wordCache_;
     // The code page's byte of each character it has, for asking the dictionary in the Unicode
     // layout.
     std::unordered_map<char32_t, std::uint8_t> codePageBytes_;
+    // The character of each byte of the code page, for telling a heading's last letter.
+    std::array<char32_t, 256> byteChars_{};
 };

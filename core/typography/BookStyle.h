@@ -33,6 +33,15 @@ struct BookStyle {
     int paragraphGap = 0;  // extra pixels above a paragraph that does not start a page
     bool justify = false;
     std::shared_ptr<const Hyphenator> hyphenator;
+    // Lines of a paragraph kept together at a page turn: at least orphans of them at the foot of
+    // the page it starts on, at least widows at the top of the page it ends on, when the page
+    // can spare the lines that must move. Either one on (1 or more) also keeps a heading, a
+    // paragraph of one line ending in a letter or digit, from ending a page. 0: off. They act
+    // within the book layout only, so they turn no other option on.
+    int widows = 0;
+    int orphans = 0;
+
+    bool KeepsLines() const { return widows > 0 || orphans > 0; }
 
     bool Any() const { return paragraphs != ParagraphMode::none || justify || hyphenator != nullptr; }
 };

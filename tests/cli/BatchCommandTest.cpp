@@ -49,6 +49,14 @@ std::vector<std::string> Entries(const fs::path& folder) {
     return names;
 }
 
+// The number just before the first label in the text, or -1.
+int CountBefore(const std::string& text, const std::string& label) {
+    const std::size_t at = text.find(label);
+    std::size_t start = at == std::string::npos ? 0 : at;
+    while (start > 0 && text[start - 1] >= '0' && text[start - 1] <= '9') --start;
+    return at == std::string::npos || start == at ? -1 : std::stoi(text.substr(start, at - start));
+}
+
 // A text of some pages, different for every seed.
 std::string BookText(int seed, int lines = 12) {
     std::string text;
@@ -109,6 +117,8 @@ TEST_F(BatchCommand, FoldersGiveTheirBooksAndSameNamesGetFoldersOfTheirOwn) {
     WriteAll(dir / "shelf" / "deeper" / "tale.txt", BookText(4));
     WriteAll(dir / "other" / "TALE.txt", BookText(5));
     WriteAll(dir / "-rf.txt", BookText(6));
+    // A link back up is never followed: it would give the same books again and again.
+    fs::create_directory_symlink("..", dir / "shelf" / "deeper" / "up");
 
     // Without --recursive the subfolder is left alone.
     Result result = Convert(dir.Path(), {"--quiet", (dir / "shelf").string(), out.string()});
@@ -164,8 +174,9 @@ TEST_F(BatchCommand, ABookThatFailsIsReportedAndTheOthersGoOn) {
                                                good2.string(), out.string()});
     EXPECT_EQ(result.status, 1);
     const std::string missingMessage = missing.string() + ": Invalid file to convert: " + missing.string();
-    const std::string fullMessage =
-        full.string() + ": Stream write error: " + (out / "full" / "Txt00002.bmp").string();
+    const std::string fullMessage = full.string() +
+                                    ": Stream write error: " + (out / "full" / "Txt00002.bmp").string() +
+                                    ": No space left on device";
     // Each as it happens (in either order), then the list in the order of the books.
     const std::string list =
         "folimar-convert: 2 books failed:\n  " + missingMessage + "\n  " + fullMessage + "\n";
@@ -221,6 +232,13 @@ TEST_F(BatchCommand, AStopEndsEveryBookAtAPageBoundary) {
     const Result result = WaitProgram(program);
     EXPECT_EQ(result.status, 1);
     ASSERT_NE(result.err.find("folimar-convert: stopped; "), std::string::npos) << result.err;
+    // Every book is counted once: converted, cut short or not begun.
+    const std::string stopped = result.err.substr(result.err.find("stopped; "));
+    const int converted = CountBefore(result.out, " book");
+    const int cutShort = CountBefore(stopped, " book");
+    const int notBegun = CountBefore(stopped, " not begun");
+    ASSERT_TRUE(converted >= 0 && cutShort >= 0 && notBegun >= 0) << result.out << result.err;
+    EXPECT_EQ(converted + cutShort + notBegun, 12) << result.out << result.err;
     // Not all twelve got done, and every page left is a whole page of its book.
     EXPECT_LT(Entries(out).size(), 12u);
     ASSERT_FALSE(Entries(out).empty());

@@ -272,7 +272,8 @@ TEST_F(ConvertCommand, PrefixWithASubfolder) {
 
     const Result result = Convert(dir, {"--prefix", "nosub/Txt", text.string(), out.string()});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "folimar-convert: Cannot create file " + out.string() + "/nosub/Txt00000.bmp\n");
+    EXPECT_EQ(result.err, "folimar-convert: Cannot create file " + out.string() +
+                              "/nosub/Txt00000.bmp: No such file or directory\n");
 }
 
 TEST_F(ConvertCommand, AWriteThatFailsPartWay) {
@@ -286,7 +287,8 @@ TEST_F(ConvertCommand, AWriteThatFailsPartWay) {
     const Result result = Convert(dir, {text.string(), out.string()});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "folimar-convert: Stream write error: " + out.string() + "/Txt00002.bmp\n");
+    EXPECT_EQ(result.err, "folimar-convert: Stream write error: " + out.string() +
+                              "/Txt00002.bmp: No space left on device\n");
     EXPECT_EQ(FileNames(out), (std::vector<std::string>{"Txt00000.bmp", "Txt00001.bmp"}));
     EXPECT_EQ(ReadBytes((out / "Txt00001.bmp").string()), good);
 }
@@ -376,13 +378,13 @@ TEST_F(ConvertCommand, PagesWritesOnlyTheListedPagesAsAFullRunWritesThem) {
     ASSERT_GE(FileNames(out).size(), 4u);
     const fs::path some = dir / "some";
     fs::create_directory(some);
-    const Result result = Convert(dir, {"--pages", "3,0-1,99", text.string(), some.string()});
+    const Result result = Convert(dir, {"--pages", "3-3,0-1,99", text.string(), some.string()});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(FileNames(some), (std::vector<std::string>{"Txt00000.bmp", "Txt00001.bmp", "Txt00003.bmp"}));
     for (const auto& name : FileNames(some))
         EXPECT_EQ(ReadBytes((some / name).string()), ReadBytes((out / name).string())) << name;
 
-    for (const char* list : {"", "1-", "-1", "3-1", "a", "1,,2", "1 2", "-0"}) {
+    for (const char* list : {"", "1-", "-1", "3-2", "a", "1,,2", "1 2", "-0"}) {
         const Result bad = Convert(dir, {"--pages", list, text.string(), some.string()});
         EXPECT_EQ(bad.status, 2) << list;
         EXPECT_EQ(bad.err, std::string("folimar-convert: Invalid page list: ") + list + "\n");
@@ -464,7 +466,10 @@ TEST_F(ConvertCommand, CheckReportsWhatTheFontCannotDrawWithStatus1) {
 TEST_F(ConvertCommand, CheckAndShowLayOutAsTheConversionDoes) {
     const std::string book = std::string(FOLIMAR_TEST_FIXTURES) + "/books/book.fb2";
     const std::vector<std::vector<std::string>> optionSets = {
-        {}, {"--chapter-break"}, {"--paragraphs", "blank", "--justify", "--hyphenate", "ru"}};
+        {},
+        {"--chapter-break"},
+        {"--paragraphs", "blank", "--justify", "--hyphenate", "ru"},
+        {"--paragraphs", "lines", "--widows", "2", "--orphans", "2", "--chapter-break"}};
     for (const auto& options : optionSets) {
         SCOPED_TRACE(options.empty() ? "none" : options.front());
         const fs::path folder = dir / ("out" + std::to_string(options.size()));

@@ -130,15 +130,15 @@ TEST_F(SettingsOption, StoredBookTypographyGivesThePagesItsOptionsWould) {
     WriteAll(settings,
              "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro\\Book]\r\n"
              "\"Paragraphs\"=\"blank\"\r\n\"Indent\"=\"5\"\r\n\"ParagraphGap\"=\"2\"\r\n"
-             "\"Hyphenation\"=\"ru\"\r\n\"Justify\"=\"1\"\r\n\r\n");
+             "\"Hyphenation\"=\"ru\"\r\n\"Justify\"=\"1\"\r\n\"Widows\"=\"2\"\r\n\"Orphans\"=\"3\"\r\n\r\n");
     const auto stored = Convert({"--settings"});
     ASSERT_FALSE(stored.empty());
     EXPECT_EQ(stored, Convert({"--paragraphs", "blank", "--indent", "5", "--paragraph-gap", "2",
-                               "--hyphenate", "ru", "--justify"}));
+                               "--hyphenate", "ru", "--justify", "--widows", "2", "--orphans", "3"}));
     EXPECT_NE(stored, Convert({}));
     // The command line wins.
     EXPECT_EQ(Convert({"--settings", "--paragraphs", "none", "--hyphenate", "", "--indent", "0"}),
-              Convert({"--paragraph-gap", "2", "--justify"}));
+              Convert({"--paragraph-gap", "2", "--justify", "--widows", "2", "--orphans", "3"}));
 }
 
 TEST_F(SettingsOption, TheOutputChosenInTheBookViewIsTakenUnlessTheCommandLineSaysOtherwise) {

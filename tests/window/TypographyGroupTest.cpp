@@ -157,6 +157,8 @@ protected:
             group.CbHyphenation->findData(QString::fromStdString(value.hyphenation)));
         group.CbJustify->setChecked(value.justify);
         group.CbChapterBreak->setChecked(value.chapterBreak);
+        group.SeWidows->setValue(value.widows);
+        group.SeOrphans->setValue(value.orphans);
     }
 
     std::string FirstLanguage() const {
@@ -185,7 +187,8 @@ TEST_F(TypographyGroupTest, NothingStoredLeavesTheLayoutAsItWas) {
     const std::string stored = SettingsFileText(config.Path());
     for (const char* name :
          {BookTypography::kParagraphs, BookTypography::kIndent, BookTypography::kParagraphGap,
-          BookTypography::kHyphenation, BookTypography::kJustify, BookTypography::kChapterBreak})
+          BookTypography::kHyphenation, BookTypography::kJustify, BookTypography::kChapterBreak,
+          BookTypography::kWidows, BookTypography::kOrphans})
         EXPECT_EQ(stored.find(name), std::string::npos) << name << "\n" << stored;
 }
 
@@ -197,6 +200,8 @@ TEST_F(TypographyGroupTest, TheControlsStoreUnderBookAndANewRunStartsWithThem) {
     chosen.hyphenation = FirstLanguage();
     chosen.justify = true;
     chosen.chapterBreak = true;
+    chosen.widows = 2;
+    chosen.orphans = 3;
     Choose(*Open().Typography, chosen);
     EXPECT_EQ(BookTypography::Read(BookSettings()), chosen);
     const std::string stored = SettingsFileText(config.Path());
@@ -205,6 +210,8 @@ TEST_F(TypographyGroupTest, TheControlsStoreUnderBookAndANewRunStartsWithThem) {
     EXPECT_NE(stored.find("\"ParagraphGap\"=\"3\""), std::string::npos) << stored;
     EXPECT_NE(stored.find("\"Justify\"=\"1\""), std::string::npos) << stored;
     EXPECT_NE(stored.find("\"ChapterBreak\"=\"1\""), std::string::npos) << stored;
+    EXPECT_NE(stored.find("\"Widows\"=\"2\""), std::string::npos) << stored;
+    EXPECT_NE(stored.find("\"Orphans\"=\"3\""), std::string::npos) << stored;
     EXPECT_EQ(stored.find("Velkaro\\TForm1]"), std::string::npos) << stored;
 
     // The next run of the program lays out with them before the view is opened, and the view
@@ -216,6 +223,8 @@ TEST_F(TypographyGroupTest, TheControlsStoreUnderBookAndANewRunStartsWithThem) {
     EXPECT_EQ(form->Cnv.Hyphenation(), chosen.hyphenation);
     EXPECT_TRUE(form->Cnv.Justify());
     EXPECT_TRUE(form->Cnv.ChapterBreaks());
+    EXPECT_EQ(form->Cnv.Widows(), 2);
+    EXPECT_EQ(form->Cnv.Orphans(), 3);
     EXPECT_EQ(Open().Typography->Value(), chosen);
 }
 

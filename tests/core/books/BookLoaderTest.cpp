@@ -132,7 +132,8 @@ TEST_F(BookLoader, InputThatIsNoBookOfTheKindAskedForIsNamed) {
     WriteZip(climbing, {{"../../book.fb2", ReadAll(kFixtures + "book.fb2")}});
     EXPECT_EQ(ErrorOf(climbing),
               "Cannot read the book " + climbing + ": the path ../../book.fb2 climbs out of the archive");
-    EXPECT_EQ(ErrorOf((dir / "absent.fb2").string()), "Cannot open file " + (dir / "absent.fb2").string());
+    EXPECT_EQ(ErrorOf((dir / "absent.fb2").string()),
+              "Cannot open file " + (dir / "absent.fb2").string() + ": No such file or directory");
 }
 
 TEST_F(BookLoader, AFailedLoadLeavesTheLinesAsTheyWere) {

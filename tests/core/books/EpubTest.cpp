@@ -19,8 +19,8 @@ const std::string kFixtures = FOLIMAR_TEST_FIXTURES "/books/";
 
 using Members = std::vector<std::pair<std::string, std::string>>;
 
-// A zip archive in memory, written by libzip.
-std::string MakeZip(const Members& members) {
+// A zip archive in memory, written by libzip; big members are stored unless deflated is asked.
+std::string MakeZip(const Members& members, bool deflated = false) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -31,7 +31,7 @@ std::string MakeZip(const Members& members) {
         const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
         // Big members are stored: deflating them would only make the tests slow.
         zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
-                                 bytes.size() > 1000000 ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+                                 bytes.size() > 1000000 && !deflated ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
     }
     zip_close(archive);
     zip_source_open(target);
@@ -51,19 +51,39 @@ const std::string kContainer =
     "<rootfile full-path=\"OPS/book.opf\" "
     "media-type=\"application/oebps-package+xml\"/></rootfiles></container>";
 
-std::string Package(const std::string& href) {
+// The manifest's one item: its href and its attributes after it.
+std::string Package(const std::string& href, const std::string& attributes) {
     return "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\"><metadata/><manifest>"
            "<item id=\"a\" href=\"" +
-           href +
-           "\" media-type=\"application/xhtml+xml\"/></manifest><spine><itemref "
+           href + "\"" + attributes +
+           "/></manifest><spine><itemref "
            "idref=\"a\"/></spine></package>";
 }
 
-Members SmallEpub(const std::string& href, const std::string& document) {
+const std::string kXhtml = " media-type=\"application/xhtml+xml\"";
+
+Members SmallEpub(const std::string& href, const std::string& document,
+                  const std::string& attributes = kXhtml, const std::string& member = "OPS/a.xhtml") {
     return {{"mimetype", "application/epub+zip"},
             {"META-INF/container.xml", kContainer},
-            {"OPS/book.opf", Package(href)},
-            {"OPS/a.xhtml", document}};
+            {"OPS/book.opf", Package(href, attributes)},
+            {member, document}};
+}
+
+// The zip with the named member's size understated in both its headers, where the local
+// header (30 bytes before the name) and the central directory (46 bytes before it) keep it.
+std::string Understated(std::string zip, const std::string& name, std::uint32_t size) {
+    const auto patch = [&](const std::string& signature, std::size_t nameAt, std::size_t sizeAt) {
+        std::size_t at = 0;
+        while ((at = zip.find(signature, at)) != std::string::npos &&
+               zip.compare(at + nameAt, name.size(), name) != 0)
+            ++at;
+        ASSERT_NE(at, std::string::npos) << name;
+        for (std::size_t k = 0; k < 4; ++k) zip[at + sizeAt + k] = static_cast<char>(size >> (8 * k));
+    };
+    patch("PK\x03\x04", 30, 22);
+    patch("PK\x01\x02", 46, 24);
+    return zip;
 }
 
 std::string ErrorOf(const std::string& zip) {
@@ -226,6 +246,35 @@ TEST(Epub, AMemberPastTheLimitIsRefused) {
     const std::string zip = MakeZip({{"a", atLimit}});
     ZipArchive archive(zip, "big.zip");
     EXPECT_EQ(archive.Read("a").size(), ZipArchive::kMemberLimit);
+    // A directory that says 1000 bytes does not let the member expand past the limit.
+    EXPECT_EQ(ErrorOf(Understated(MakeZip(SmallEpub("a.xhtml", big), true), "OPS/a.xhtml", 1000)),
+              "Cannot read the book /books/bad.epub: OPS/a.xhtml expands past 64 MB for one member or 256 MB "
+              "for the whole book");
+}
+
+// Manifests as books made by hand have them.
+TEST(Epub, SpineDocumentsAreFoundAsTheManifestNamesThem) {
+    const struct {
+        const char* name;
+        std::string href;
+        std::string attributes;
+        std::string member;
+    } cases[] = {
+        {"an item without a media type", "a.xhtml", "", "OPS/a.xhtml"},
+        {"an escape in the last three characters", "a.xhtm%6C", kXhtml, "OPS/a.xhtml"},
+        {"a name in other letter case", "a.xhtml", kXhtml, "OPS/A.XHTML"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            EXPECT_EQ(
+                ReadEpub(MakeZip(SmallEpub(c.href, "<p>found</p>", c.attributes, c.member)), "x.epub", false)
+                    .text,
+                "found\n");
+        } catch (const EBookError& e) {
+            ADD_FAILURE() << e.Message();
+        }
+    }
 }
 
 TEST(Epub, HtmlIsReadLeniently) {

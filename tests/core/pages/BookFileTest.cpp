@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "core/base/Exceptions.h"
+#include "core/gfx/Canvas.h"
 #include "core/pages/BookFile.h"
+#include "core/pages/DeviceProfile.h"
 #include "core/pages/OutputOptions.h"
 #include "core/pages/PageFile.h"
 #include "core/pages/PageFileHandler.h"
@@ -142,6 +145,69 @@ TEST_F(BookFile, RawHeaderAndPagesAtTheirStride) {
     const Bytes inverted = ReadBytes((Write("inverted", Format(PageFormat::raw, true)) / "Txt.bin").string());
     EXPECT_EQ(Bytes(inverted.begin(), inverted.begin() + 16),
               (Bytes{'F', 'L', 'M', 'R', 70, 0, 36, 0, 6, 0, 0, 0, (9 * 36) & 0xFF, 1, 0, 0x10}));
+
+    // A side of 256 pixels needs both bytes.
+    cnv.SetWidth(256);
+    cnv.SetHeight(256);
+    const Bytes big = ReadBytes((Write("big", Format(PageFormat::raw)) / "Txt.bin").string());
+    ASSERT_GE(big.size(), 16u);
+    EXPECT_EQ(Bytes(big.begin() + 4, big.begin() + 8), (Bytes{0, 1, 0, 1}));
+}
+
+// Each screen's pages in its own byte order and polarity: where the one ink pixel of a page,
+// at (1, 1), lands in the file the device gets (the byte from the file's start, and its bit),
+// and whether its bit is set.
+TEST(DeviceProfiles, EveryDeviceWritesThePixelWhereItsScreenReadsIt) {
+    struct Case {
+        const char* device;
+        std::size_t byte;
+        int bit;
+        bool set;
+    };
+    // Raw books after their 16-byte header; BMP pages bottom row first after 62 bytes; XTC
+    // books' first page at 248, after its own 22-byte header.
+    const std::vector<Case> cases = {
+        {"ssd1306-128x64", 16 + 1, 1, true},        {"ssd1306-128x32", 16 + 1, 1, true},
+        {"sh1106-128x64", 16 + 1, 1, true},         {"nokia5110", 16 + 1, 1, true},
+        {"sharp-144x168", 16 + 18, 1, false},       {"sharp-400x240", 16 + 50, 1, false},
+        {"epaper-200x200", 16 + 25, 6, false},      {"epaper-250x122", 16 + 32, 6, false},
+        {"epaper-296x128", 16 + 37, 6, false},      {"phone-128x160", 62 + 158 * 16, 6, false},
+        {"phone-176x220", 62 + 218 * 24, 6, false}, {"window", 62 + 123 * 16, 6, false},
+        {"xteink-x4", 248 + 22 + 60, 6, false},     {"xteink-x3", 248 + 22 + 66, 6, false},
+    };
+    ScratchDir dir;
+    TTxt2Bmp sender;
+    for (const DeviceProfile& profile : DeviceProfiles()) {
+        SCOPED_TRACE(std::string(profile.name));
+        const auto c = std::find_if(cases.begin(), cases.end(),
+                                    [&](const Case& row) { return row.device == profile.name; });
+        ASSERT_NE(c, cases.end()) << "no row for the device";
+        // The page's file, with and without its pixel.
+        const auto written = [&](bool ink) {
+            const fs::path folder = dir / (std::string(profile.name) + (ink ? " ink" : ""));
+            fs::create_directories(folder);
+            TBitmap page;
+            page.SetWidth(profile.width);
+            page.SetHeight(profile.height);
+            page.Canvas().Brush().Color = clWhite;
+            page.Canvas().FillRect({0, 0, profile.width, profile.height});
+            if (ink) page.SetPixel(1, 1, clBlack);
+            PageFileHandler handler("Txt", folder.string(), {}, profile.output);
+            handler.HandlePage(sender, 0, 100, page);
+            handler.Finish();
+            return ReadBytes(handler.LastPath());
+        };
+        const Bytes paper = written(false);
+        const Bytes ink = written(true);
+        ASSERT_EQ(ink.size(), paper.size());
+        std::vector<std::pair<std::size_t, int>> changed;
+        for (std::size_t i = 0; i < ink.size(); ++i)
+            for (int bit = 0; bit < 8; ++bit)
+                if (((ink[i] ^ paper[i]) >> bit) & 1) changed.emplace_back(i, bit);
+        EXPECT_EQ(changed, (std::vector<std::pair<std::size_t, int>>{{c->byte, c->bit}}));
+        ASSERT_LT(c->byte, ink.size());
+        EXPECT_EQ(((ink[c->byte] >> c->bit) & 1) != 0, c->set);
+    }
 }
 
 // A book's pages are packed from the four-bit page where that reads as the one-bit mask would:
@@ -178,9 +244,16 @@ TEST_F(BookFile, BookPagesAreTheMaskedPagesWhateverTheColours) {
 }
 
 TEST_F(BookFile, CHeaderCompilesAndHoldsTheRawBytes) {
-    for (const ByteOrder order : {ByteOrder::hMsb, ByteOrder::hLsb, ByteOrder::vLsb}) {
+    // The last with ten pages, a count of two digits.
+    const std::vector<std::pair<ByteOrder, int>> cases = {
+        {ByteOrder::hMsb, 6}, {ByteOrder::hLsb, 6}, {ByteOrder::vLsb, 10}};
+    for (const auto& [order, pages] : cases) {
         SCOPED_TRACE(std::string(ByteOrderName(order)));
         const std::string name(ByteOrderName(order));
+        std::string text;
+        for (int word = 0; word < 3 * (pages - 1); ++word)
+            text += "abcdefghi" + std::to_string(word % 10) + " ";
+        cnv.GetText().SetText(text);
         const fs::path folder = Write(name, Format(PageFormat::c, order == ByteOrder::hLsb, order));
         const Bytes raw = ReadBytes(
             (Write(name + "-raw", Format(PageFormat::raw, order == ByteOrder::hLsb, order)) / "Txt.bin")
@@ -208,7 +281,7 @@ TEST_F(BookFile, CHeaderCompilesAndHoldsTheRawBytes) {
         const std::string out = ReadAll(folder / "dump.out");
         const std::size_t line = out.find('\n');
         const std::size_t stride = raw[12] | raw[13] << 8;
-        EXPECT_EQ(out.substr(0, line), "70 36 6 " + std::to_string(stride));
+        EXPECT_EQ(out.substr(0, line), "70 36 " + std::to_string(pages) + " " + std::to_string(stride));
         EXPECT_EQ(out.substr(line + 1), std::string(raw.begin() + 16, raw.end()));
     }
 }

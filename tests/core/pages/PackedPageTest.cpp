@@ -216,6 +216,9 @@ TEST(CIdentifier, AnyNameBecomesOne) {
     EXPECT_EQ(CIdentifier("1st"), "p1st");
     EXPECT_EQ(CIdentifier(""), "p");
     EXPECT_EQ(CIdentifier("Книга"), std::string(10, '_'));
+    // The first and last of each range, and the characters just outside them.
+    EXPECT_EQ(CIdentifier("azAZ09_"), "azAZ09_");
+    EXPECT_EQ(CIdentifier("x`{@[/:"), "x______");
 }
 
 }  // namespace

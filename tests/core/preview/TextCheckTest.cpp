@@ -69,6 +69,8 @@ TEST_F(TextCheckTest, EightBitTextShowsItsFirstNonAsciiLineInThreeEncodingsAndUn
     EXPECT_EQ(Shown(check), (std::vector<std::string>{"\xE2\x80\x94 (U+2014) x1 @12",
                                                       "byte 0x98 (undefined in code page 1251) x1 @14"}));
     EXPECT_TRUE(Check("only ascii\n").sampleCp1251.empty());
+    // A long line shows its first 72 bytes.
+    EXPECT_EQ(Check(std::string(71, 'x') + "\xC0y\n").sampleCp1251, std::string(71, 'x') + "\xD0\x90");
 }
 
 TEST_F(TextCheckTest, ReportGivesThePageOfFirstUseAndThePageCount) {

@@ -410,6 +410,63 @@ TEST_F(BookLayoutTest, JustifiedLinesSpreadTheFreePixelsOverTheirBlanks) {
 }
 
 // The layout of the book view: any page from where the one before stopped, the same as a run.
+TEST_F(BookLayoutTest, WidowsOrphansAndHeadingsMoveToTheNextPage) {
+    // 20 pixels hold one word of two letters a line; 46 pixels hold four lines, 45 three.
+    const auto keep = [](int widows, int orphans) {
+        return [widows, orphans](TTxt2Bmp& c) {
+            c.SetParagraphs(ParagraphMode::lines);
+            c.SetWidows(widows);
+            c.SetOrphans(orphans);
+        };
+    };
+    const auto lines = [](std::initializer_list<std::string_view> words) {
+        std::vector<std::string> out;
+        for (const auto word : words) out.push_back(Row({{0, word}}));
+        return out;
+    };
+    const std::string widow = "aa\r\nbb cc dd ee\r\nff";
+    const std::string orphan = "aa bb cc\r\ndd ee";
+    const std::string twoAndOne = "aa bb\r\ncc dd ee";
+    Check({
+        {"off: the paragraph's last line is left alone on the next page", widow, 20, 46, keep(0, 0),
+         lines({"aa", "bb", "cc", "dd"}), 13},
+        {"widows 2: a line moves down to keep it company", widow, 20, 46, keep(2, 0),
+         lines({"aa", "bb", "cc"}), 10},
+        {"widows 3: two lines move", widow, 20, 46, keep(3, 0), lines({"aa", "bb"}), 7},
+        {"a page of three lines: no widow to mend", widow, 20, 45, keep(2, 0), lines({"aa", "bb", "cc"}), 10},
+        {"off: a paragraph's first line alone at the foot", orphan, 20, 46, keep(0, 0),
+         lines({"aa", "bb", "cc", "dd"}), 13},
+        {"orphans 2: it goes to the next page", orphan, 20, 46, keep(0, 2), lines({"aa", "bb", "cc"}), 10},
+        {"orphans 2 and no widows: the line stays when two fit", twoAndOne, 20, 46, keep(0, 2),
+         lines({"aa", "bb", "cc", "dd"}), 13},
+        {"widows 2 alone: one line moves", twoAndOne, 20, 46, keep(2, 0), lines({"aa", "bb", "cc"}), 10},
+        {"widows 2 with orphans 2: the whole paragraph moves", twoAndOne, 20, 46, keep(2, 2),
+         lines({"aa", "bb"}), 7},
+        {"a paragraph filling the page gives a line to its widow", "aa bb cc dd ee", 20, 46, keep(2, 0),
+         lines({"aa", "bb", "cc"}), 9},
+        {"a paragraph that fills the page and would leave an orphan stays", "aa bb cc dd ee", 20, 46,
+         keep(4, 4), lines({"aa", "bb", "cc", "dd"}), 12},
+    });
+    // A heading: a paragraph of one line ending in a letter or a digit.
+    const std::string heading = "aa bb cc\r\nH1\r\nee";
+    Check({
+        {"off: a heading ends the page", heading, 20, 46, keep(0, 0), lines({"aa", "bb", "cc", "H1"}), 14},
+        {"on: it goes with its text", heading, 20, 46, keep(0, 1), lines({"aa", "bb", "cc"}), 10},
+        {"two headings go together", "aa bb\r\nPt\r\nH1\r\nee", 20, 46, keep(1, 0), lines({"aa", "bb"}), 7},
+        {"a sentence is no heading",
+         "aa bb cc\r\nd.\r\nee",
+         20,
+         46,
+         keep(2, 2),
+         {Row({{0, "aa"}}), Row({{0, "bb"}}), Row({{0, "cc"}}), Row({{0, "d."}})},
+         14},
+        {"nor is the last line of a longer paragraph", "aa bb\r\ncc dd\r\nee", 20, 46, keep(1, 1),
+         lines({"aa", "bb", "cc", "dd"}), 14},
+        {"a page of nothing but headings keeps its first", "H1\r\nH2\r\nH3\r\nH4\r\nee", 20, 46, keep(1, 1),
+         lines({"H1"}), 4},
+    });
+}
+
 TEST_F(BookLayoutTest, RunMatchesPageByPageLayoutWithEveryOption) {
     cnv.SetWidth(40);
     cnv.SetHeight(25);
@@ -418,6 +475,8 @@ TEST_F(BookLayoutTest, RunMatchesPageByPageLayoutWithEveryOption) {
     cnv.SetJustify(true);
     cnv.SetHyphenation("en");
     cnv.SetChapterBreaks(true);
+    cnv.SetWidows(2);
+    cnv.SetOrphans(2);
     TStringList text;
     text.SetText(
         "The hyphenation of typography.\r\nA second line\r\n\r\nNext paragraph, with "
