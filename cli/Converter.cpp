@@ -75,6 +75,8 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     cnv.SetFont(MakeFont(options_));
 
     loaded_ = LoadInput(options_, cnv);
+    if (sinks.note)
+        for (const std::string& note : loaded_.notes) sinks.note(note);
     // A book is paragraphs, one a line: laid out as such unless the command line chose a mode.
     if (const ParagraphMode mode = ParagraphModeFor(loaded_, cnv.Paragraphs()); mode != cnv.Paragraphs())
         cnv.SetParagraphs(mode);

@@ -18,12 +18,14 @@ struct TextChapter {
 };
 
 // What a book reader gives: its kind, title and author as the book names them (UTF-8, empty
-// when it does not), its text as UTF-8 paragraphs, each ended by a line break, and its chapters
-// in reading order.
+// when it does not), its text as UTF-8 paragraphs, each ended by a line break, its chapters in
+// reading order, and what a reader should be told of how it was read (a line each: parts
+// recovered from broken markup).
 struct Book {
     BookKind kind = BookKind::Text;
     std::string title;
     std::string author;
     std::string text;
     std::vector<TextChapter> chapters;
+    std::vector<std::string> notes;
 };

@@ -33,6 +33,9 @@ public:
     // came since the last chapter began (a part's title stays with its first chapter). Its
     // title is the text of the title paragraphs that follow; level says how deep it sits.
     void StartChapter(int level = 0);
+    // The same for a chapter that never counts as the first, though none began before it: the
+    // text before it (a book's main body without titled sections, before its notes) was one.
+    void StartLaterChapter();
     // Paragraphs finished while this is on are titles. The end of a title ends the name of the
     // chapter it began: a title further on (a note's number) names none.
     void SetTitle(bool title) {
@@ -43,6 +46,9 @@ public:
 
     // One line of text, its white space collapsed and trimmed, its control characters dropped.
     static std::string Collapsed(std::string_view utf8);
+    // A note reference as it stands in the text: collapsed, in the book's own brackets or in
+    // square ones, so that it never reads as part of the word before it ("currency.[1]").
+    static std::string NoteReference(std::string_view utf8);
 
     // The line the text given next goes to: the open paragraph's, or the next one's.
     std::size_t Line() const { return lines_; }
