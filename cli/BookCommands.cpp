@@ -54,7 +54,12 @@ void ShowPage(const ConvertOptions& options, std::int64_t page, std::FILE* out) 
     index.Cancel();
     TBitmap bmp;
     index.RenderPage(page, bmp);
-    const auto ink = [&](int x, int y) { return y < bmp.Height() && bmp.Pixel(x, y) != cnv.Color(); };
+    // Half blocks show one bit: a grey page's pixels darker than the middle are ink.
+    const int levels = bmp.GreyLevels();
+    const auto ink = [&](int x, int y) {
+        if (y >= bmp.Height()) return false;
+        return levels > 0 ? bmp.IndexAt(x, y) < levels / 2 : bmp.Pixel(x, y) != cnv.Color();
+    };
     std::string text;
     for (int y = 0; y < bmp.Height(); y += 2) {
         for (int x = 0; x < bmp.Width(); ++x) {
