@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "core/gfx/Bitmap.h"
 #include "core/pages/PageOutput.h"
 #include "core/preview/BookText.h"
+#include "core/preview/ChapterPages.h"
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
 #include "core/text/TextDecoder.h"
@@ -177,6 +179,15 @@ void BookView::CreateControls() {
     MmCheck->setFocusPolicy(Qt::ClickFocus);
     MmCheck->setMaximumHeight(100);
     layout->addWidget(MmCheck);
+    LwChapters = new QListWidget(this);
+    LwChapters->setObjectName(QStringLiteral("LwChapters"));
+    LwChapters->setMaximumHeight(100);
+    LwChapters->hide();
+    connect(LwChapters, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { ChapterChosen(LwChapters->row(item)); });
+    connect(LwChapters, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { ChapterChosen(LwChapters->row(item)); });
+    layout->addWidget(LwChapters);
     Output = new OutputGroup(source_.setPageSize, this);
     layout->addWidget(Output);
     Canvas->setFocus();
@@ -281,6 +292,8 @@ void BookView::StartLoading() {
     Canvas->SetImage({});
     pageShown_ = false;
     MmCheck->setPlainText(tr("Checking…"));
+    LwChapters->clear();
+    LwChapters->hide();
     LbMessage->hide();
     TakeParams();
     TFont font;
@@ -360,6 +373,7 @@ void BookView::TakeLoaded() {
     }
     lines_ = std::move(loaded.book.lines);
     viewed_ = std::move(loaded.book);
+    ShowChapters();
     TakeParams();
     try {
         index_.Start(lines_, params_);
@@ -388,6 +402,26 @@ void BookView::ShowPage() {
     LbMessage->hide();
     Canvas->SetImage(BitmapToImage(bmp, false));
     ShowCounts();
+}
+
+void BookView::ShowChapters() {
+    LwChapters->clear();
+    if (!viewed_) return;
+    for (const TextChapter& chapter : viewed_->loaded.chapters)
+        LwChapters->addItem(QString(2 * chapter.level, QLatin1Char(' ')) +
+                            QString::fromStdString(chapter.title));
+    LwChapters->setVisible(LwChapters->count() > 0);
+}
+
+void BookView::ChapterChosen(int row) {
+    if (!lines_ || !viewed_ || row < 0 || row >= static_cast<int>(viewed_->loaded.chapters.size())) return;
+    const std::int64_t position =
+        ChapterPosition(*lines_, viewed_->loaded.chapters[static_cast<std::size_t>(row)]);
+    if (position == 0) return;
+    // The index may not have reached the chapter yet: the view goes there once it has.
+    anchor_ = position;
+    place_ = position;
+    Follow();
 }
 
 void BookView::ShowCounts() {
