@@ -224,7 +224,7 @@ void LoadTextFile(TStrings& into, const std::string& path, const std::string& en
 
 EncodingChoice ChoiceOfEncoding(const std::string& chosen) {
     if (LowerAscii(chosen) == kUnicodeChoice) return {"auto", TextMode::Unicode};
-    return {chosen, TextMode::CodePage};
+    return {chosen, TextMode::Auto};
 }
 
 bool ReadsAsUnicode(const std::string& bytes, const std::string& encoding, int codePage, TextMode mode) {
@@ -255,15 +255,4 @@ std::string DecodeTextToUtf8(std::string bytes, const std::string& encoding, int
     const std::size_t room = 4 * bytes.size() + 2;
     return MultiByteConverted(std::move(bytes), converter, room,
                               [](std::string& text, char32_t c) { AppendUtf8(text, c); });
-}
-
-bool LoadTextFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage,
-                  TextMode mode) {
-    std::string bytes = ReadFileBytes(path, std::numeric_limits<std::size_t>::max(), 2);
-    if (!ReadsAsUnicode(bytes, encoding, codePage, mode)) {
-        into.TakeText(DecodeText(std::move(bytes), encoding, codePage));
-        return false;
-    }
-    into.TakeText(DecodeTextToUtf8(std::move(bytes), encoding, codePage));
-    return true;
 }

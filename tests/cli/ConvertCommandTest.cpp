@@ -74,7 +74,7 @@ TEST_F(ConvertCommand, WritesThePagesTheWindowWould) {
     const fs::path core = dir / "core";
     fs::create_directory(core);
     PageFileHandler handler("Txt", core.string(), {});
-    cnv.OnNewPage = [&](TTxt2Bmp& s, std::int64_t n, int p, TBitmap& b) { handler.HandlePage(s, n, p, b); };
+    cnv.OnNewPage = [&](TTxt2Bmp&, std::int64_t n, int p, TBitmap& b) { handler.HandlePage(n, p, b); };
     cnv.Execute();
     ASSERT_EQ(FileNames(core), names);
     for (const auto& name : names) {
@@ -188,10 +188,18 @@ TEST_F(ConvertCommand, BooksGiveThePagesOfTheirParagraphs) {
         "Ночной поезд\nПётр Лесов\nГлава первая\nПоезд шёл\u00A0на север & дальше.\nНовая строка.\nБлок "
         "курсивом\n"
         "один\nдва\nВторая часть главы\nЦитата — тире — и…\nГлава вторая\nУтром поезд пришёл.\n";
+    // Its own entities, a fallback to a broken document, a footnote, an SVG page, an item out of
+    // the reading order, a picture and an illustrator.
+    const std::string asTheyCome =
+        "As They Come\nAnna Zimina\nOne\n“Hi,” she said, “what currency?”[1]\n"
+        "After the note — the end.\nThe note.\nTwo\nBroken\nmarkup\nNorth Road\nRead last.\n";
     const std::vector<Case> cases = {
         {"book.fb2", {}, fb2},
         {"book.fb2.zip", {"--input", "fb2"}, fb2},
         {"book.epub", {}, epub},
+        {"as-they-come.epub", {}, asTheyCome},
+        // A book's paragraphs are no lines of a text to be joined up to an empty one.
+        {"book.fb2", {"--paragraphs", "blank"}, fb2},
         {"book.epub", {"--input", "epub", "--chapter-break"}, ""},
     };
     for (const auto& c : cases) {
@@ -219,6 +227,24 @@ TEST_F(ConvertCommand, BooksGiveThePagesOfTheirParagraphs) {
         for (const auto& name : names)
             EXPECT_EQ(ReadBytes((pages / name).string()), ReadBytes((expected / name).string())) << name;
     }
+}
+
+// A document of a book that is not well-formed XML is read as HTML, and the reader is told so in
+// one line, before the pages and in the look at the book.
+TEST_F(ConvertCommand, ABrokenDocumentReadAsHtmlIsSaidOnOneLine) {
+    const std::string book = FOLIMAR_TEST_FIXTURES "/books/as-they-come.epub";
+    const std::string note =
+        "The book " + book +
+        ": broken XML in OPS/two.xhtml at line 5: Opening and ending tag mismatch: br line 5 and "
+        "p; read as HTML, as a browser would";
+    const Result converted = Convert(dir, {"-q", book, out.string()});
+    EXPECT_EQ(converted.status, 0);
+    EXPECT_EQ(converted.err, "folimar-convert: " + note + "\n");
+    EXPECT_FALSE(FileNames(out).empty());
+    const Result checked = Convert(dir, {"--check", book});
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_EQ(checked.out.substr(0, checked.out.find("Every")),
+              "EPUB book\nTitle: As They Come\nAuthor: Anna Zimina\n" + note + "\n");
 }
 
 // A book that cannot be read is named on one line, and no page is written.
@@ -334,7 +360,7 @@ TEST_F(ConvertCommand, TypographyOptions) {
     const fs::path core = dir / "core";
     fs::create_directory(core);
     PageFileHandler handler("Txt", core.string(), {});
-    cnv.OnNewPage = [&](TTxt2Bmp& s, std::int64_t n, int p, TBitmap& b) { handler.HandlePage(s, n, p, b); };
+    cnv.OnNewPage = [&](TTxt2Bmp&, std::int64_t n, int p, TBitmap& b) { handler.HandlePage(n, p, b); };
     cnv.Execute();
     ASSERT_EQ(FileNames(core), names);
     for (const auto& name : names)
@@ -418,17 +444,17 @@ TEST_F(ConvertCommand, ShowPrintsAPageInHalfBlocksWithoutAnOutputFolder) {
 
 TEST_F(ConvertCommand, CheckReportsWhatTheFontCannotDrawWithStatus1) {
     WriteAll(text, "Дом \xE2\x80\x94 сад.\nВторая \xE2\x80\x94 строка \xC5\x8B\n");
-    // Two lines a page: the second line runs over onto page 1.
-    const Result some = Convert(dir, {"--check", "--height", "30", "--line-space", "2", "--font",
-                                      TestFontPath(), "--font-height", "-10", text.string()});
+    // Two lines a page: the second line runs over onto page 1. UTF-8 named, the text goes into
+    // the code page, as "auto" would take it only into the Unicode layout.
+    const Result some = Convert(dir, {"--check", "--encoding", "utf-8", "--height", "30", "--line-space", "2",
+                                      "--font", TestFontPath(), "--font-height", "-10", text.string()});
     EXPECT_EQ(some.status, 1) << some.err;
     EXPECT_EQ(some.out,
               "Read as UTF-8 without a byte order mark\n"
               "Characters the font cannot draw:\n"
               "  \xE2\x80\x94 (U+2014): 2, first on page 0\n"
               "  \xC5\x8B (U+014B) (not in code page 1251, read as \"?\"): 1, first on page 1\n"
-              "2 pages\n"
-              "Chapters: none\n");
+              "2 pages\n");
     EXPECT_EQ(FileNames(out), std::vector<std::string>{});
 
     WriteAll(dir / "fine.txt", Recode("Дом и сад.\n", "UTF-8", "CP1251"));
@@ -442,8 +468,7 @@ TEST_F(ConvertCommand, CheckReportsWhatTheFontCannotDrawWithStatus1) {
               "  KOI8-R: дНЛ Х ЯЮД.\n"
               "  cp866:  ─юь ш ёрф.\n"
               "Every character can be drawn\n"
-              "1 page\n"
-              "Chapters: none\n");
+              "1 page\n");
 
     const std::vector<std::pair<fs::path, std::string>> bad = {
         {dir / "nothing.txt", "Файл не найден: "},
@@ -492,10 +517,9 @@ TEST_F(ConvertCommand, CheckAndShowLayOutAsTheConversionDoes) {
         const auto page = [&](std::size_t i) { return std::to_string(xtc.chapters[i].firstPage - 1); };
         EXPECT_EQ(check.out,
                   "FictionBook book\nTitle: Тихая гавань\nAuthor: Анна Зимина\n"
-                  "Every character can be drawn\n" +
-                      std::to_string(pages) + " pages\nChapters: 4\n  page " + page(0) +
-                      ": Часть первая\n    page " + page(1) + ": Глава 1\n    page " + page(2) +
-                      ": Глава 2\n  page " + page(3) + ": Примечания\n");
+                  "Every character can be drawn\nChapters: 4\n  page " +
+                      page(0) + ": Часть первая\n    page " + page(1) + ": Глава 1\n    page " + page(2) +
+                      ": Глава 2\n  page " + page(3) + ": Примечания\n" + std::to_string(pages) + " pages\n");
         if (options.size() == 1) {
             EXPECT_EQ(page(0), page(1));
             EXPECT_LT(xtc.chapters[1].firstPage, xtc.chapters[2].firstPage);
