@@ -111,22 +111,36 @@ bool PageCanvas::event(QEvent* event) {
 
 void PageCanvas::wheelEvent(QWheelEvent* event) {
     event->accept();
-    const int steps = event->angleDelta().y() / 120;
-    if (steps == 0) return;
+    const int delta = event->angleDelta().y();
+    if (delta == 0) return;
+    // A fine wheel or a touchpad sends parts of a notch (120): a page is turned, or the zoom
+    // changed, once they add up to one, and the page scrolls by each part at once.
+    const auto whole = [this](int add) {
+        wheelRest_ += add;
+        const int steps = wheelRest_ / 120;
+        wheelRest_ -= steps * 120;
+        return steps;
+    };
     if (event->modifiers() & Qt::ControlModifier) {
+        const int steps = whole(delta);
         // Fitted is the smallest; a zoom in from it starts at the whole zoom shown.
-        if (zoom_ == 0 && steps < 0) return;
+        if (steps == 0 || (zoom_ == 0 && steps < 0)) return;
         const int from = zoom_ == 0 ? static_cast<int>(std::floor(ShownScale())) : zoom_;
         if (OnZoom) OnZoom(std::clamp(from + steps, 1, kMaxZoom));
         return;
     }
     QScrollBar* bar = verticalScrollBar();
     const int before = bar->value();
-    bar->setValue(before - steps * 3 * bar->singleStep());
-    if (bar->value() != before) return;
+    const int by = delta * 3 * bar->singleStep() / 120;
+    bar->setValue(before - (by != 0 ? by : delta > 0 ? 1 : -1));
+    if (bar->value() != before) {
+        wheelRest_ = 0;
+        return;
+    }
     // At the page's end already: the wheel goes on to the next page, shown from its top, or back
     // to the page before, shown from its bottom, as if the pages were one long strip.
-    if (OnWheel && OnWheel(steps) && steps > 0) bar->setValue(bar->maximum());
+    const int steps = whole(delta);
+    if (steps != 0 && OnWheel && OnWheel(steps) && steps > 0) bar->setValue(bar->maximum());
 }
 
 void PageCanvas::mousePressEvent(QMouseEvent* event) {

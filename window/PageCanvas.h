@@ -52,4 +52,6 @@ private:
     bool dragging_ = false;
     QPoint dragFrom_;
     QPoint dragValues_;
+    // The part of a wheel notch not yet acted on.
+    int wheelRest_ = 0;
 };

@@ -483,6 +483,14 @@ TEST_F(BookViewTest, AZoomedPageScrollsAndFittedItIsShownWhole) {
     EXPECT_EQ(view.CbZoom->currentData().toInt(), 1);
     EXPECT_EQ(view.Page(), 0);
 
+    // A fine wheel's parts of a notch turn a page once they make a whole one.
+    zoom(0);
+    for (int part = 1; part < 8; ++part) Wheel(&canvas, -15);
+    EXPECT_EQ(view.Page(), 0);
+    Wheel(&canvas, -15);
+    EXPECT_EQ(view.Page(), 1);
+    zoom(1);
+
     // The smallest view: 1x scrolls, fitted shows the whole page below its size.
     view.resize(1, 1);
     QApplication::processEvents();
