@@ -666,9 +666,9 @@ TEST_F(MainFormTest, ABrokenDocumentReadAsHtmlIsSaidAfterTheRun) {
     QTest::mouseClick(form->BtConvert, Qt::LeftButton);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.toStdString(),
-              "The book " + (dir / "as-they-come.epub").string() +
-                  ": broken XML in OPS/two.xhtml at line 5: Opening and ending tag mismatch: br line 5 "
-                  "and p; read as HTML, as a browser would");
+              "Книга " + (dir / "as-they-come.epub").string() +
+                  ": ошибка XML в OPS/two.xhtml, строка 5: Opening and ending tag mismatch: br line 5 "
+                  "and p; прочитана как HTML, как это сделал бы браузер");
     EXPECT_EQ(boxes[0].caption, Application.Title());
     EXPECT_EQ(boxes[0].flags, MB_OK | MB_ICONINFORMATION);
     EXPECT_FALSE(boxes[0].shownWhileRunning);
