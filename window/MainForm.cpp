@@ -340,6 +340,8 @@ void TForm1::BtBookClick() {
             return Running() ? std::string() : value.ApplyTo(Cnv);
         };
         source.busy = [this] { return Running(); };
+        // The view's options and the page parameters they go with, as --settings reads them.
+        source.stored = [this] { Application.Guard([this] { FormStorage1->SaveValues(); }); };
         bookView_ = std::make_unique<BookView>(std::move(source));
     }
     bookView_->show();
@@ -362,6 +364,9 @@ void TForm1::BtConvertClick() {
         Application.MessageBox(tr("Invalid output folder"), tr("Error"), MB_OK | MB_ICONERROR);
         return;
     }
+    // folimar-convert --settings takes what the window shows now, not what it showed when it
+    // was last closed.
+    Application.Guard([this] { FormStorage1->SaveValues(); });
     ProgressBar->setValue(0);
     BtBook->hide();
     PProgress->show();
