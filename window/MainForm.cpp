@@ -376,10 +376,8 @@ void TForm1::BtConvertClick() {
 void TForm1::RunConversion(const std::string& fileName) {
     OutputOptions output;
     // The run lays the book out by its own plan (a book's paragraphs, the Unicode layout where
-    // the text calls for it); the window's own parameters come back after it, but for the
-    // layout the component's text was read for, which the preview shows it in.
+    // the text calls for it); the window's own parameters come back after it.
     const PageParams asked = Cnv.Params();
-    PageParams after = asked;
     try {
         // What the book view's output group chose; nothing stored: the BMP page files.
         output = StoredOutput(BookSettings());
@@ -393,7 +391,6 @@ void TForm1::RunConversion(const std::string& fileName) {
         request.encoding = choice.encoding;
         request.mode = choice.mode;
         const BookPlan plan = PlanBook(Cnv.GetText(), fileName, request, BookReading::Convert);
-        after.unicode = plan.params.unicode;
         if (plan.params != asked) Cnv.SetParams(plan.params);
     } catch (...) {
         PProgress->hide();
@@ -433,7 +430,7 @@ void TForm1::RunConversion(const std::string& fileName) {
     BtBook->show();
     for (QWidget* control : LockedControls()) control->setEnabled(true);
     try {
-        if (Cnv.Params() != after) Cnv.SetParams(after);
+        if (Cnv.Params() != asked) Cnv.SetParams(asked);
         SyncControls();
     } catch (...) {
         if (!failure) failure = std::current_exception();
