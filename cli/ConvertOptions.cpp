@@ -85,6 +85,16 @@ void ConvertOptions::Declare(CLI::App& app) {
     app.add_flag("--chapter-break", chapterBreak,
                  "Start every chapter of a book (a titled FictionBook section, an EPUB document, h1 or h2) "
                  "on a new page");
+    app.add_option("--cover", cover,
+                   "A book's cover picture: page (its first page, scaled to fill it and centred) or none")
+        ->check(CLI::IsMember({"none", "page"}))
+        ->capture_default_str();
+    app.add_option(
+           "--dither", dither,
+           "How pictures come down to the levels of depth 1 and 2: atkinson, floyd-steinberg, ordered "
+           "or none (the nearest level); at depth 4 they take the nearest of the 16 levels")
+        ->check(CLI::IsMember({"atkinson", "floyd-steinberg", "ordered", "none"}))
+        ->capture_default_str();
     app.add_flag("-q,--quiet", quiet, "Print nothing but errors");
     auto* pagesOption =
         app.add_option("--pages", pages, "Write only these pages, numbered as in a full run, e.g. 0-9,120");
@@ -121,6 +131,7 @@ PageParams DesignParams(const ConvertOptions& options) {
     params.hinting = ParseHinting(options.hinting).value_or(Hinting::standard);
     params.threshold = options.depth == 1 ? options.threshold : 0;
     params.gamma = options.gamma;
+    params.dither = ParseDitherMethod(options.dither).value_or(DitherMethod::atkinson);
     return params;
 }
 
@@ -132,6 +143,7 @@ BookRequest RequestOf(const ConvertOptions& options) {
     request.encoding = options.encoding;
     request.mode = options.unicode ? TextMode::Unicode : TextMode::Auto;
     request.input = ParseInputKind(options.input).value_or(InputKind::Auto);
+    request.cover = ParseCoverMode(options.cover).value_or(CoverMode::page);
     return request;
 }
 

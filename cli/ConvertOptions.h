@@ -45,10 +45,12 @@ struct ConvertOptions {
     int threshold = 0;    // at depth 1: anti-aliased glyphs cut at this coverage; 0: one-bit glyphs
     double gamma = kDefaultGamma;
     std::string encoding = "auto";
-    bool unicode = false;        // --unicode: the Unicode layout whatever the text holds
-    bool noFallback = false;     // --no-fallback: no glyphs from other fonts in the Unicode layout
-    std::string input = "auto";  // text, fb2, epub or auto: what the file is
-    bool chapterBreak = false;   // every chapter of a book after the first on a new page
+    bool unicode = false;             // --unicode: the Unicode layout whatever the text holds
+    bool noFallback = false;          // --no-fallback: no glyphs from other fonts in the Unicode layout
+    std::string input = "auto";       // text, fb2, epub or auto: what the file is
+    bool chapterBreak = false;        // every chapter of a book after the first on a new page
+    std::string cover = "page";       // none or page: a book's cover as its first page
+    std::string dither = "atkinson";  // how pictures come down to one-bit and 2-bit pages
     bool quiet = false;
     std::optional<std::string> pages;  // --pages: only these pages, "0-9,120"; none: all
     std::int64_t show = -1;            // --show: print this page instead of writing files

@@ -75,7 +75,19 @@ struct Item {
     std::string href;
     std::string type;
     std::string fallback;
+    std::string properties;
 };
+
+bool HasToken(std::string_view list, std::string_view token) {
+    std::size_t start = 0;
+    while (start < list.size()) {
+        std::size_t end = list.find_first_of(" \t\r\n", start);
+        if (end == std::string_view::npos) end = list.size();
+        if (list.substr(start, end - start) == token) return true;
+        start = end + 1;
+    }
+    return false;
+}
 
 // The syntax a document of that media type is read in, or false for one that is not read.
 bool SyntaxOf(const Item& item, ContentSyntax& syntax) {
@@ -172,6 +184,8 @@ EpubPackage ReadEpubPackage(ZipArchive& zip, const std::string& book) {
     std::vector<std::pair<std::string, bool>> itemRefs;  // idref, linear
     std::vector<Creator> creators;
     std::map<std::string, std::string> roles;  // "#id" refined: role
+    std::string coverItem;                     // EPUB 3's cover-image
+    std::string coverMeta;                     // EPUB 2's <meta name="cover" content="id">
     EachElement(document, [&](xmlNode* node, std::string_view name) {
         if (name == "title" && package.title.empty()) {
             package.title = ParagraphWriter::Collapsed(XmlDocument::TextOf(node));
@@ -184,17 +198,31 @@ EpubPackage ReadEpubPackage(ZipArchive& zip, const std::string& book) {
             if (refines.size() > 1 && refines[0] == '#')
                 roles.emplace(refines.substr(1),
                               LowerAscii(ParagraphWriter::Collapsed(XmlDocument::TextOf(node))));
+        } else if (name == "meta" && XmlDocument::Attribute(node, "name") == "cover") {
+            if (coverMeta.empty())
+                coverMeta = ParagraphWriter::Collapsed(XmlDocument::Attribute(node, "content"));
         } else if (name == "item") {
-            manifest.emplace(XmlDocument::Attribute(node, "id"),
-                             Item{XmlDocument::Attribute(node, "href"),
-                                  LowerAscii(XmlDocument::Attribute(node, "media-type")),
-                                  XmlDocument::Attribute(node, "fallback")});
+            const std::string id = XmlDocument::Attribute(node, "id");
+            Item item{XmlDocument::Attribute(node, "href"),
+                      LowerAscii(XmlDocument::Attribute(node, "media-type")),
+                      XmlDocument::Attribute(node, "fallback"), XmlDocument::Attribute(node, "properties")};
+            if (coverItem.empty() && HasToken(item.properties, "cover-image")) coverItem = id;
+            manifest.emplace(id, std::move(item));
         } else if (name == "itemref") {
             itemRefs.emplace_back(XmlDocument::Attribute(node, "idref"),
                                   ParagraphWriter::Collapsed(XmlDocument::Attribute(node, "linear")) != "no");
         }
     });
     package.author = Authors(creators, roles);
+    for (const std::string& id : {coverItem, coverMeta}) {
+        const auto item = manifest.find(id);
+        if (id.empty() || item == manifest.end() || !package.cover.empty()) continue;
+        // A path that climbs out names no cover; the book is read without one.
+        try {
+            package.cover = ResolveEpubPath(folder, item->second.href, book);
+        } catch (const EBookError&) {
+        }
+    }
 
     std::vector<EpubPackage::Document> asides;  // linear="no"
     std::size_t pictures = 0;
