@@ -69,23 +69,6 @@ std::string Epub(const std::string& itemAttributes, const std::string& meta, con
     return MakeZip(members, true);
 }
 
-std::string Base64(const std::string& bytes) {
-    static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        std::uint32_t bits = static_cast<std::uint8_t>(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) bits |= static_cast<std::uint8_t>(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size()) bits |= static_cast<std::uint8_t>(bytes[i + 2]);
-        out += kDigits[(bits >> 18) & 63];
-        out += kDigits[(bits >> 12) & 63];
-        out += i + 1 < bytes.size() ? kDigits[(bits >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? kDigits[bits & 63] : '=';
-        // Books wrap their binaries in lines.
-        if (i % 57 == 54) out += "\n";
-    }
-    return out;
-}
-
 // A FictionBook whose coverpage names #c.jpg, with that binary's text.
 std::string FictionBook(const std::string& binaryText) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><FictionBook "
@@ -178,7 +161,7 @@ TEST(CoverPageTest, EachWayABookNamesItsCoverGivesTheCoverPageCentred) {
         {"EPUB 2 meta", "b.epub", Epub(" ", "<meta name=\"cover\" content=\"c\"/>", "", png)},
         {"first picture of the first document", "c.epub",
          Epub(" ", "", "<p><img src=\"images/c.png\"/></p>", png)},
-        {"FictionBook binary", "d.fb2", FictionBook(Base64(png))},
+        {"FictionBook binary", "d.fb2", FictionBook(EncodeBase64(png))},
     };
     // Fitted to the page's height, grown to fill it and centred across: four white columns each
     // side, the ramp's levels between.
@@ -261,7 +244,8 @@ TEST(CoverPageTest, DitheredAtDepthOneAndTwoGrownToTheWidthAndCentredDown) {
 }
 
 TEST(CoverPageTest, JpegCoverOfAFictionBookOnAOneBitPage) {
-    const Laid laid = LayOut("a.fb2", FictionBook(Base64(WriteJpegPicture(Halves()))), Request(8, 12, 1));
+    const Laid laid =
+        LayOut("a.fb2", FictionBook(EncodeBase64(WriteJpegPicture(Halves()))), Request(8, 12, 1));
     ASSERT_FALSE(laid.pages.empty());
     EXPECT_EQ(laid.firstPicture,
               "........\n"
