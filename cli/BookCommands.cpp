@@ -66,5 +66,5 @@ bool CheckBook(const ConvertOptions& options, std::FILE* out) {
     index.WaitUntilDone();
     if (const std::exception_ptr failure = index.Failure()) std::rethrow_exception(failure);
     for (const std::string& line : book.plan.Report(index)) std::fprintf(out, "%s\n", line.c_str());
-    return book.plan.check->missing.empty();
+    return book.plan.check->missing.empty() && !book.plan.check->binaryEnd;
 }
