@@ -45,10 +45,13 @@ struct ConvertOptions {
     int threshold = 0;    // at depth 1: anti-aliased glyphs cut at this coverage; 0: one-bit glyphs
     double gamma = kDefaultGamma;
     std::string encoding = "auto";
-    bool unicode = false;             // --unicode: the Unicode layout whatever the text holds
-    bool noFallback = false;          // --no-fallback: no glyphs from other fonts in the Unicode layout
-    std::string input = "auto";       // text, fb2, epub or auto: what the file is
-    bool chapterBreak = false;        // every chapter of a book after the first on a new page
+    bool unicode = false;        // --unicode: the Unicode layout whatever the text holds
+    bool noFallback = false;     // --no-fallback: no glyphs from other fonts in the Unicode layout
+    std::string input = "auto";  // text, fb2, epub or auto: what the file is
+    bool chapterBreak = false;   // every chapter of a book after the first on a new page
+    // --chapters: how a plain text's chapters are found (auto, none or a pattern); not given:
+    // auto, for the book's contents only, with no page break of its own.
+    std::optional<std::string> chapters;
     std::string cover = "page";       // none or page: a book's cover as its first page
     std::string dither = "atkinson";  // how pictures come down to one-bit and 2-bit pages
     bool quiet = false;

@@ -75,19 +75,7 @@ struct Item {
     std::string href;
     std::string type;
     std::string fallback;
-    std::string properties;
 };
-
-bool HasToken(std::string_view list, std::string_view token) {
-    std::size_t start = 0;
-    while (start < list.size()) {
-        std::size_t end = list.find_first_of(" \t\r\n", start);
-        if (end == std::string_view::npos) end = list.size();
-        if (list.substr(start, end - start) == token) return true;
-        start = end + 1;
-    }
-    return false;
-}
 
 // The syntax a document of that media type is read in, or false for one that is not read.
 bool SyntaxOf(const Item& item, ContentSyntax& syntax) {
@@ -184,8 +172,11 @@ EpubPackage ReadEpubPackage(ZipArchive& zip, const std::string& book) {
     std::vector<std::pair<std::string, bool>> itemRefs;  // idref, linear
     std::vector<Creator> creators;
     std::map<std::string, std::string> roles;  // "#id" refined: role
-    std::string coverItem;                     // EPUB 3's cover-image
-    std::string coverMeta;                     // EPUB 2's <meta name="cover" content="id">
+    std::string navHref;
+    std::string ncxHref;
+    std::string tocId;
+    std::string coverItem;  // EPUB 3's cover-image
+    std::string coverMeta;  // EPUB 2's <meta name="cover" content="id">
     EachElement(document, [&](xmlNode* node, std::string_view name) {
         if (name == "title" && package.title.empty()) {
             package.title = ParagraphWriter::Collapsed(XmlDocument::TextOf(node));
@@ -203,17 +194,31 @@ EpubPackage ReadEpubPackage(ZipArchive& zip, const std::string& book) {
                 coverMeta = ParagraphWriter::Collapsed(XmlDocument::Attribute(node, "content"));
         } else if (name == "item") {
             const std::string id = XmlDocument::Attribute(node, "id");
-            Item item{XmlDocument::Attribute(node, "href"),
-                      LowerAscii(XmlDocument::Attribute(node, "media-type")),
-                      XmlDocument::Attribute(node, "fallback"), XmlDocument::Attribute(node, "properties")};
-            if (coverItem.empty() && HasToken(item.properties, "cover-image")) coverItem = id;
-            manifest.emplace(id, std::move(item));
+            const Item item{XmlDocument::Attribute(node, "href"),
+                            LowerAscii(XmlDocument::Attribute(node, "media-type")),
+                            XmlDocument::Attribute(node, "fallback")};
+            manifest.emplace(id, item);
+            const std::string properties = " " + XmlDocument::Attribute(node, "properties") + " ";
+            if (properties.find(" nav ") != std::string::npos && navHref.empty()) navHref = item.href;
+            if (properties.find(" cover-image ") != std::string::npos && coverItem.empty()) coverItem = id;
+            if (item.type == "application/x-dtbncx+xml" && ncxHref.empty()) ncxHref = item.href;
+        } else if (name == "spine") {
+            tocId = XmlDocument::Attribute(node, "toc");
         } else if (name == "itemref") {
             itemRefs.emplace_back(XmlDocument::Attribute(node, "idref"),
                                   ParagraphWriter::Collapsed(XmlDocument::Attribute(node, "linear")) != "no");
         }
     });
     package.author = Authors(creators, roles);
+    if (const auto toc = manifest.find(tocId); !tocId.empty() && toc != manifest.end())
+        ncxHref = toc->second.href;
+    // A table of contents that climbs out of the archive is no reason to refuse the book.
+    for (auto [href, member] : {std::pair{&navHref, &package.nav}, std::pair{&ncxHref, &package.ncx}}) {
+        try {
+            if (!href->empty()) *member = ResolveEpubPath(folder, *href, book);
+        } catch (const EBookError&) {
+        }
+    }
     for (const std::string& id : {coverItem, coverMeta}) {
         const auto item = manifest.find(id);
         if (id.empty() || item == manifest.end() || !package.cover.empty()) continue;

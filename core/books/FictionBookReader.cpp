@@ -88,7 +88,7 @@ public:
             writer_.EmptyLine();
         } else if (name == "title") {
             // A section's title comes first in it: this is where a chapter begins.
-            if (inSection && bodies_ == 1) writer_.StartChapter();
+            if (inSection && bodies_ == 1) writer_.StartChapter(SectionDepth() - 1);
             writer_.EndParagraph();
             writer_.SetTitle(++titles_ > 0);
         } else if (IsBlock(name)) {
@@ -161,6 +161,12 @@ public:
     }
 
 private:
+    int SectionDepth() const {
+        int depth = 0;
+        for (const Element& element : open_) depth += element.name == "section" ? 1 : 0;
+        return depth;
+    }
+
     static bool IsInnerLink(const XmlStream::Attributes& attributes) {
         return attributes.Value("href").rfind('#', 0) == 0;
     }
@@ -248,6 +254,7 @@ Book ReadFictionBook(std::string_view xml, const std::string& book, const std::s
     XmlStream::Parse(xml, handler, book, member);
     handler.TakeCover(book);
     result.text = writer.Take();
+    result.chapters = writer.TakeChapters();
     return result;
 }
 
@@ -270,5 +277,6 @@ Book ReadFictionBookFile(const std::string& path, bool chapterBreaks) {
     XmlStream::ParseFile(file.Get(), handler, path);
     handler.TakeCover(path);
     result.text = writer.Take();
+    result.chapters = writer.TakeChapters();
     return result;
 }

@@ -27,6 +27,10 @@ struct BookRequest {
     // page lacks; Unicode: that layout whatever the text holds.
     TextMode mode = TextMode::Auto;
     InputKind input = InputKind::Auto;
+    // How a plain text's chapters are found (a book names its own), and whether the chapter
+    // breaks start those chapters on a page too.
+    ChapterRule textChapters;
+    bool breakTextChapters = false;
     // A book that has a cover shows it first unless told not to; a text has none.
     CoverMode cover = CoverMode::page;
 };
