@@ -12,6 +12,7 @@
 #include "core/books/ZipArchive.h"
 #include "core/gfx/Bitmap.h"
 #include "core/plan/BookPlan.h"
+#include "core/preview/ChapterPages.h"
 #include "core/preview/PageIndex.h"
 #include "core/render/PageLayout.h"
 #include "core/text/StringList.h"
@@ -275,10 +276,14 @@ TEST(CoverPageTest, EveryPathShowsTheSamePages) {
         index.WaitUntilDone();
         ASSERT_TRUE(index.Complete());
         ASSERT_EQ(index.PagesKnown(), static_cast<std::int64_t>(run.pages.size()));
-        EXPECT_EQ(index.PageStart(0), 0);
-        EXPECT_EQ(index.PageStart(1), 1);
+        // The pass that finds the chapters' pages counts the cover too.
+        const std::vector<std::int64_t> starts = PageStarts(run.plan.params, run.lines->Text());
+        ASSERT_EQ(starts.size(), run.pages.size());
+        EXPECT_EQ(starts[0], 0);
+        EXPECT_EQ(starts[1], 1);
         for (std::int64_t page = 0; page < index.PagesKnown(); ++page) {
             TBitmap bmp;
+            EXPECT_EQ(index.PageStart(page), starts[static_cast<std::size_t>(page)]);
             index.RenderPage(page, bmp);
             ASSERT_EQ(Levels(bmp), run.pages[static_cast<std::size_t>(page)]) << "page " << page;
         }
