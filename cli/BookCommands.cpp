@@ -1,5 +1,9 @@
 #include "cli/BookCommands.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -7,10 +11,14 @@
 #include "cli/ConvertOptions.h"
 #include "core/base/Exceptions.h"
 #include "core/books/BookLoader.h"
+#include "core/fit/SettingFinder.h"
 #include "core/gfx/Bitmap.h"
+#include "core/i18n/Tr.h"
+#include "core/legibility/BookLegibility.h"
 #include "core/preview/BookText.h"
 #include "core/preview/PageIndex.h"
 #include "core/preview/TextCheck.h"
+#include "core/render/PageLayout.h"
 #include "core/render/Txt2Bmp.h"
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
@@ -39,6 +47,51 @@ ViewedBook SetUp(const ConvertOptions& options, TextMode mode, TTxt2Bmp& cnv) {
     return viewed;
 }
 
+// The page in half blocks, two pixel rows a text line, ink (anything but the paper) as the block.
+void PrintHalfBlocks(const TBitmap& bmp, TColor paper, std::FILE* out) {
+    const auto ink = [&](int x, int y) { return y < bmp.Height() && bmp.Pixel(x, y) != paper; };
+    std::string text;
+    for (int y = 0; y < bmp.Height(); y += 2) {
+        for (int x = 0; x < bmp.Width(); ++x) {
+            const bool top = ink(x, y);
+            const bool bottom = ink(x, y + 1);
+            text += top && bottom ? "\u2588" : top ? "\u2580" : bottom ? "\u2584" : " ";
+        }
+        text += '\n';
+    }
+    std::fputs(text.c_str(), out);
+}
+
+std::string Percent(double share) {
+    return std::to_string(static_cast<int>(std::lround(share * 100)));
+}
+
+// A word the shell takes as it is, else in single quotes.
+std::string ShellWord(const std::string& word) {
+    const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("._/+-=:,", c) != nullptr;
+    });
+    if (plain) return word;
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The options that give the setting, as they are typed.
+std::string OptionsOf(const FitSetting& setting) {
+    const PageParams& p = setting.params;
+    std::string options = "--font " + ShellWord(p.font.Name()) + " --font-height " +
+                          std::to_string(p.font.Height()) + " --letter-space " +
+                          std::to_string(p.letterSpace) + " --line-space " + std::to_string(p.lineSpace);
+    if (!setting.bookTypography) return options;
+    options += std::string(" --paragraphs ") + ParagraphModeName(p.paragraphs);
+    if (p.justify) options += " --justify";
+    if (!p.hyphenation.empty()) options += " --hyphenate " + ShellWord(p.hyphenation);
+    if (p.widows > 0) options += " --widows " + std::to_string(p.widows);
+    if (p.orphans > 0) options += " --orphans " + std::to_string(p.orphans);
+    return options;
+}
+
 }  // namespace
 
 void ShowPage(const ConvertOptions& options, std::int64_t page, std::FILE* out) {
@@ -54,17 +107,7 @@ void ShowPage(const ConvertOptions& options, std::int64_t page, std::FILE* out) 
     index.Cancel();
     TBitmap bmp;
     index.RenderPage(page, bmp);
-    const auto ink = [&](int x, int y) { return y < bmp.Height() && bmp.Pixel(x, y) != cnv.Color(); };
-    std::string text;
-    for (int y = 0; y < bmp.Height(); y += 2) {
-        for (int x = 0; x < bmp.Width(); ++x) {
-            const bool top = ink(x, y);
-            const bool bottom = ink(x, y + 1);
-            text += top && bottom ? "\u2588" : top ? "\u2580" : bottom ? "\u2584" : " ";
-        }
-        text += '\n';
-    }
-    std::fputs(text.c_str(), out);
+    PrintHalfBlocks(bmp, cnv.Color(), out);
 }
 
 bool CheckBook(const ConvertOptions& options, std::FILE* out) {
@@ -76,5 +119,50 @@ bool CheckBook(const ConvertOptions& options, std::FILE* out) {
     index.WaitUntilDone();
     if (const std::exception_ptr failure = index.Failure()) std::rethrow_exception(failure);
     for (const std::string& line : viewed.Report(index)) std::fprintf(out, "%s\n", line.c_str());
+    const BookLegibility legibility = BookLegibility::Measure(cnv.Params(), viewed.lines->Text());
+    if (legibility.pages > 0)
+        std::fprintf(
+            out, "%s\n",
+            Tr("Legibility: %1 line collisions, %2 touching letters, lines %3% full; the worst page %4",
+               {std::to_string(legibility.lineCollisions), std::to_string(legibility.touchingLetters),
+                Percent(legibility.LineFill()), std::to_string(legibility.worstPage)})
+                .c_str());
     return viewed.check.missing.empty();
+}
+
+bool FitBook(const ConvertOptions& options, std::FILE* out) {
+    TTxt2Bmp cnv;
+    const ViewedBook viewed = SetUp(options, TextModeOf(options), cnv);
+    const std::string& text = viewed.lines->Text();
+    FitRequest request;
+    request.base = cnv.Params();
+    request.onlyFont = options.font;
+    request.maxCollisions = options.maxCollisions;
+    request.paragraphs = cnv.Paragraphs() != ParagraphMode::none
+                             ? cnv.Paragraphs()
+                             : ParagraphModeFor(viewed.loaded, ParagraphMode::automatic);
+    request.hyphenation = !options.typography.hyphenate.empty()
+                              ? options.typography.hyphenate
+                              : SettingFinder::LanguageOf(text, cnv.Params());
+    const std::vector<FitSetting> settings = SettingFinder::Find(request, text);
+    if (settings.empty())
+        throw Exception(TrN("No setting keeps within %1 collision a page",
+                            "No setting keeps within %1 collisions a page", options.maxCollisions,
+                            {std::to_string(options.maxCollisions)}));
+    if (options.showWorst) {
+        const FitSetting& best = settings.front();
+        TBitmap bmp;
+        PageLayout(best.params).RunPage(text, best.worstStart, bmp, nullptr);
+        PrintHalfBlocks(bmp, best.params.color, out);
+        return true;
+    }
+    std::fprintf(out, "%s\n", Tr("chars/page   pages  options").c_str());
+    const std::size_t shown = std::min(settings.size(), static_cast<std::size_t>(options.fitCount));
+    for (std::size_t k = 0; k < shown; ++k) {
+        const FitSetting& setting = settings[k];
+        const std::string pages = (setting.pagesEstimated ? "~" : "") + std::to_string(setting.pages);
+        std::fprintf(out, "%10.1f %7s  %s\n", setting.charsPerPage, pages.c_str(),
+                     OptionsOf(setting).c_str());
+    }
+    return true;
 }
