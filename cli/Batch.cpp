@@ -30,6 +30,7 @@ struct Batch::Outcome {
     std::int64_t pages = 0;
     std::optional<std::string> error;
     bool stopped = false;
+    std::vector<std::string> notes;
 };
 
 Batch::Batch(ConvertOptions options, std::string outputDir, int jobs)
@@ -65,6 +66,7 @@ Batch::Outcome Batch::ConvertOne(const ShelfBook& book, const std::function<bool
         outcome.error = e.what();
     }
     if (outcome.error || outcome.stopped) outcome.pages = converter.PagesWritten();
+    outcome.notes = converter.Loaded().notes;
     if (made && outcome.pages == 0 && (outcome.error || outcome.stopped)) ::rmdir(options.outputDir.c_str());
     return outcome;
 }
@@ -161,6 +163,7 @@ Batch::Summary Batch::Run(const std::vector<ShelfBook>& books, const Sinks& sink
     summary.stopped = stop.load();
     for (std::size_t index = 0; index < books.size(); ++index) {
         const auto& outcome = outcomes[index];
+        if (outcome) summary.notes.insert(summary.notes.end(), outcome->notes.begin(), outcome->notes.end());
         if (!outcome)
             ++summary.notBegun;
         else if (outcome->stopped)

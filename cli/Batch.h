@@ -37,6 +37,8 @@ public:
         std::vector<std::string> cutShort;
         std::size_t notBegun = 0;
         bool stopped = false;
+        // What the books' readers should know of how they were read, in the order of the books.
+        std::vector<std::string> notes;
     };
 
     Batch(ConvertOptions options, std::string outputDir, int jobs);

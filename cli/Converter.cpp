@@ -69,6 +69,8 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     cnv.SetFont(MakeFont(options_));
 
     loaded_ = LoadInput(options_, cnv);
+    if (sinks.note)
+        for (const std::string& note : loaded_.notes) sinks.note(note);
     // A book is paragraphs, one a line: laid out as such unless the command line chose a mode.
     if (const ParagraphMode mode = ParagraphModeFor(loaded_, cnv.Paragraphs()); mode != cnv.Paragraphs())
         cnv.SetParagraphs(mode);
@@ -122,8 +124,5 @@ std::int64_t Converter::Run(const Sinks& sinks) {
         std::rethrow_exception(failure);
     } catch (const EPageLimit& e) {
         throw Exception(e.Message() + "; --split N writes it as volumes of N pages");
-    } catch (const EWriteError& e) {
-        // The message alone does not say which file; on a command line it has to.
-        throw Exception(e.Message() + ": " + writer.FailedPath());
     }
 }

@@ -17,6 +17,8 @@ public:
         std::function<bool()> stopRequested;
         // Pages written so far and the share of the text done, after every page.
         std::function<void(std::int64_t pages, int percent)> progress;
+        // What the reader should know of how the book was read, a line each, before its pages.
+        std::function<void(const std::string& note)> note;
     };
 
     explicit Converter(ConvertOptions options) : options_(std::move(options)) {}

@@ -36,7 +36,6 @@ void PageWriter::Run() {
         lock.unlock();
         std::int64_t written = 0;
         std::exception_ptr error;
-        std::string failedPath;
         for (auto& job : batch) {
             try {
                 if (job.page) job.file = Encode(*job.page, job.path);
@@ -44,7 +43,6 @@ void PageWriter::Run() {
                 ++written;
             } catch (...) {
                 error = std::current_exception();
-                failedPath = job.path;
                 break;
             }
         }
@@ -53,7 +51,6 @@ void PageWriter::Run() {
         written_ += written;
         if (error) {
             error_ = error;
-            failedPath_ = failedPath;
             queue_.clear();
         }
         changed_.notify_all();
@@ -111,11 +108,6 @@ void PageWriter::Finish() {
 std::int64_t PageWriter::Written() const {
     std::lock_guard lock(mutex_);
     return written_;
-}
-
-std::string PageWriter::FailedPath() const {
-    std::lock_guard lock(mutex_);
-    return failedPath_;
 }
 
 PageWriter::Encoder PageEncoderFor(const OutputOptions& output) {

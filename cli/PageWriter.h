@@ -39,8 +39,6 @@ public:
     void Finish();
 
     std::int64_t Written() const;
-    // The page that could not be written, once one could not.
-    std::string FailedPath() const;
 
 private:
     void Run();
@@ -64,7 +62,6 @@ private:
     bool closing_ = false;
     bool busy_ = false;  // writing a batch
     std::exception_ptr error_;
-    std::string failedPath_;
     std::int64_t written_ = 0;
     std::thread thread_;
 };

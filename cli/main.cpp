@@ -79,6 +79,8 @@ int ConvertOneBook(const ConvertOptions& options) {
     Converter::Sinks sinks;
     sinks.stopRequested = [] { return interrupted.load(); };
     sinks.progress = [&](std::int64_t pages, int percent) { progress.Update(pages, percent); };
+    // Said before the first page, while the progress line is not yet drawn.
+    sinks.note = [](const std::string& note) { PrintError(note); };
 
     Converter converter(options);
     std::int64_t pages = 0;
@@ -162,6 +164,7 @@ int ConvertManyBooks(const ConvertOptions& options, const BatchOptions& batchOpt
                                {Books(converted), std::to_string(status.booksTotal), Pages(status.pages),
                                 batchOptions.outputDir})
                                 .c_str());
+    for (const std::string& note : summary.notes) PrintError(note);
     failures.insert(failures.end(), summary.failures.begin(), summary.failures.end());
     if (!failures.empty()) {
         PrintError(TrN("%1 book failed:", "%1 books failed:", static_cast<long long>(failures.size()),

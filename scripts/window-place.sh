@@ -45,12 +45,21 @@ wait_until() {
   done
 }
 
-# Xvfb picks a free display itself and writes its number, so parallel runs never collide.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# Xvfb picks a free display itself and writes its number once it listens: the number is the
+# first whose lock file it could take, so no other X server, test run or not, can share it.
+# Without -noreset the server resets when its last client leaves, and a client that connects
+# during the reset (openbox, right after xdpyinfo's look) is refused.
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
-wait_until 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+xvfb_state() {
+  if kill -0 "$xvfb" 2>/dev/null; then echo "Xvfb still runs"; else echo "Xvfb has ended"; fi
+  sed 's/^/  Xvfb: /' "$work/xvfb.log"
+}
+wait_until 10 test -s "$work/display" || fail "Xvfb did not start; $(xvfb_state)"
 export DISPLAY=":$(head -n1 "$work/display")"
-wait_until 10 xdpyinfo || fail "display $DISPLAY does not answer"
+# Answering twice in a row, so that a server still settling is not taken for a ready one.
+answers() { xdpyinfo && xdpyinfo; }
+wait_until 10 answers || fail "display $DISPLAY does not answer; $(xvfb_state)"
 
 # The settings file, openbox's own and Qt's runtime folder all live in the scratch folder.
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
@@ -60,10 +69,18 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 settings="$XDG_CONFIG_HOME/Tarnwick/Velkaro.reg"
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm=$!
+# A loaded machine can still refuse the first connection: openbox gets three tries.
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_until 10 wm_ready || fail "openbox did not start: $(cat "$work/openbox.log")"
+for try in 1 2 3; do
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm=$!
+  wait_until 10 wm_ready && break
+  kill "$wm" 2>/dev/null || true
+  wait "$wm" 2>/dev/null || true
+  wm=
+  [ "$try" -lt 3 ] || fail "openbox did not start on $DISPLAY: $(cat "$work/openbox.log"); $(xvfb_state)"
+  sleep 1
+done
 
 win=
 # The frame's top-left corner: the client's place less the frame's left and top extents.

@@ -167,10 +167,6 @@
         <translation> Это тестовый пример, внимательно прочитайте до конца! </translation>
     </message>
     <message>
-        <source>Text files|*.txt|FictionBook books|*.fb2;*.fb2.zip|EPUB books|*.epub</source>
-        <translation>Текстовые файлы|*.txt|Книги FictionBook|*.fb2;*.fb2.zip|Книги EPUB|*.epub</translation>
-    </message>
-    <message>
         <source>Text file</source>
         <translation>Текстовой файл</translation>
     </message>
@@ -257,6 +253,14 @@
     <message>
         <source>Stop</source>
         <translation>Остановить</translation>
+    </message>
+    <message>
+        <source>Books|*.txt;*.fb2;*.fb2.zip;*.epub|Text files|*.txt|FictionBook books|*.fb2;*.fb2.zip|EPUB books|*.epub|All files|*</source>
+        <translation>Книги|*.txt;*.fb2;*.fb2.zip;*.epub|Текстовые файлы|*.txt|Книги FictionBook|*.fb2;*.fb2.zip|Книги EPUB|*.epub|Все файлы|*</translation>
+    </message>
+    <message>
+        <source>The file is empty, there are no pages: %1</source>
+        <translation>Файл пуст, страниц нет: %1</translation>
     </message>
 </context>
 <context>

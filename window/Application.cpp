@@ -59,7 +59,9 @@ void TApplication::MessageBox(const QString& text, const QString& caption, unsig
         messageBox_(text, caption, flags);
         return;
     }
-    const QMessageBox::Icon icon = (flags & MB_ICONERROR) != 0 ? QMessageBox::Critical : QMessageBox::NoIcon;
+    const QMessageBox::Icon icon = (flags & MB_ICONERROR) != 0         ? QMessageBox::Critical
+                                   : (flags & MB_ICONINFORMATION) != 0 ? QMessageBox::Information
+                                                                       : QMessageBox::NoIcon;
     QMessageBox box(icon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }

@@ -11,6 +11,7 @@ class QTranslator;
 // Message box flags, with the values the program passes.
 constexpr unsigned MB_OK = 0x00;
 constexpr unsigned MB_ICONERROR = 0x10;
+constexpr unsigned MB_ICONINFORMATION = 0x40;
 
 // The application object: its title, its message boxes and the error box that every handler's
 // failure ends in. Qt must never see an exception, so each event handler of the window runs

@@ -461,6 +461,9 @@ void BookView::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_End:
             GoTo(index_.PagesKnown() - 1);
             break;
+        case Qt::Key_Escape:
+            close();
+            break;
         default:
             QWidget::keyPressEvent(event);
             return;

@@ -43,9 +43,13 @@ QString TFilenameEdit::FileName() const {
 }
 
 void TFilenameEdit::Browse() {
-    const QString start = QFileInfo(FileName()).path();
-    const QString chosen = QFileDialog::getOpenFileName(this, QString(), start, QtFileDialogFilter(filter_));
-    if (chosen.isEmpty()) return;
+    const QString current = FileName();
+    QFileDialog dialog(this, QString(), QFileInfo(current).path(), QtFileDialogFilter(filter_));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // Opens on the file named, when there is one, rather than on an empty name in its folder.
+    if (QFileInfo(current).isFile()) dialog.selectFile(current);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString chosen = dialog.selectedFiles().constFirst();
     // A name with blanks goes in quotes, which FileName takes off again.
     SetText(chosen.contains(u' ') ? u'"' + chosen + u'"' : chosen);
 }

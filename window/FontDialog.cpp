@@ -36,6 +36,26 @@ QFont ToQFont(const TFont& font) {
     return q;
 }
 
+namespace {
+
+// How far a style's name is from a family's plain face: a width variant ("Condensed") is
+// farther than any weight, and among the plain names the usual ones come first.
+int NameDistance(const QString& style) {
+    static const QStringList widths = {QStringLiteral("condensed"), QStringLiteral("expanded"),
+                                       QStringLiteral("narrow"),    QStringLiteral("wide"),
+                                       QStringLiteral("extended"),  QStringLiteral("compressed")};
+    static const QStringList plain = {QStringLiteral("book"), QStringLiteral("regular"),
+                                      QStringLiteral("normal"), QStringLiteral("roman"),
+                                      QStringLiteral("medium")};
+    const QString name = style.toLower();
+    for (const QString& width : widths)
+        if (name.contains(width)) return 5000;
+    const qsizetype index = plain.indexOf(name);
+    return index < 0 ? static_cast<int>(plain.size()) : static_cast<int>(index);
+}
+
+}  // namespace
+
 QString RegularStyle(const QString& family, bool bold, bool italic) {
     const int wanted = bold ? QFont::Bold : QFont::Normal;
     QString best;
@@ -43,8 +63,9 @@ QString RegularStyle(const QString& family, bool bold, bool italic) {
     for (const QString& style : QFontDatabase::styles(family)) {
         // An oblique style counts as slanted too, which QFontDatabase::italic does not tell.
         const QFont face = QFontDatabase::font(family, style, 12);
-        const int distance =
-            ((face.style() != QFont::StyleNormal) != italic ? 10000 : 0) + std::abs(face.weight() - wanted);
+        // Weights differ by 100 and more, so the name decides only between equal weights.
+        const int distance = ((face.style() != QFont::StyleNormal) != italic ? 100000 : 0) +
+                             std::abs(face.weight() - wanted) * 10 + NameDistance(style);
         if (distance < bestDistance) {
             best = style;
             bestDistance = distance;

@@ -127,7 +127,10 @@ void TForm1::CreateControls() {
     EdDir->setGeometry(9, 72, 481, 21);
     EdFile = Named(new TFilenameEdit(this), "EdFile");
     EdFile->setGeometry(9, 32, 481, 21);
-    EdFile->SetFilter(tr("Text files|*.txt|FictionBook books|*.fb2;*.fb2.zip|EPUB books|*.epub"));
+    // Every kind the program reads first, whatever the field names; then each kind alone.
+    EdFile->SetFilter(
+        tr("Books|*.txt;*.fb2;*.fb2.zip;*.epub|Text files|*.txt|FictionBook books|*.fb2;*.fb2.zip|EPUB "
+           "books|*.epub|All files|*"));
     Label1 = Named(MakeLabel(tr("Text file"), this, 9, 16), "Label1");
     Label2 = Named(MakeLabel(tr("Folder for the output files:"), this, 9, 56), "Label2");
 
@@ -392,6 +395,8 @@ void TForm1::RunConversion(const std::string& fileName) {
         throw;
     }
 
+    // A text of no characters (or one that a NUL ends at once) makes no page: nothing to run.
+    const bool empty = Cnv.GetText().Text().empty();
     std::exception_ptr failure;
     try {
         for (QWidget* control : LockedControls()) control->setEnabled(false);
@@ -403,13 +408,15 @@ void TForm1::RunConversion(const std::string& fileName) {
         sinks.preview = [this](const TBitmap& page) { Img->SetPicture(page); };
         pageHandler_ = std::make_unique<PageFileHandler>(LocalPath(EdPref->text()), LocalPath(EdDir->Text()),
                                                          std::move(sinks), output);
-        Cnv.Execute();
-        // A one-file book goes in place only now; a stop or an error above leaves none.
-        pageHandler_->Finish();
-        // The last page may start well before the end of the text; a run that got through all
-        // of it shows the bar full before the window goes back to idle.
-        ProgressBar->setValue(100);
-        ProgressBar->repaint();
+        if (!empty) {
+            Cnv.Execute();
+            // A one-file book goes in place only now; a stop or an error above leaves none.
+            pageHandler_->Finish();
+            // The last page may start well before the end of the text; a run that got through
+            // all of it shows the bar full before the window goes back to idle.
+            ProgressBar->setValue(100);
+            ProgressBar->repaint();
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -427,7 +434,13 @@ void TForm1::RunConversion(const std::string& fileName) {
     }
     BtConvert->setText(tr("Convert"));
 
-    if (failure) Application.HandleException(failure);
+    if (failure) {
+        Application.HandleException(failure);
+    } else if (empty) {
+        Application.MessageBox(tr("The file is empty, there are no pages: %1")
+                                   .arg(QFile::decodeName(QByteArray::fromStdString(fileName))),
+                               Application.Title(), MB_OK | MB_ICONINFORMATION);
+    }
     if (closeWhenIdle_) {
         closeWhenIdle_ = false;
         close();

@@ -86,6 +86,9 @@ TypographyGroup::TypographyGroup(QWidget* parent) : QGroupBox(tr("Typography"), 
     grid->addWidget(LbNotice, 4, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
+    // Tab goes as the group reads, row by row, not in the order the controls were made.
+    const QList<QWidget*> order = {CbParagraphs, SeIndent, CbHyphenation, SeGap, CbJustify, CbChapterBreak};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 
     Show(BookTypography::Read(settings_));
     connect(CbParagraphs, &QComboBox::currentIndexChanged, this, [this] { Changed(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -22,19 +23,32 @@ public:
     using Exception::Exception;
 };
 
+// The reason the system gave for a failed file call, from its errno: "No such file or directory".
+inline std::string SystemReason(int error) {
+    return std::strerror(error);
+}
+
 class EFCreateError : public EStreamError {
 public:
     explicit EFCreateError(const std::string& path) : EStreamError("Cannot create file " + path) {}
+    // "Cannot create file PATH: reason", with the errno of the failed call.
+    EFCreateError(const std::string& path, int error)
+        : EStreamError("Cannot create file " + path + ": " + SystemReason(error)) {}
 };
 
 class EFOpenError : public EStreamError {
 public:
     explicit EFOpenError(const std::string& path) : EStreamError("Cannot open file " + path) {}
+    EFOpenError(const std::string& path, int error)
+        : EStreamError("Cannot open file " + path + ": " + SystemReason(error)) {}
 };
 
 class EWriteError : public EStreamError {
 public:
     EWriteError() : EStreamError("Stream write error") {}
+    // "Stream write error: PATH: reason".
+    EWriteError(const std::string& path, int error)
+        : EStreamError("Stream write error: " + path + ": " + SystemReason(error)) {}
 };
 
 class EReadError : public EStreamError {

@@ -39,7 +39,7 @@ std::size_t ReadFully(int fd, char* buffer, std::size_t size, const std::string&
     while (used < size) {
         const ssize_t n = ::read(fd, buffer + used, size - used);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw EFOpenError(path);
+        if (n < 0) throw EFOpenError(path, errno);
         if (n == 0) break;
         used += static_cast<std::size_t>(n);
     }
@@ -50,7 +50,7 @@ std::size_t ReadFully(int fd, char* buffer, std::size_t size, const std::string&
 
 std::string ReadFileBytes(const std::string& path, std::size_t limit, std::size_t capacityFactor) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.Valid()) throw EFOpenError(path);
+    if (!file.Valid()) throw EFOpenError(path, errno);
     std::string bytes;
     struct stat info {};
     if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {

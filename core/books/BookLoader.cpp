@@ -207,13 +207,13 @@ LoadedBook LoadedOf(const Book& book) {
     loaded.kind = book.kind;
     loaded.title = book.title;
     loaded.author = book.author;
+    loaded.notes = book.notes;
     loaded.paragraphMode = "lines";
     return loaded;
 }
 
 ParagraphMode ParagraphModeFor(const LoadedBook& loaded, ParagraphMode chosen) {
-    const bool open = chosen == ParagraphMode::none || chosen == ParagraphMode::automatic;
-    if (!open || loaded.paragraphMode.empty()) return chosen;
+    if (loaded.paragraphMode.empty()) return chosen;
     return ParagraphModeFromName(loaded.paragraphMode).value_or(chosen);
 }
 

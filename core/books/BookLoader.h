@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/books/Book.h"
 #include "core/text/TextDecoder.h"
@@ -35,6 +36,8 @@ struct LoadedBook {
     std::string author;
     std::string paragraphMode;
     bool unicode = false;  // the lines are UTF-8, for the Unicode layout
+    // What a reader should be told of how the book was read, a line each (see Book::notes).
+    std::vector<std::string> notes;
 };
 
 // The kind of a file from its first bytes: a zip archive, a FictionBook (an XML whose root
@@ -58,9 +61,10 @@ std::optional<Book> LoadBook(const std::string& path, const BookOptions& options
 // What loading the book gives besides its text.
 LoadedBook LoadedOf(const Book& book);
 
-// The paragraph mode to lay out what was loaded in: a book's own ("lines") unless the user
-// chose lines or blank; "auto" takes the book's own, which is known rather than guessed (a
-// book's empty lines and chapter breaks would pass for a hard-wrapped text). A text keeps the
+// The paragraph mode to lay out what was loaded in: a book's own ("lines") whatever the user
+// chose. Its paragraphs are known rather than guessed ("auto": a book's empty lines and chapter
+// breaks would pass for a hard-wrapped text), and they are no lines of a text file to be joined
+// up to an empty one ("blank" would run the whole book into a few paragraphs). A text keeps the
 // mode chosen.
 ParagraphMode ParagraphModeFor(const LoadedBook& loaded, ParagraphMode chosen);
 

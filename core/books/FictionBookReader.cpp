@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
 
 #include "core/base/Exceptions.h"
 #include "core/base/FileDescriptor.h"
+#include "core/books/BookError.h"
 #include "core/books/ParagraphWriter.h"
 #include "core/books/XmlDocument.h"
 #include "core/books/XmlStream.h"
@@ -34,7 +36,7 @@ class FictionBookHandler : public XmlStream::Handler {
 public:
     FictionBookHandler(Book& book, ParagraphWriter& writer) : book_(book), writer_(writer) {}
 
-    void Start(std::string_view name) override {
+    void Start(std::string_view name, const XmlStream::Attributes& attributes) override {
         const bool inSection = !open_.empty() && open_.back().name == "section";
         const bool afterStanza = !open_.empty() && open_.back().lastChild == "stanza";
         open_.push_back({std::string(name), {}});
@@ -53,7 +55,7 @@ public:
             if (name == "description") {
                 description_ = 1;
             } else if (name == "body") {
-                if (bodies_++ > 0) writer_.StartChapter();
+                if (bodies_++ > 0) writer_.StartLaterChapter();
             } else {
                 skipped_ = 1;  // binaries, style sheets
             }
@@ -61,6 +63,9 @@ public:
         }
         if (XmlDocument::IsOneOf(name, {"binary", "image", "stylesheet"})) {
             skipped_ = 1;
+        } else if (name == "a" && attributes.Value("type") == "note" && noteDepth_ == 0) {
+            noteDepth_ = open_.size();
+            note_.clear();
         } else if (name == "empty-line") {
             writer_.EmptyLine();
         } else if (name == "title") {
@@ -83,6 +88,10 @@ public:
             --skipped_;
             return;
         }
+        if (noteDepth_ > open_.size()) {
+            writer_.Text(ParagraphWriter::NoteReference(note_));
+            noteDepth_ = 0;
+        }
         if (description_ > 0) {
             EndInDescription(name);
             if (--description_ == 0) WriteTitleAndAuthor();
@@ -102,6 +111,10 @@ public:
         if (skipped_ > 0) return;
         if (description_ > 0) {
             if (collecting_ != nullptr) collecting_->append(utf8);
+            return;
+        }
+        if (noteDepth_ > 0) {
+            note_.append(utf8);
             return;
         }
         writer_.Text(utf8);
@@ -139,7 +152,10 @@ private:
             std::string author;
             for (int i = 0; i < 3; ++i) AppendWord(author, parts_[i]);
             if (author.empty()) AppendWord(author, parts_[3]);
-            if (author.empty()) return;
+            // A book that repeats an author (once for each of its parts, say) names them once.
+            if (author.empty() || std::find(authors_.begin(), authors_.end(), author) != authors_.end())
+                return;
+            authors_.push_back(author);
             if (!book_.author.empty()) book_.author += ", ";
             book_.author += author;
         }
@@ -165,6 +181,10 @@ private:
     std::string* collecting_ = nullptr;
     std::string title_;
     std::array<std::string, 4> parts_;  // first, middle and last name, nickname
+    std::vector<std::string> authors_;
+    // A note reference open at that depth of open_ (0: none) and its text so far.
+    std::size_t noteDepth_ = 0;
+    std::string note_;
 };
 
 }  // namespace
@@ -184,13 +204,19 @@ Book ReadFictionBook(std::string_view xml, const std::string& book, const std::s
 
 Book ReadFictionBookFile(const std::string& path, bool chapterBreaks) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) throw EFOpenError(path);
+    if (file.Get() < 0) throw EFOpenError(path, errno);
     Book result;
     result.kind = BookKind::FictionBook;
     ParagraphWriter writer(chapterBreaks);
     struct stat info {};
-    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        writer.Reserve(2 * static_cast<std::size_t>(info.st_size) + 2);
+    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        const auto size = static_cast<std::uint64_t>(info.st_size);
+        if (size > kFictionBookFileLimit)
+            throw EBookError(path, "the file is " + std::to_string((size + (1u << 20) - 1) >> 20) +
+                                       " MB, past " + std::to_string(kFictionBookFileLimit >> 20) +
+                                       " MB for a whole book");
+        writer.Reserve(2 * static_cast<std::size_t>(size) + 2);
+    }
     FictionBookHandler handler(result, writer);
     XmlStream::ParseFile(file.Get(), handler, path);
     result.text = writer.Take();

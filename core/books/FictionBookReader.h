@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,12 +11,16 @@
 // titles and subtitles, paragraphs, verse lines, epigraphs, citations and their authors each
 // a paragraph of its own, an empty line where the book has one and between stanzas. Inline
 // markup keeps its text; images and binaries are skipped. With chapterBreaks, every titled
-// section of the main body and every further body is a chapter.
+// section of the main body, however deep, and every further body (the notes) is a chapter.
 // book names the file in messages, member the file inside an archive ("" for none).
 // Throws EBookError for XML that is not well formed or a root that is not FictionBook.
 Book ReadFictionBook(std::string_view xml, const std::string& book, const std::string& member,
                      bool chapterBreaks);
 
+// What a FictionBook file may weigh, as much as the documents of an EPUB may expand to.
+inline constexpr std::uint64_t kFictionBookFileLimit = 256ull << 20;
+
 // The same from a file, read a piece at a time. Throws EFOpenError "Cannot open file <path>"
-// when it cannot be read.
+// when it cannot be read, and EBookError at once, before a byte is read, for a file past
+// kFictionBookFileLimit.
 Book ReadFictionBookFile(const std::string& path, bool chapterBreaks);

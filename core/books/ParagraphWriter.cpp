@@ -65,6 +65,11 @@ void ParagraphWriter::StartChapter() {
     bodySinceChapter_ = false;
 }
 
+void ParagraphWriter::StartLaterChapter() {
+    if (chapters_ == 0) chapters_ = 1;
+    StartChapter();
+}
+
 std::string ParagraphWriter::Take() {
     EndParagraph();
     return std::exchange(out_, std::string());
@@ -76,4 +81,14 @@ std::string ParagraphWriter::Collapsed(std::string_view utf8) {
     std::string line = writer.Take();
     if (!line.empty()) line.pop_back();
     return line;
+}
+
+std::string ParagraphWriter::NoteReference(std::string_view utf8) {
+    const std::string text = Collapsed(utf8);
+    if (text.empty()) return text;
+    const std::string_view open = "[({<", close = "])}>";
+    if (open.find(text.front()) != std::string_view::npos ||
+        close.find(text.back()) != std::string_view::npos)
+        return text;
+    return "[" + text + "]";
 }

@@ -26,12 +26,18 @@ public:
     // A chapter begins: every chapter after the first starts a page, unless nothing but titles
     // came since the last chapter began (a part's title stays with its first chapter).
     void StartChapter();
+    // The same for a chapter that never counts as the first, though none began before it: the
+    // text before it (a book's main body without titled sections, before its notes) was one.
+    void StartLaterChapter();
     // Paragraphs finished while this is on are titles.
     void SetTitle(bool title) { title_ = title; }
     bool Title() const { return title_; }
 
     // One line of text, its white space collapsed and trimmed, its control characters dropped.
     static std::string Collapsed(std::string_view utf8);
+    // A note reference as it stands in the text: collapsed, in the book's own brackets or in
+    // square ones, so that it never reads as part of the word before it ("currency.[1]").
+    static std::string NoteReference(std::string_view utf8);
 
     // The text so far; the writer is left empty.
     std::string Take();

@@ -2,22 +2,83 @@
 
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
+#include <libxml/SAX2.h>
+#include <libxml/entities.h>
 #include <libxml/parser.h>
 
+#include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "core/books/BookError.h"
 #include "core/books/XmlErrors.h"
+#include "core/text/Utf8.h"
 
 namespace {
 
-// Never XML_PARSE_NOENT (that would expand the document's own entities) nor XML_PARSE_DTDLOAD
-// or XML_PARSE_HUGE; errors are collected, not printed.
+// Never XML_PARSE_NOENT (that would expand the document's own entities, outside files too) nor
+// XML_PARSE_DTDLOAD or XML_PARSE_HUGE; errors are collected, not printed.
 constexpr int kXmlOptions =
     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA | XML_PARSE_COMPACT;
 constexpr int kHtmlOptions =
     HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER;
+
+// The named entities of HTML, as an XHTML document's DTD declares them, given to the parser as
+// predefined ones, which it inlines as text. Made once a name, kept for the process.
+xmlEntity* HtmlNamedEntity(const xmlChar* name) {
+    const htmlEntityDesc* known = htmlEntityLookup(name);
+    if (known == nullptr) return nullptr;
+    struct Named {
+        std::string name;
+        std::string content;
+        xmlEntity entity{};
+    };
+    static std::mutex lock;
+    static std::map<std::string, std::unique_ptr<Named>> made;
+    const std::lock_guard<std::mutex> guard(lock);
+    std::unique_ptr<Named>& named = made[known->name];
+    if (!named) {
+        named = std::make_unique<Named>();
+        named->name = known->name;
+        AppendUtf8(named->content, static_cast<char32_t>(known->value));
+        named->entity.type = XML_ENTITY_DECL;
+        named->entity.etype = XML_INTERNAL_PREDEFINED_ENTITY;
+        named->entity.name = BAD_CAST named->name.c_str();
+        named->entity.content = BAD_CAST named->content.data();
+        named->entity.length = static_cast<int>(named->content.size());
+    }
+    return &named->entity;
+}
+
+xmlEntity* EntityOrHtmlNamed(void* context, const xmlChar* name) {
+    if (xmlEntity* declared = xmlSAX2GetEntity(context, name)) return declared;
+    return HtmlNamedEntity(name);
+}
+
+void AppendEntityText(const xmlNode* reference, std::size_t& budget, int depth, std::string& text) {
+    const xmlNode* entity = reference->children;
+    if (entity == nullptr || entity->type != XML_ENTITY_DECL || depth >= XmlDocument::kEntityDepth) return;
+    if (reinterpret_cast<const xmlEntity*>(entity)->etype != XML_INTERNAL_GENERAL_ENTITY) return;
+    XmlDocument::Walk(
+        const_cast<xmlNode*>(entity),
+        [&](xmlNode* node) {
+            if (node->type == XML_ENTITY_REF_NODE) AppendEntityText(node, budget, depth + 1, text);
+            if ((node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) &&
+                node->content != nullptr) {
+                const std::size_t size = std::strlen(reinterpret_cast<const char*>(node->content));
+                if (size > budget) {
+                    budget = 0;
+                    return false;
+                }
+                budget -= size;
+                text += reinterpret_cast<const char*>(node->content);
+            }
+            return true;
+        },
+        [](xmlNode*) {});
+}
 
 // The tree builder's handlers take the context as their user data: the errors hang from it.
 void KeepError(void* userData, xmlError* error) {
@@ -75,6 +136,7 @@ XmlDocument::XmlDocument(std::string_view bytes, Syntax syntax, const std::strin
     errors.Watch(context.get());
     context->_private = &errors;
     context->sax->serror = KeepError;
+    context->sax->getEntity = EntityOrHtmlNamed;
     doc_ = xmlCtxtReadMemory(context.get(), bytes.data(), size, nullptr, nullptr, kXmlOptions);
     if (doc_ != nullptr && context->wellFormed && xmlDocGetRootElement(doc_) != nullptr) return;
     if (doc_ != nullptr) xmlFreeDoc(doc_);
@@ -119,6 +181,12 @@ std::string XmlDocument::TextOf(const xmlNode* node) {
             return true;
         },
         [](xmlNode*) {});
+    return text;
+}
+
+std::string XmlDocument::EntityText(const xmlNode* reference, std::size_t& budget) {
+    std::string text;
+    AppendEntityText(reference, budget, 0, text);
     return text;
 }
 

@@ -7,9 +7,10 @@
 #include <string_view>
 
 // One parsed XML or HTML document, owned: the small documents of an EPUB. Parsing never
-// reaches the network, never loads a DTD and never expands an entity that the document declares
-// itself: an outside file is never read, and an entity bomb is refused by the parser's own
-// checks or left an unexpanded reference, which the readers skip.
+// reaches the network and never loads a DTD: an outside file is never read. The entities a
+// document declares itself stay references in the tree (an entity bomb is refused by the
+// parser's own checks), which EntityText expands within bounds; the named entities of HTML
+// (&nbsp;, &mdash;, ...), which an XHTML document takes from the DTD it names, are known.
 class XmlDocument {
 public:
     enum class Syntax { Xml, Html };
@@ -37,6 +38,11 @@ public:
             if (name == candidate) return true;
         return false;
     }
+    // The text an entity reference stands for: an entity the document declares itself, with
+    // the references in it, down to kEntityDepth levels, spending budget (bytes) as it goes;
+    // nothing for one declared outside it (never read), deeper, or past the budget.
+    static constexpr int kEntityDepth = 8;
+    static std::string EntityText(const xmlNode* reference, std::size_t& budget);
     // The first child element of that local name, or null.
     static xmlNode* Child(const xmlNode* node, std::string_view localName);
 

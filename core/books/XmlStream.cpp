@@ -31,9 +31,9 @@ State& StateOf(void* userData) {
 }
 
 void OnStart(void* userData, const xmlChar* localName, const xmlChar*, const xmlChar*, int, const xmlChar**,
-             int, int, const xmlChar**) {
+             int count, int, const xmlChar** attributes) {
     State& state = StateOf(userData);
-    state.handler->Start(reinterpret_cast<const char*>(localName));
+    state.handler->Start(reinterpret_cast<const char*>(localName), XmlStream::Attributes(attributes, count));
     // Exceptions must not cross the parser's C frames: a refusal stops it, and Parse throws.
     if (state.refusal.empty()) {
         state.refusal = state.handler->Refusal();
@@ -117,6 +117,17 @@ void ParseSource(Source& source, XmlStream::Handler& handler, const std::string&
 }
 
 }  // namespace
+
+std::string XmlStream::Attributes::Value(std::string_view localName) const {
+    // Five pointers an attribute: local name, prefix, namespace, start and end of the value.
+    for (int i = 0; i < count_; ++i) {
+        const unsigned char* const* attribute = values_ + 5 * i;
+        if (localName != reinterpret_cast<const char*>(attribute[0])) continue;
+        return std::string(reinterpret_cast<const char*>(attribute[3]),
+                           static_cast<std::size_t>(attribute[4] - attribute[3]));
+    }
+    return {};
+}
 
 void XmlStream::Parse(std::string_view bytes, Handler& handler, const std::string& book,
                       const std::string& member) {

@@ -9,11 +9,23 @@
 // entity: broken XML.
 class XmlStream {
 public:
+    // An element's attributes as the parser hands them over, for the time of the call.
+    class Attributes {
+    public:
+        Attributes(const unsigned char** values, int count) : values_(values), count_(count) {}
+        // The value of the attribute of that local name in any namespace, or "".
+        std::string Value(std::string_view localName) const;
+
+    private:
+        const unsigned char** values_;
+        int count_;
+    };
+
     class Handler {
     public:
         virtual ~Handler() = default;
         // An element begins or ends; the name is local, without its namespace prefix.
-        virtual void Start(std::string_view localName) = 0;
+        virtual void Start(std::string_view localName, const Attributes& attributes) = 0;
         virtual void End(std::string_view localName) = 0;
         // Character data, in UTF-8, in as many pieces as the parser likes.
         virtual void Text(std::string_view utf8) = 0;

@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <memory>
+#include <set>
 
 #include "core/books/BookError.h"
 
@@ -50,9 +51,38 @@ std::vector<std::string> ZipArchive::Names() const {
     return names;
 }
 
+long long ZipArchive::IndexOf(const std::string& name) const {
+    const zip_int64_t index = zip_name_locate(zip_, name.c_str(), ZIP_FL_ENC_GUESS);
+    // Names that differ from the files only in case are common in books made by hand.
+    return index >= 0 ? index : zip_name_locate(zip_, name.c_str(), ZIP_FL_ENC_GUESS | ZIP_FL_NOCASE);
+}
+
 bool ZipArchive::Has(const std::string& name) const {
-    return zip_name_locate(zip_, name.c_str(), ZIP_FL_ENC_GUESS) >= 0 ||
-           zip_name_locate(zip_, name.c_str(), ZIP_FL_ENC_GUESS | ZIP_FL_NOCASE) >= 0;
+    return IndexOf(name) >= 0;
+}
+
+std::string ZipArchive::TooLarge(const std::string& name) const {
+    return name + " expands past " + Megabytes(kMemberLimit) + " for one member or " +
+           Megabytes(kTotalLimit) + " for the whole book";
+}
+
+void ZipArchive::CheckDeclaredSizes(const std::vector<std::string>& names) const {
+    std::set<long long> counted;
+    std::uint64_t total = taken_;
+    for (const std::string& name : names) {
+        const long long index = IsSafeName(name) ? IndexOf(name) : -1;
+        if (index < 0 || !counted.insert(index).second) continue;
+        zip_stat_t info;
+        zip_stat_init(&info);
+        if (zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &info) != 0 ||
+            (info.valid & ZIP_STAT_SIZE) == 0)
+            continue;
+        if (info.size > kMemberLimit) throw EBookError(book_, TooLarge(name));
+        total += info.size;
+    }
+    if (total > kTotalLimit)
+        throw EBookError(book_, "its documents expand to " + Megabytes(total) + ", past " +
+                                    Megabytes(kTotalLimit) + " for the whole book");
 }
 
 bool ZipArchive::IsSafeName(std::string_view name) {
@@ -69,14 +99,11 @@ bool ZipArchive::IsSafeName(std::string_view name) {
 
 std::string ZipArchive::Read(const std::string& name) {
     if (!IsSafeName(name)) throw EBookError(book_, "the path " + name + " climbs out of the archive");
-    zip_int64_t index = zip_name_locate(zip_, name.c_str(), ZIP_FL_ENC_GUESS);
-    // Names that differ from the files only in case are common in books made by hand.
-    if (index < 0) index = zip_name_locate(zip_, name.c_str(), ZIP_FL_ENC_GUESS | ZIP_FL_NOCASE);
+    const long long index = IndexOf(name);
     if (index < 0) throw EBookError(book_, "the archive lacks " + name);
     const auto at = static_cast<zip_uint64_t>(index);
     const std::uint64_t room = std::min(kMemberLimit, kTotalLimit - taken_);
-    const std::string tooLarge = name + " expands past " + Megabytes(kMemberLimit) + " for one member or " +
-                                 Megabytes(kTotalLimit) + " for the whole book";
+    const std::string tooLarge = TooLarge(name);
 
     zip_stat_t info;
     zip_stat_init(&info);

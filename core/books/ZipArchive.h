@@ -26,16 +26,24 @@ public:
     std::vector<std::string> Names() const;
     // Whether the archive holds the member, also under a name that differs only in case.
     bool Has(const std::string& name) const;
-    // Also when the name differs from the member only in case.
-    // The member whole. Throws EBookError when it is missing ("the archive lacks <name>"),
-    // when its name climbs out of the archive, when it expands past a limit, or when it is
-    // damaged.
+    // The member whole, also when the name differs from the member only in case. Throws EBookError when it is
+    // missing ("the archive lacks <name>"), when its name climbs out of the archive, when it expands past a
+    // limit, or when it is damaged.
     std::string Read(const std::string& name);
+
+    // Refuses at once, from the sizes the archive declares, members that Read would refuse
+    // only once expanded: one past kMemberLimit, or all of them together past what is left of
+    // kTotalLimit. Members it lacks are left to Read.
+    void CheckDeclaredSizes(const std::vector<std::string>& names) const;
 
     // Whether a name stays inside the archive: relative, with no ".." part.
     static bool IsSafeName(std::string_view name);
 
 private:
+    // The member's index, also under a name that differs only in case; -1 when there is none.
+    long long IndexOf(const std::string& name) const;
+    std::string TooLarge(const std::string& name) const;
+
     zip_t* zip_ = nullptr;
     std::string book_;
     std::uint64_t taken_ = 0;

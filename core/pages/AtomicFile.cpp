@@ -18,10 +18,6 @@ namespace {
 constexpr std::size_t kBufferSize = std::size_t{128} << 10;
 constexpr std::uint64_t kSyncStep = std::uint64_t{1} << 20;
 
-std::string Reason(int error) {
-    return std::strerror(error);
-}
-
 }  // namespace
 
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
@@ -43,7 +39,7 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
     if (fd_ < 0) {
         const int error = errno;
         tempPath_.clear();
-        throw EFCreateError(path_ + ": " + Reason(error));
+        throw EFCreateError(path_, error);
     }
     buffer_.reserve(kBufferSize);
 }
@@ -63,7 +59,7 @@ void AtomicFile::Discard() {
 
 void AtomicFile::Fail(int error) {
     Discard();
-    throw EStreamError("Stream write error: " + path_ + ": " + Reason(error));
+    throw EWriteError(path_, error);
 }
 
 void AtomicFile::Flush() {
@@ -127,7 +123,7 @@ void AtomicFile::Commit() {
     if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
         const int error = errno;
         Discard();
-        throw EFCreateError(path_ + ": " + Reason(error));
+        throw EFCreateError(path_, error);
     }
     tempPath_.clear();
 }

@@ -120,24 +120,25 @@ void WritePageFile(const std::vector<std::uint8_t>& file, const std::string& pat
     do {
         fd = FileDescriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     } while (!fd.Valid() && errno == EINTR);
-    if (!fd.Valid()) throw EFCreateError(path);
+    if (!fd.Valid()) throw EFCreateError(path, errno);
 
     // One write call in the normal case; the loop only picks up after a signal or a short write.
     std::size_t done = 0;
-    bool failed = false;
+    int error = 0;
     while (done < file.size()) {
         const ssize_t n = ::write(fd.Get(), file.data() + done, file.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            failed = true;
+            // A write that takes nothing and says nothing has met a full device.
+            error = n < 0 ? errno : ENOSPC;
             break;
         }
         done += static_cast<std::size_t>(n);
     }
-    if (!fd.Close()) failed = true;
-    if (failed) {
+    if (!fd.Close() && error == 0) error = errno;
+    if (error != 0) {
         // A truncated page would pass for a good one; leave none behind.
         ::unlink(path.c_str());
-        throw EWriteError();
+        throw EWriteError(path, error);
     }
 }

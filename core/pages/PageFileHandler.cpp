@@ -81,7 +81,7 @@ void PageFileHandler::HandlePage(TTxt2Bmp&, std::int64_t numPage, int percentTex
     const std::string subfolder = PageSubfolder(numPage, output_);
     if (subfolder != lastSubfolder_) {
         const std::string path = PageFilePath(folder_, subfolder);
-        if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) throw EFCreateError(path);
+        if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) throw EFCreateError(path, errno);
         lastSubfolder_ = subfolder;
     }
     lastPath_ = PageOutputPath(folder_, prefix_, numPage, output_);

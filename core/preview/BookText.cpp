@@ -66,6 +66,8 @@ std::vector<std::string> ViewedBook::Report(const PageIndex& index) const {
                                            "Title: " + (loaded.title.empty() ? "(none)" : loaded.title),
                                            "Author: " + (loaded.author.empty() ? "(none)" : loaded.author)};
     report.insert(report.begin(), head.begin(), head.end());
+    report.insert(report.begin() + static_cast<std::ptrdiff_t>(head.size()), loaded.notes.begin(),
+                  loaded.notes.end());
     return report;
 }
 

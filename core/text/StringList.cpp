@@ -187,7 +187,8 @@ void TStrings::FinishLines() {
 void TStrings::LoadFromFile(const std::string& path) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
-    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || S_ISDIR(info.st_mode)) throw EFOpenError(path);
+    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0) throw EFOpenError(path, errno);
+    if (S_ISDIR(info.st_mode)) throw EFOpenError(path, EISDIR);
 
     // Read in chunks straight into the joined form, so a book is held once, not twice.
     std::string joined;
@@ -207,7 +208,7 @@ void TStrings::LoadFromFile(const std::string& path) {
             joined_.swap(joined);
             count_ = oldCount;
             lineOpen_ = false;
-            throw EFOpenError(path);
+            throw EFOpenError(path, errno);
         }
         if (got == 0) break;
         AppendLines(std::string_view(chunk.data(), static_cast<std::size_t>(got)), pendingCR, ended);

@@ -174,8 +174,9 @@ TEST_F(BatchCommand, ABookThatFailsIsReportedAndTheOthersGoOn) {
                                                good2.string(), out.string()});
     EXPECT_EQ(result.status, 1);
     const std::string missingMessage = missing.string() + ": Invalid file to convert: " + missing.string();
-    const std::string fullMessage =
-        full.string() + ": Stream write error: " + (out / "full" / "Txt00002.bmp").string();
+    const std::string fullMessage = full.string() +
+                                    ": Stream write error: " + (out / "full" / "Txt00002.bmp").string() +
+                                    ": No space left on device";
     // Each as it happens (in either order), then the list in the order of the books.
     const std::string list =
         "folimar-convert: 2 books failed:\n  " + missingMessage + "\n  " + fullMessage + "\n";

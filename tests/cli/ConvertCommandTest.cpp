@@ -271,7 +271,8 @@ TEST_F(ConvertCommand, PrefixWithASubfolder) {
 
     const Result result = Convert(dir, {"--prefix", "nosub/Txt", text.string(), out.string()});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "folimar-convert: Cannot create file " + out.string() + "/nosub/Txt00000.bmp\n");
+    EXPECT_EQ(result.err, "folimar-convert: Cannot create file " + out.string() +
+                              "/nosub/Txt00000.bmp: No such file or directory\n");
 }
 
 TEST_F(ConvertCommand, AWriteThatFailsPartWay) {
@@ -285,7 +286,8 @@ TEST_F(ConvertCommand, AWriteThatFailsPartWay) {
     const Result result = Convert(dir, {text.string(), out.string()});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "folimar-convert: Stream write error: " + out.string() + "/Txt00002.bmp\n");
+    EXPECT_EQ(result.err, "folimar-convert: Stream write error: " + out.string() +
+                              "/Txt00002.bmp: No space left on device\n");
     EXPECT_EQ(FileNames(out), (std::vector<std::string>{"Txt00000.bmp", "Txt00001.bmp"}));
     EXPECT_EQ(ReadBytes((out / "Txt00001.bmp").string()), good);
 }

@@ -33,15 +33,17 @@ TEST_F(PageWriterTest, AFailedPageStopsEveryLaterOne) {
     fs::create_symlink("/dev/full", Path(50));
     PageWriter writer(8);
     int saved = 0;
+    std::string message;
     try {
         for (; saved < 200; ++saved) writer.Save(page, Path(saved));
         writer.Finish();
         ADD_FAILURE() << "finished";
-    } catch (const EWriteError&) {
+    } catch (const EWriteError& e) {
+        message = e.Message();
     }
     EXPECT_GE(saved, 50);
     EXPECT_EQ(writer.Written(), 50);
-    EXPECT_EQ(writer.FailedPath(), Path(50));
+    EXPECT_EQ(message, "Stream write error: " + Path(50) + ": No space left on device");
     for (int n = 0; n < 200; ++n) EXPECT_EQ(fs::exists(fs::symlink_status(Path(n))), n < 50) << n;
 }
 

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QWheelEvent>
 #include <algorithm>
@@ -29,6 +32,7 @@
 #include "window/FilenameEdit.h"
 #include "window/Image.h"
 #include "window/MainForm.h"
+#include "window/TypographyGroup.h"
 
 namespace {
 
@@ -160,6 +164,30 @@ TEST_F(BookViewTest, TurnsPagesWithButtonsKeysWheelAndThePageField) {
     QTest::mouseDClick(form->Img, Qt::LeftButton);
     EXPECT_EQ(form->Book(), &view);
     EXPECT_TRUE(view.isVisible());
+}
+
+TEST_F(BookViewTest, TabGoesThroughTheTypographyInReadingOrderAndEscapeCloses) {
+    BookView& view = Open();
+    view.activateWindow();
+    const TypographyGroup& group = *view.Typography;
+    const std::vector<QWidget*> order = {group.CbParagraphs, group.SeIndent,  group.CbHyphenation,
+                                         group.SeGap,        group.CbJustify, group.CbChapterBreak};
+    group.CbParagraphs->setFocus();
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
+    }
+    for (std::size_t i = order.size() - 1; i-- > 0;) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
+    }
+    // From the page and from the page field alike.
+    for (QWidget* from : std::vector<QWidget*>{view.Canvas, view.EdPage}) {
+        form->BtBook->click();
+        ASSERT_TRUE(view.isVisible());
+        QTest::keyClick(from, Qt::Key_Escape);
+        EXPECT_FALSE(view.isVisible());
+    }
 }
 
 TEST_F(BookViewTest, FollowsAParameterChangeAndKeepsTheCharacterAtTheTop) {

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -222,9 +223,6 @@ TEST_F(MainFormTest, ShowsTheDesignAndTheSampleAfterShowing) {
     EXPECT_EQ(form->RGStyle->Button(1)->text(), "Ландшафт");
     EXPECT_EQ(form->RGStyle->ItemIndex(), 0);
     EXPECT_TRUE(form->CBWhollyWords->Checked());
-    // The texts first, as ever, then the two kinds of book.
-    EXPECT_EQ(form->EdFile->Filter(),
-              "Текстовые файлы|*.txt|Книги FictionBook|*.fb2;*.fb2.zip|Книги EPUB|*.epub");
     EXPECT_TRUE(form->PProgress->isHidden());
     EXPECT_EQ(form->ProgressBar->minimum(), 0);
     EXPECT_EQ(form->ProgressBar->maximum(), 100);
@@ -452,24 +450,30 @@ TEST_F(MainFormTest, FontDialogOpensOnTheCurrentFontAndOkUntouchedChangesNothing
 
 TEST_F(MainFormTest, ANewFamilyInTheFontDialogStartsFromItsRegularStyle) {
     Show();
-    RunFontDialog(form->BtFont, [](QFontDialog& dialog) {
-        // The family list is the view that lists DejaVu Sans Mono.
-        for (QListView* view : dialog.findChildren<QListView*>()) {
-            const QModelIndexList found =
-                view->model()->match(view->model()->index(0, 0), Qt::DisplayRole,
-                                     QStringLiteral("DejaVu Sans Mono"), 1, Qt::MatchExactly);
-            if (!found.isEmpty()) view->setCurrentIndex(found[0]);
-        }
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            const QFont now = dialog.currentFont();
-            return now.family() == u"DejaVu Sans Mono" && QFontDatabase::styleString(now) == u"Book";
-        })) << dialog.currentFont().family().toStdString()
-            << " " << QFontDatabase::styleString(dialog.currentFont()).toStdString();
-        dialog.accept();
-    });
-    EXPECT_EQ(form->Cnv.Font().Name(), "DejaVu Sans Mono");
-    EXPECT_EQ(form->Cnv.Font().Style(), 0);
-    EXPECT_EQ(form->Cnv.Font().Height(), -11);
+    // DejaVu Sans also has "Condensed" at the normal weight, listed before "Book".
+    for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Mono")}) {
+        SCOPED_TRACE(family.toStdString());
+        const auto shownStyle = [](const QFontDialog& dialog) {
+            return dialog.currentFont().family() + " " + QFontDatabase::styleString(dialog.currentFont());
+        };
+        RunFontDialog(form->BtFont, [&](QFontDialog& dialog) {
+            // The family list is the view that lists the family.
+            for (QListView* view : dialog.findChildren<QListView*>()) {
+                const QModelIndexList found = view->model()->match(
+                    view->model()->index(0, 0), Qt::DisplayRole, family, 1, Qt::MatchExactly);
+                if (!found.isEmpty()) view->setCurrentIndex(found[0]);
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shownStyle(dialog) == family + " Book"; }))
+                << shownStyle(dialog).toStdString();
+            dialog.accept();
+        });
+        EXPECT_EQ(form->Cnv.Font().Name(), family.toStdString());
+        EXPECT_EQ(form->Cnv.Font().Style(), 0);
+        EXPECT_EQ(form->Cnv.Font().Height(), -11);
+        // Reopened, it shows the style the pages are drawn in.
+        RunFontDialog(form->BtFont,
+                      [&](QFontDialog& dialog) { EXPECT_EQ(shownStyle(dialog), family + " Book"); });
+    }
 }
 
 TEST_F(MainFormTest, EnterPressesTheFocusedButton) {
@@ -503,6 +507,32 @@ TEST_F(MainFormTest, AltDownOrF4InAPathFieldOpensItsBrowseDialog) {
             EXPECT_TRUE(opened);
         }
     }
+}
+
+TEST_F(MainFormTest, TheFileDialogOffersEveryKindOfBookFirstAndOpensOnTheFileNamed) {
+    Show();
+    const std::string book = (dir / "book.fb2").string();
+    std::ofstream(book) << "<FictionBook/>";
+    form->EdFile->SetText(QString::fromStdString(book));
+    QStringList filters;
+    QString selectedFilter;
+    QStringList selected;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            filters = dialog->nameFilters();
+            selectedFilter = dialog->selectedNameFilter();
+            selected = dialog->selectedFiles();
+            dialog->reject();
+        }
+    });
+    form->EdFile->BrowseButton()->click();
+    EXPECT_EQ(filters,
+              QStringList({"Книги (*.txt *.fb2 *.fb2.zip *.epub)", "Текстовые файлы (*.txt)",
+                           "Книги FictionBook (*.fb2 *.fb2.zip)", "Книги EPUB (*.epub)", "Все файлы (*)"}));
+    EXPECT_EQ(selectedFilter, filters.value(0));
+    EXPECT_EQ(selected, QStringList({QString::fromStdString(book)}));
+    // Nothing chosen: the field keeps its name.
+    EXPECT_EQ(form->EdFile->Text(), QString::fromStdString(book));
 }
 
 TEST_F(MainFormTest, TheStyleGroupIsOneTabStopAtItsCheckedItem) {
@@ -703,22 +733,52 @@ TEST_F(MainFormTest, SecondPressStopsTheRunBeforeTheNextPageFile) {
     EXPECT_GT(FilesIn(Out()).size(), static_cast<std::size_t>(stopAt));
 }
 
-TEST_F(MainFormTest, APageFileThatCannotBeWrittenIsShownOnceTheWindowIsIdle) {
+TEST_F(MainFormTest, AnEmptyTextIsNamedAndWritesNothing) {
+    Show();
+    // Empty, and ended by a NUL at once.
+    for (const std::string& text : {std::string(), std::string("\0after", 6)}) {
+        boxes.clear();
+        PrepareRun(text);
+        form->BtConvert->click();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text,
+                  "Файл пуст, страниц нет: " + QString::fromStdString((dir / "book.txt").string()));
+        EXPECT_EQ(boxes[0].flags, MB_OK | MB_ICONINFORMATION);
+        EXPECT_FALSE(boxes[0].shownWhileRunning);
+        EXPECT_TRUE(FilesIn(Out()).empty());
+        EXPECT_EQ(Shown(*form), DirectPage(form->Cnv, SampleText()));
+    }
+}
+
+TEST_F(MainFormTest, APageFileThatCannotBeWrittenIsShownWithItsReasonOnceTheWindowIsIdle) {
     Show();
     PrepareRun(Repeat("word ", 100));
-    form->EdPref->setText("missing/Txt");
+    // The second page meets a full device.
+    fs::create_symlink("/dev/full", Out() / "Txt00001.bmp");
+    struct Case {
+        QString prefix;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"missing/Txt", "Cannot create file " + (Out() / "missing" / "Txt00000.bmp").string() +
+                            ": No such file or directory."},
+        {"Txt", "Stream write error: " + (Out() / "Txt00001.bmp").string() + ": No space left on device."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        boxes.clear();
+        form->EdPref->setText(c.prefix);
+        QTest::mouseClick(form->BtConvert, Qt::LeftButton);
 
-    QTest::mouseClick(form->BtConvert, Qt::LeftButton);
-
-    ASSERT_EQ(boxes.size(), 1u);
-    const std::string path = (Out() / "missing" / "Txt00000.bmp").string();
-    EXPECT_EQ(boxes[0].text, QString::fromStdString("Cannot create file " + path + "."));
-    EXPECT_EQ(boxes[0].caption, "Folimar for Mobile");
-    EXPECT_EQ(boxes[0].flags, MB_OK | MB_ICONERROR);
-    EXPECT_FALSE(boxes[0].shownWhileRunning);
-    EXPECT_EQ(boxes[0].convertCaption, "Конвертировать");
-    EXPECT_EQ(Shown(*form), DirectPage(form->Cnv, SampleText()));
-    for (QWidget* control : form->LockedControls()) EXPECT_TRUE(control->isEnabled());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, QString::fromStdString(c.message));
+        EXPECT_EQ(boxes[0].caption, "Folimar for Mobile");
+        EXPECT_EQ(boxes[0].flags, MB_OK | MB_ICONERROR);
+        EXPECT_FALSE(boxes[0].shownWhileRunning);
+        EXPECT_EQ(boxes[0].convertCaption, "Конвертировать");
+        EXPECT_EQ(Shown(*form), DirectPage(form->Cnv, SampleText()));
+        for (QWidget* control : form->LockedControls()) EXPECT_TRUE(control->isEnabled());
+    }
 }
 
 }  // namespace

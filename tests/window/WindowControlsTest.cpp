@@ -270,6 +270,9 @@ TEST(FontDialogMapping, RegularStyleIsTheUprightNormalWeight) {
     EXPECT_EQ(RegularStyle("DejaVu Sans Mono", true, false), "Bold");
     EXPECT_EQ(RegularStyle("DejaVu Sans Mono", false, true), "Oblique");
     EXPECT_EQ(RegularStyle("DejaVu Sans Mono", true, true), "Bold Oblique");
+    // Its width variants come after the plain face, whatever their place in the family.
+    EXPECT_EQ(RegularStyle("DejaVu Sans", false, false), "Book");
+    EXPECT_EQ(RegularStyle("DejaVu Sans", true, true), "Bold Oblique");
     EXPECT_EQ(RegularStyle("No Such Family", false, false), "");
 }
 

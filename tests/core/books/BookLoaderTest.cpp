@@ -2,6 +2,7 @@
 // the name, the kind forced, the text in the font's code page, and a failed load leaving the
 // lines as they were.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "core/books/BookError.h"
 #include "core/books/BookLoader.h"
+#include "core/books/FictionBookReader.h"
 #include "core/text/StringList.h"
 #include "support/FileText.h"
 #include "support/ScratchDir.h"
@@ -132,7 +134,8 @@ TEST_F(BookLoader, InputThatIsNoBookOfTheKindAskedForIsNamed) {
     WriteZip(climbing, {{"../../book.fb2", ReadAll(kFixtures + "book.fb2")}});
     EXPECT_EQ(ErrorOf(climbing),
               "Cannot read the book " + climbing + ": the path ../../book.fb2 climbs out of the archive");
-    EXPECT_EQ(ErrorOf((dir / "absent.fb2").string()), "Cannot open file " + (dir / "absent.fb2").string());
+    EXPECT_EQ(ErrorOf((dir / "absent.fb2").string()),
+              "Cannot open file " + (dir / "absent.fb2").string() + ": No such file or directory");
 }
 
 TEST_F(BookLoader, AFailedLoadLeavesTheLinesAsTheyWere) {
@@ -208,8 +211,9 @@ TEST(DetectContent, LooksForTheRootElement) {
     for (const Case& c : cases) EXPECT_EQ(DetectContent(c.bytes), c.kind) << c.bytes;
 }
 
-// A book lays out in its own mode unless lines or blank was chosen; a text keeps the choice.
-TEST_F(BookLoader, ABookTakesItsOwnParagraphModeUnlessOneWasChosen) {
+// A book lays out in its own mode, its paragraphs as they are, whatever was chosen; a text keeps
+// the choice.
+TEST_F(BookLoader, ABookTakesItsOwnParagraphMode) {
     LoadedBook book;
     book.kind = BookKind::FictionBook;
     book.paragraphMode = "lines";
@@ -219,13 +223,26 @@ TEST_F(BookLoader, ABookTakesItsOwnParagraphModeUnlessOneWasChosen) {
         {ParagraphMode::none, ParagraphMode::lines, ParagraphMode::none},
         {ParagraphMode::automatic, ParagraphMode::lines, ParagraphMode::automatic},
         {ParagraphMode::lines, ParagraphMode::lines, ParagraphMode::lines},
-        {ParagraphMode::blank, ParagraphMode::blank, ParagraphMode::blank},
+        {ParagraphMode::blank, ParagraphMode::lines, ParagraphMode::blank},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(ParagraphModeName(c.chosen));
         EXPECT_EQ(ParagraphModeFor(book, c.chosen), c.forBook);
         EXPECT_EQ(ParagraphModeFor(LoadedBook(), c.chosen), c.forText);
     }
+}
+
+// A FictionBook past the limit is refused from its size, before it is read; one at the limit is
+// read (and found broken here, by the zeros that fill it up).
+TEST_F(BookLoader, AFictionBookPastTheLimitIsRefusedAtOnce) {
+    const std::string path = (dir / "big.fb2").string();
+    WriteAll(path, "<?xml version=\"1.0\"?>\n<FictionBook><body><p>a</p>");
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kFictionBookFileLimit)), 0);
+    const std::string broken = "Cannot read the book " + path + ": broken XML at line 2: ";
+    EXPECT_EQ(ErrorOf(path).substr(0, broken.size()), broken);
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kFictionBookFileLimit + 1)), 0);
+    EXPECT_EQ(ErrorOf(path),
+              "Cannot read the book " + path + ": the file is 257 MB, past 256 MB for a whole book");
 }
 
 }  // namespace

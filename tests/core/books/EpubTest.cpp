@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/books/BookError.h"
 #include "core/books/BookLoader.h"
 #include "core/books/EpubReader.h"
+#include "core/books/XmlDocument.h"
 #include "core/books/ZipArchive.h"
 #include "support/FileText.h"
 
@@ -222,6 +225,213 @@ TEST(ZipArchive, NamesThatClimbOutAreUnsafe) {
         EXPECT_FALSE(ZipArchive::IsSafeName(name)) << name;
     for (const char* name : {"a", "a/b.xhtml", "a..b/c", "..a"})
         EXPECT_TRUE(ZipArchive::IsSafeName(name)) << name;
+}
+
+// A package of the metadata, manifest items and spine given, and the files beside it.
+std::string MakeEpub(const std::string& metadata, const std::string& items, const std::string& spine,
+                     const Members& files) {
+    Members members = {{"mimetype", "application/epub+zip"},
+                       {"META-INF/container.xml", kContainer},
+                       {"OPS/book.opf",
+                        "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" "
+                        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+                        "xmlns:opf=\"http://www.idpf.org/2007/opf\"><metadata>" +
+                            metadata + "</metadata><manifest>" + items + "</manifest><spine>" + spine +
+                            "</spine></package>"}};
+    members.insert(members.end(), files.begin(), files.end());
+    return MakeZip(members);
+}
+
+std::string Item(const std::string& id, const std::string& href, const std::string& type,
+                 const std::string& more = "") {
+    return "<item id=\"" + id + "\" href=\"" + href + "\" media-type=\"" + type + "\" " + more + "/>";
+}
+
+std::string Xhtml(const std::string& body, const std::string& doctype = "<!DOCTYPE html>") {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + doctype +
+           "\n<html xmlns=\"http://www.w3.org/1999/xhtml\" "
+           "xmlns:epub=\"http://www.idpf.org/2007/ops\"><body>" +
+           body + "</body></html>";
+}
+
+std::string TextOf(const std::string& document, bool chapterBreaks = false) {
+    return ReadEpub(MakeZip(SmallEpub("a.xhtml", document)), "x.epub", chapterBreaks).text;
+}
+
+// The entities a document declares itself are expanded to their text, within bounds; the
+// ones HTML names are known; the ones outside it leave nothing, not their names.
+TEST(Epub, EntitiesExpandToTheirText) {
+    std::string deep = "<!DOCTYPE html [<!ENTITY e0 \"bottom\">";
+    for (int i = 1; i <= XmlDocument::kEntityDepth + 1; ++i)
+        deep += "<!ENTITY e" + std::to_string(i) + " \"" + std::to_string(i) + "&e" + std::to_string(i - 1) +
+                ";\">";
+    deep += "]>";
+    const struct {
+        std::string doctype;
+        std::string body;
+        std::string text;
+    } cases[] = {
+        {"<!DOCTYPE html [<!ENTITY O \"&#x201C;\"><!ENTITY C \"&#x201D;\">]>", "<p>&O;Hi,&C; he said.</p>",
+         "\u201CHi,\u201D he said.\n"},
+        {"<!DOCTYPE html [<!ENTITY a \"x&b;z\"><!ENTITY b \"<i>y</i>\">]>", "<p>&a;</p>", "xyz\n"},
+        {"<!DOCTYPE html [<!ENTITY secret SYSTEM \"" FOLIMAR_TEST_FIXTURES "/books/book.fb2\">]>",
+         "<p>before &secret;after</p>", "before after\n"},
+        {"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" "
+         "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">",
+         "<p>a&nbsp;b&mdash;c&hellip; &amp;&#x44F;</p>", "a\u00A0b\u2014c\u2026 &\u044F\n"},
+        {"<!DOCTYPE html>", "<p title=\"&laquo;\">&laquo;x&raquo;</p>", "\u00ABx\u00BB\n"},
+        // Nine levels down: the last two are past the limit.
+        {deep, "<p>&e9;</p>", "98765432\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        const Book book = ReadEpub(MakeZip(SmallEpub("a.xhtml", Xhtml(c.body, c.doctype))), "x.epub", false);
+        EXPECT_EQ(book.text, c.text);
+        EXPECT_TRUE(book.notes.empty()) << book.notes.front();
+    }
+}
+
+TEST(Epub, AnEntityBombIsNeverExpanded) {
+    std::string bomb = "<!DOCTYPE html [<!ENTITY a0 \"ha\">";
+    for (int i = 1; i <= 30; ++i)
+        bomb += "<!ENTITY a" + std::to_string(i) + " \"&a" + std::to_string(i - 1) + ";&a" +
+                std::to_string(i - 1) + ";\">";
+    bomb += "]>";
+    const Book book = ReadEpub(MakeZip(SmallEpub("a.xhtml", Xhtml("<p>x&a30;y</p>", bomb))), "x.epub", false);
+    EXPECT_LT(book.text.size(), 1000u) << book.text.substr(0, 200);
+}
+
+// A document that is not well-formed XML is read as HTML, and the book says so in one line.
+TEST(Epub, BrokenXhtmlIsReadAsHtmlAndSaidSo) {
+    const std::string zip = MakeEpub("",
+                                     Item("a", "a.xhtml", "application/xhtml+xml") +
+                                         Item("b", "b.xhtml", "application/xhtml+xml") +
+                                         Item("c", "c.xhtml", "application/xhtml+xml"),
+                                     "<itemref idref=\"a\"/><itemref idref=\"b\"/><itemref idref=\"c\"/>",
+                                     {{"OPS/a.xhtml", Xhtml("<p>fine</p>")},
+                                      {"OPS/b.xhtml", "<html><body>\n<p>one<p>two<br>three</body></html>"},
+                                      {"OPS/c.xhtml", "<html><body><p>four</i></p></body></html>"}});
+    const Book book = ReadEpub(zip, "/books/x.epub", false);
+    EXPECT_EQ(book.text, "fine\none\ntwo\nthree\nfour\n");
+    ASSERT_EQ(book.notes.size(), 1u);
+    EXPECT_EQ(
+        book.notes[0],
+        "The book /books/x.epub: broken XML in OPS/b.xhtml at line 2: Opening and ending tag mismatch: br "
+        "line 2 and body; read as HTML, as a browser would (and 1 more document)");
+    // Documents declared HTML are read as such, without a word.
+    const std::string html = MakeEpub("", Item("a", "a.html", "text/html"), "<itemref idref=\"a\"/>",
+                                      {{"OPS/a.html", "<p>one<p>two &copy;"}});
+    EXPECT_EQ(ReadEpub(html, "x.epub", false).notes.size(), 0u);
+    EXPECT_EQ(ReadEpub(html, "x.epub", false).text, "one\ntwo \u00A9\n");
+}
+
+// The spine's items are read through their fallbacks; SVG documents give their text; items
+// marked linear="no" come last.
+TEST(Epub, TheSpineFollowsFallbacksAndPutsNonLinearItemsLast) {
+    const std::string items = Item("foreign", "a.dtb", "application/x-dtbook+xml", "fallback=\"second\"") +
+                              Item("second", "b.bin", "application/octet-stream", "fallback=\"text\"") +
+                              Item("text", "text.xhtml", "application/xhtml+xml") +
+                              Item("svg", "page.svg", "image/svg+xml") +
+                              Item("loop1", "l1.bin", "application/x-loop", "fallback=\"loop2\"") +
+                              Item("loop2", "l2.bin", "application/x-loop", "fallback=\"loop1\"") +
+                              Item("extra", "extra.xhtml", "application/xhtml+xml") +
+                              Item("last", "last.xhtml", "application/xhtml+xml");
+    const std::string spine =
+        "<itemref idref=\"extra\" linear=\"no\"/><itemref idref=\"foreign\"/><itemref idref=\"loop1\"/>"
+        "<itemref idref=\"svg\"/><itemref idref=\"last\" linear=\"yes\"/>";
+    const std::string zip =
+        MakeEpub("", items, spine,
+                 {{"OPS/text.xhtml", Xhtml("<p>through the fallbacks</p>")},
+                  {"OPS/page.svg",
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\"><title>not this</title><text x=\"1\">A "
+                   "<tspan>picture</tspan></text><g><text>says</text></g><desc>nor this</desc></svg>"},
+                  {"OPS/extra.xhtml", Xhtml("<p>aside</p>")},
+                  {"OPS/last.xhtml", Xhtml("<p>last</p>")}});
+    EXPECT_EQ(ReadEpub(zip, "x.epub", false).text, "through the fallbacks\nA picture\nsays\nlast\naside\n");
+}
+
+TEST(Epub, ASpineOfPicturesSaysSo) {
+    const std::string zip = MakeEpub("", Item("p1", "1.jpg", "image/jpeg") + Item("p2", "2.png", "image/png"),
+                                     "<itemref idref=\"p1\"/><itemref idref=\"p2\"/>",
+                                     {{"OPS/1.jpg", "jpeg"}, {"OPS/2.png", "png"}});
+    EXPECT_EQ(ErrorOf(zip),
+              "Cannot read the book /books/bad.epub: its spine holds only pictures (2), no text to read");
+}
+
+// A document encrypted for DRM is refused by name; fonts obfuscated to go with the book are not
+// read and do not matter.
+TEST(Epub, EncryptedDocumentsAreRefusedByName) {
+    const auto encryption = [](const std::string& algorithm, const std::string& uri) {
+        return "<encryption xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
+               "xmlns:enc=\"http://www.w3.org/2001/04/xmlenc#\"><enc:EncryptedData><enc:EncryptionMethod "
+               "Algorithm=\"" +
+               algorithm + "\"/><enc:CipherData><enc:CipherReference URI=\"" + uri +
+               "\"/></enc:CipherData></enc:EncryptedData></encryption>";
+    };
+    Members drm = SmallEpub("a.xhtml", "\x8F\x12garbage");
+    drm.push_back({"META-INF/encryption.xml",
+                   encryption("http://www.w3.org/2001/04/xmlenc#aes128-cbc", "OPS/a.xhtml")});
+    EXPECT_EQ(ErrorOf(MakeZip(drm)), "Cannot read the book /books/bad.epub: OPS/a.xhtml is encrypted (DRM)");
+
+    Members fonts = SmallEpub("a.xhtml", Xhtml("<p>readable</p>"));
+    fonts.push_back(
+        {"META-INF/encryption.xml", encryption("http://www.idpf.org/2008/embedding", "OPS/a.xhtml")});
+    EXPECT_EQ(ReadEpub(MakeZip(fonts), "x.epub", false).text, "readable\n");
+}
+
+// Only the creators who are authors, each once, in order: EPUB 2 gives the role in an attribute,
+// EPUB 3 in a meta refining the creator.
+TEST(Epub, TheAuthorsAreTheCreatorsWhoAreAuthors) {
+    const std::string metadata =
+        "<dc:title>T</dc:title><dc:creator opf:role=\"aut\">Anna</dc:creator>"
+        "<dc:creator opf:role=\"ill\">Illustrator Two</dc:creator><dc:creator id=\"c3\">Editor "
+        "Three</dc:creator>"
+        "<meta refines=\"#c3\" property=\"role\" scheme=\"marc:relators\">edt</meta>"
+        "<dc:creator id=\"c4\">Boris</dc:creator><meta refines=\"#c4\" property=\"role\">aut</meta>"
+        "<dc:creator>Anna</dc:creator><dc:creator>Clara</dc:creator>";
+    const std::string zip = MakeEpub(metadata, Item("a", "a.xhtml", "application/xhtml+xml"),
+                                     "<itemref idref=\"a\"/>", {{"OPS/a.xhtml", Xhtml("<p>x</p>")}});
+    const Book book = ReadEpub(zip, "x.epub", false);
+    EXPECT_EQ(book.author, "Anna, Boris, Clara");
+    EXPECT_EQ(book.text, "T\nAnna, Boris, Clara\nx\n");
+}
+
+// A note reference stays apart from the word before it; the footnotes themselves go to the end
+// of their chapter.
+TEST(Epub, NotesReferencesKeepApartAndFootnotesGoToTheChapterEnd) {
+    const std::string body =
+        "<h1>One</h1><p>currency.<a epub:type=\"noteref\" href=\"#n1\">1</a> Then<a "
+        "href=\"#n2\"><sup>2</sup></a>, "
+        "and<sup><a href=\"notes.xhtml#n3\">3</a></sup> so<a role=\"doc-noteref\" href=\"#n4\">[4]</a>; "
+        "x<sup>2</sup> and <a href=\"#top\">a link</a>.</p>"
+        "<aside epub:type=\"footnote\" id=\"n1\"><p>First note.</p></aside><p>After.</p>"
+        "<div role=\"doc-endnote\"><p>Second note.</p></div>"
+        "<h2>Two</h2><p>More.</p><aside epub:type=\"footnote\"><p>Third note.</p></aside>";
+    EXPECT_EQ(TextOf(Xhtml(body)),
+              "One\ncurrency.[1] Then[2], and[3] so[4]; x2 and a link.\nAfter.\nFirst note.\nSecond note.\n"
+              "Two\nMore.\nThird note.\n");
+    EXPECT_NE(TextOf(Xhtml(body), true).find("After.\nFirst note.\nSecond note.\n\fTwo\n"),
+              std::string::npos);
+}
+
+// The zip's directory tells how far the documents expand: past the limit, the book is refused
+// before any of them is read.
+TEST(Epub, DeclaredSizesPastTheLimitAreRefusedFirst) {
+    Members members;
+    std::string spine;
+    std::string items;
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "d" + std::to_string(i) + ".xhtml";
+        members.push_back({"OPS/" + name, std::string(1000, ' ')});
+        items += Item("d" + std::to_string(i), name, "application/xhtml+xml");
+        spine += "<itemref idref=\"d" + std::to_string(i) + "\"/>";
+    }
+    std::string zip = MakeEpub("", items, spine, members);
+    // Each document declared 55 MB, in its local header and in the directory.
+    for (int i = 0; i < 5; ++i) zip = Understated(zip, "OPS/d" + std::to_string(i) + ".xhtml", 55u << 20);
+    EXPECT_EQ(ErrorOf(zip),
+              "Cannot read the book /books/bad.epub: its documents expand to 275 MB, past 256 MB for "
+              "the whole book");
 }
 
 }  // namespace

@@ -161,4 +161,61 @@ TEST(FictionBook, DeepNestingIsReadWithoutRecursion) {
     EXPECT_EQ(ReadFictionBook(Wrapped("<body>" + deep + "</body>"), "deep.fb2", "", false).text, "deep\n");
 }
 
+std::string TextOf(const std::string& body, bool chapterBreaks) {
+    return ReadFictionBook(Wrapped(body), "x.fb2", "", chapterBreaks).text;
+}
+
+// Every titled section of the main body is a chapter, however deep it sits, and so is every
+// further body, the notes too, whether or not a chapter came before it.
+TEST(FictionBook, ChapterBreaksComeAtNestedSectionsAndTheNotes) {
+    const std::string notes =
+        "<body name=\"notes\"><section><title><p>1</p></title><p>note</p></section></body>";
+    const struct {
+        std::string body;
+        std::string text;
+    } cases[] = {
+        {"<body><section><title><p>Part</p></title><section><title><p>One</p></title><p>a</"
+         "p><section><title><p>"
+         "One.1</p></title><p>b</p></section></section><section><title><p>Two</p></title><p>c</p></section>"
+         "</section></body>" +
+             notes,
+         "Part\nOne\na\n\fOne.1\nb\n\fTwo\nc\n\f1\nnote\n"},
+        {"<body><section><p>untitled</p></section><section><p>sections</p></section></body>" + notes,
+         "untitled\nsections\n\f1\nnote\n"},
+        {"<body><title><p>Book</p></title><section><section><title><p>One</p></title><p>a</p></section>"
+         "<section><title><p>Two</p></title><p>b</p></section></section></body>",
+         "Book\nOne\na\n\fTwo\nb\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TextOf(c.body, true), c.text);
+        std::string plain = c.text;
+        std::erase(plain, '\f');
+        EXPECT_EQ(TextOf(c.body, false), plain);
+    }
+}
+
+// A note reference stands in brackets, the book's own or square ones, never run into the word
+// before it.
+TEST(FictionBook, NoteReferencesStandInBrackets) {
+    EXPECT_EQ(
+        TextOf("<body><p>currency.<a xmlns:l=\"http://www.w3.org/1999/xlink\" l:href=\"#n1\" "
+               "type=\"note\">1</a> Then<a type=\"note\">(2)</a>, <a type=\"note\"><sup>3</sup></a> and "
+               "<a l:href=\"#x\" xmlns:l=\"http://www.w3.org/1999/xlink\">a link</a>.</p></body>",
+               false),
+        "currency.[1] Then(2), [3] and a link.\n");
+}
+
+// The authors as the title information names them, each once, in order.
+TEST(FictionBook, EachAuthorIsNamedOnce) {
+    const auto author = [](const std::string& first, const std::string& last) {
+        return "<author><first-name>" + first + "</first-name><last-name>" + last + "</last-name></author>";
+    };
+    const Book book = ReadFictionBook(
+        Wrapped("<description><title-info>" + author("Anna", "Zimina") + author("Boris", "Lee") +
+                author(" Anna", "Zimina ") + author("Clara", "Lee") + "</title-info></description><body/>"),
+        "x.fb2", "", false);
+    EXPECT_EQ(book.author, "Anna Zimina, Boris Lee, Clara Lee");
+}
+
 }  // namespace

@@ -128,7 +128,8 @@ TEST_F(PageFileHandlerTest, PrefixWithASubfolder) {
         Run(missing);
         ADD_FAILURE() << "ran";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Cannot create file " + (dir.Path() / "nosub" / "Txt00000.bmp").string());
+        EXPECT_EQ(e.Message(), "Cannot create file " + (dir.Path() / "nosub" / "Txt00000.bmp").string() +
+                                   ": No such file or directory");
     }
     EXPECT_EQ(missing.PagesWritten(), 0);
 }

@@ -141,23 +141,26 @@ TEST(PageFile, CannotCreate) {
     ScratchDir dir;
     std::ofstream(dir / "plain") << "a file, not a folder";
     // Even root cannot create files in /proc; a folder without write permission stops others.
-    std::vector<std::string> paths = {(dir / "missing" / "Txt00000.bmp").string(),
-                                      (dir / "plain" / "Txt00000.bmp").string(),
-                                      (dir / std::string(300, 'n')).string(), "/proc/Txt00000.bmp"};
+    // Each with the reason the system gives.
+    std::vector<std::pair<std::string, std::string>> paths = {
+        {(dir / "missing" / "Txt00000.bmp").string(), "No such file or directory"},
+        {(dir / "plain" / "Txt00000.bmp").string(), "Not a directory"},
+        {(dir / std::string(300, 'n')).string(), "File name too long"},
+        {"/proc/Txt00000.bmp", "No such file or directory"}};
     if (geteuid() != 0) {
         fs::create_directory(dir / "locked");
         fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-        paths.push_back((dir / "locked" / "Txt00000.bmp").string());
+        paths.emplace_back((dir / "locked" / "Txt00000.bmp").string(), "Permission denied");
     }
     TBitmap page;
     MakePage(page, 30, 30, clWhite, clBlack);
-    for (const std::string& path : paths) {
+    for (const auto& [path, reason] : paths) {
         SCOPED_TRACE(path);
         try {
             SavePageFile(page, path);
             ADD_FAILURE() << "saved";
         } catch (const EFCreateError& e) {
-            EXPECT_EQ(e.Message(), "Cannot create file " + path);
+            EXPECT_EQ(e.Message(), "Cannot create file " + path + ": " + reason);
         }
         std::error_code tooLong;
         EXPECT_FALSE(fs::exists(path, tooLong));
@@ -173,7 +176,12 @@ TEST(PageFile, AWriteThatFailsLeavesNoFile) {
     // Nothing can be written: a full device.
     const fs::path full = dir / "Txt00001.bmp";
     fs::create_symlink("/dev/full", full);
-    EXPECT_THROW(SavePageFile(page, full.string()), EWriteError);
+    try {
+        SavePageFile(page, full.string());
+        ADD_FAILURE() << "saved";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(e.Message(), "Stream write error: " + full.string() + ": No space left on device");
+    }
     EXPECT_FALSE(fs::exists(fs::symlink_status(full)));
 
     // Part of it can: the disk fills after 1000 bytes. Run in a child, which takes the limit.
@@ -187,7 +195,7 @@ TEST(PageFile, AWriteThatFailsLeavesNoFile) {
         try {
             SavePageFile(page, partial.string());
         } catch (const EWriteError& e) {
-            status = e.Message() == "Stream write error" ? 3 : 4;
+            status = e.Message() == "Stream write error: " + partial.string() + ": File too large" ? 3 : 4;
         } catch (...) {
             status = 5;
         }

@@ -70,12 +70,15 @@ TEST(StringListTest, FileThatCannotBeOpenedLeavesTheLinesAsTheyWere) {
     ScratchDir dir;
     TStringList list;
     list.Add("kept");
-    for (const auto& path : {(dir / "missing.txt").string(), dir.Path().string()}) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {(dir / "missing.txt").string(), "No such file or directory"},
+        {dir.Path().string(), "Is a directory"}};
+    for (const auto& [path, reason] : cases) {
         try {
             list.LoadFromFile(path);
             FAIL() << "no error for " << path;
         } catch (const EFOpenError& error) {
-            EXPECT_EQ(error.Message(), "Cannot open file " + path);
+            EXPECT_EQ(error.Message(), "Cannot open file " + path + ": " + reason);
         }
         EXPECT_EQ(Lines(list), std::vector<std::string>{"kept"});
     }

@@ -82,7 +82,7 @@ TEST(TextDecoder, LoadTextFile) {
         LoadTextFile(lines, missing, "auto", 1251);
         ADD_FAILURE() << "loaded";
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message(), "Cannot open file " + missing);
+        EXPECT_EQ(e.Message(), "Cannot open file " + missing + ": No such file or directory");
     }
     EXPECT_EQ(lines.Count(), 2u);
 }
