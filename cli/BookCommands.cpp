@@ -49,7 +49,12 @@ ViewedBook SetUp(const ConvertOptions& options, TextMode mode, TTxt2Bmp& cnv) {
 
 // The page in half blocks, two pixel rows a text line, ink (anything but the paper) as the block.
 void PrintHalfBlocks(const TBitmap& bmp, TColor paper, std::FILE* out) {
-    const auto ink = [&](int x, int y) { return y < bmp.Height() && bmp.Pixel(x, y) != paper; };
+    // Half blocks show one bit: a grey page's pixels darker than the middle are ink.
+    const int levels = bmp.GreyLevels();
+    const auto ink = [&](int x, int y) {
+        if (y >= bmp.Height()) return false;
+        return levels > 0 ? bmp.IndexAt(x, y) < levels / 2 : bmp.Pixel(x, y) != paper;
+    };
     std::string text;
     for (int y = 0; y < bmp.Height(); y += 2) {
         for (int x = 0; x < bmp.Width(); ++x) {

@@ -46,6 +46,24 @@ void ConvertOptions::Declare(CLI::App& app) {
     app.add_option("--charset", charset, "Font character set: 204 Cyrillic, 0 Western, 1 system default, ...")
         ->check(CLI::Range(0, 255))
         ->capture_default_str();
+    app.add_option("--depth", depth,
+                   "Bits a pixel: 1 (black and white, the default), 2 or 4 (grey pages of 4 or 16 levels, "
+                   "anti-aliased glyphs; for png, pgm, raw, c, cbz and xtch); --format xtch means 2")
+        ->check(CLI::IsMember({1, 2, 4}));
+    app.add_option(
+           "--gamma", gamma,
+           "At depth 2 and 4: coverage c of a glyph pixel becomes ink c^(1/GAMMA); above 1 thin stems "
+           "stay dark")
+        ->check(CLI::Range(0.2, 5.0))
+        ->capture_default_str();
+    app.add_option("--hinting", hinting,
+                   "Hinting of outline fonts: none, light (heights only) or full (the font's own, for its "
+                   "target); default: the font's own for small one-bit text, light for grey")
+        ->check(CLI::IsMember({"none", "light", "full"}));
+    app.add_option("--threshold", threshold,
+                   "At depth 1: draw the glyphs anti-aliased and make ink of every pixel covered at least "
+                   "N/255, instead of the one-bit rendering")
+        ->check(CLI::Range(1, 255));
     app.add_option("--encoding", encoding, "Text encoding: auto, cp1251, utf-8, koi8-r, cp866, ...")
         ->check(CLI::Validator(
             [](const std::string& value) {
@@ -115,6 +133,12 @@ void ApplyPageOptions(const ConvertOptions& options, TTxt2Bmp& cnv) {
     cnv.SetOrientation(options.landscape ? TTextOrientation::toLandscape : TTextOrientation::toPortrait);
     cnv.SetWhollyWords(!options.noWholeWords);
     cnv.SetFallback(!options.noFallback);
+    PageParams params = cnv.Params();
+    params.depth = options.depth;
+    params.hinting = ParseHinting(options.hinting).value_or(Hinting::standard);
+    params.threshold = options.depth == 1 ? options.threshold : 0;
+    params.gamma = options.gamma;
+    if (!(params == cnv.Params())) cnv.SetParams(params);
 }
 
 TextMode TextModeOf(const ConvertOptions& options) {

@@ -6,6 +6,7 @@
 
 #include "cli/OutputCommandLine.h"
 #include "cli/TypographyOptions.h"
+#include "core/gfx/GlyphRendering.h"
 #include "core/settings/CnvDesign.h"
 #include "core/text/TextDecoder.h"
 
@@ -37,6 +38,12 @@ struct ConvertOptions {
     bool underline = false;
     bool strikeOut = false;
     int charset = 1;  // DEFAULT_CHARSET: the system code page
+    // Bits a pixel: 1, or grey pages of 2 and 4 bits; set by ApplyOutputOptions when not given
+    // (the format's or the device's).
+    int depth = 1;
+    std::string hinting;  // none, light or full; empty: the standard hinting
+    int threshold = 0;    // at depth 1: anti-aliased glyphs cut at this coverage; 0: one-bit glyphs
+    double gamma = kDefaultGamma;
     std::string encoding = "auto";
     bool unicode = false;        // --unicode: the Unicode layout whatever the text holds
     bool noFallback = false;     // --no-fallback: no glyphs from other fonts in the Unicode layout

@@ -8,6 +8,7 @@
 
 #include "cli/ConvertOptions.h"
 #include "cli/UsageError.h"
+#include "core/i18n/Tr.h"
 #include "core/pages/DeviceProfile.h"
 #include "core/pages/XtcBook.h"
 
@@ -33,25 +34,56 @@ CLI::Validator NamedChoice(const std::vector<Enum>& choices, std::string_view (*
         shown);
 }
 
+// The depth when not given (the device's, 2 for xtch), the xtch book of a device that makes xtc
+// books asked for grey, and the checks that the format and byte order can hold it.
+void ApplyDepth(ConvertOptions& options, const CLI::App& app, const DeviceProfile* device) {
+    const auto given = [&app](const char* name) { return app.get_option(name)->count() > 0; };
+    OutputOptions& output = options.output.output;
+    if (!given("--depth")) {
+        if (device && !given("--format")) options.depth = device->depth;
+        if (output.format == PageFormat::xtch) options.depth = 2;
+    }
+    if (device && !given("--format") && output.format == PageFormat::xtc && options.depth == 2)
+        output.format = PageFormat::xtch;
+    if (options.depth > MaxDepth(output.format))
+        throw UsageError(
+            Tr("--depth %1 needs a format that holds grey (png, pgm, raw, c, cbz; xtch at depth 2), "
+               "not %2",
+               {std::to_string(options.depth), FormatName(output.format)}));
+    if (options.depth > 1 && output.byteOrder == ByteOrder::vLsb)
+        throw UsageError(Tr("--byte-order v-lsb holds 1 bit a pixel: at --depth %1 take h-msb, h-lsb or xth",
+                            {std::to_string(options.depth)}));
+    if (given("--threshold") && options.depth > 1)
+        throw UsageError(Tr("--threshold applies at --depth 1 only: grey pages keep their levels"));
+    if (given("--gamma") && options.depth == 1)
+        throw UsageError(Tr("--gamma applies at --depth 2 and 4 only"));
+}
+
 }  // namespace
 
 void OutputCommandLine::Declare(CLI::App& app) {
     app.add_option(
            "--format", output.format,
-           "Page files: bmp, png, pbm, xbm one a page; raw (PREFIX.bin), c (PREFIX.h), cbz (PREFIX.cbz), "
-           "xtc and xtch (PREFIX.xtc, PREFIX.xtch: books of the pocket e-readers) one for the book")
+           "Page files: bmp, png, pbm, xbm, pgm one a page; raw (PREFIX.bin), c (PREFIX.h), cbz "
+           "(PREFIX.cbz), "
+           "xtc and xtch (PREFIX.xtc, PREFIX.xtch: books of the pocket e-readers) one for the book. Grey "
+           "pages (--depth 2, 4): png (grey of 2 or 4 bits), pgm, raw, c, cbz, and xtch at depth 2")
         ->transform(NamedChoice<PageFormat>(
-            {PageFormat::bmp, PageFormat::png, PageFormat::pbm, PageFormat::xbm, PageFormat::raw,
-             PageFormat::c, PageFormat::cbz, PageFormat::xtc, PageFormat::xtch},
+            {PageFormat::bmp, PageFormat::png, PageFormat::pbm, PageFormat::xbm, PageFormat::pgm,
+             PageFormat::raw, PageFormat::c, PageFormat::cbz, PageFormat::xtc, PageFormat::xtch},
             FormatName))
         ->type_name("FORMAT")
         ->default_str("bmp");
     app.add_option(
            "--byte-order", output.byteOrder,
            "Bits of the raw and c formats: h-msb (rows, leftmost pixel in the top bit), h-lsb (rows, "
-           "leftmost in the low bit), v-lsb (bands of 8 rows, a byte a column, top pixel in the low bit)")
-        ->transform(
-            NamedChoice<ByteOrder>({ByteOrder::hMsb, ByteOrder::hLsb, ByteOrder::vLsb}, ByteOrderName))
+           "leftmost in the low bit), v-lsb (bands of 8 rows, a byte a column, top pixel in the low bit; "
+           "1 bit only), xth (the XTH page's bit planes: columns right to left, 8 rows a byte, top pixel "
+           "in the top bit, the top bit's plane first). At 2 and 4 bits a pixel h-msb packs 4 or 2 pixels "
+           "a byte leftmost in the top bits (SSD1327, SSD1322), h-lsb leftmost in the low bits; a pixel "
+           "is its ink level, 0 for paper (unlit)")
+        ->transform(NamedChoice<ByteOrder>(
+            {ByteOrder::hMsb, ByteOrder::hLsb, ByteOrder::vLsb, ByteOrder::xth}, ByteOrderName))
         ->type_name("ORDER")
         ->default_str("h-msb");
     app.add_flag("--invert", output.invert, "Swap ink and paper");
@@ -97,6 +129,7 @@ void ApplyOutputOptions(ConvertOptions& options, const CLI::App& app) {
             if (!given("--line-space")) options.lineSpace = text->lineSpace;
         }
     }
+    ApplyDepth(options, app, FindDeviceProfile(options.output.device));
     const bool packed = output.format == PageFormat::raw || output.format == PageFormat::c;
     if (given("--byte-order") && !packed)
         throw UsageError("--byte-order applies to the raw and c formats only");
@@ -114,20 +147,23 @@ void ApplyOutputOptions(ConvertOptions& options, const CLI::App& app) {
 std::string DeviceTable() {
     std::string table;
     char line[200];
-    std::snprintf(line, sizeof line, "%-16s %-11s %-7s %-6s %-9s %s\n", "DEVICE", "SIZE", "FORMAT", "ORDER",
-                  "SET BIT", "SCREEN");
+    std::snprintf(line, sizeof line, "%-16s %-11s %-7s %-6s %-9s %-5s %s\n", "DEVICE", "SIZE", "FORMAT",
+                  "ORDER", "SET BIT", "DEPTH", "SCREEN");
     table += line;
     for (const DeviceProfile& device : DeviceProfiles()) {
         const bool packed = device.output.format == PageFormat::raw || device.output.format == PageFormat::c;
         const std::string size = std::to_string(device.width) + " x " + std::to_string(device.height) +
                                  (device.landscape ? " L" : "");
-        std::snprintf(line, sizeof line, "%-16.*s %-11s %-7.*s %-6.*s %-9s %.*s\n",
+        // A device whose book has a grey form offers both depths.
+        const std::string depth =
+            device.output.format == PageFormat::xtc ? "1,2" : std::to_string(device.depth);
+        std::snprintf(line, sizeof line, "%-16.*s %-11s %-7.*s %-6.*s %-9s %-5s %.*s\n",
                       static_cast<int>(device.name.size()), device.name.data(), size.c_str(),
                       static_cast<int>(FormatName(device.output.format).size()),
                       FormatName(device.output.format).data(),
                       packed ? static_cast<int>(ByteOrderName(device.output.byteOrder).size()) : 1,
                       packed ? ByteOrderName(device.output.byteOrder).data() : "-",
-                      packed ? (device.output.invert ? "paper" : "ink") : "-",
+                      packed ? (device.output.invert ? "paper" : "ink") : "-", depth.c_str(),
                       static_cast<int>(device.description.size()), device.description.data());
         table += line;
     }

@@ -91,6 +91,8 @@ void OutputGroup::CreateControls() {
     CbDevice->addItem(QStringLiteral("—"));
     auto* devices = qobject_cast<QStandardItemModel*>(CbDevice->model());
     for (const DeviceProfile& device : DeviceProfiles()) {
+        // The window makes one-bit pages: the grey screens are the command line's.
+        if (device.depth > 1) continue;
         CbDevice->addItem(DeviceText(device), Latin(device.name));
         CbDevice->setItemData(CbDevice->count() - 1, Latin(device.description), Qt::ToolTipRole);
         if (!FitsTheWindow(device)) {

@@ -74,6 +74,22 @@ void TBitmap::SetPixelFormat(TPixelFormat format, DiscardPixels) {
     format_ = format;
 }
 
+void TBitmap::SetGreyLevels(int levels) {
+    levels = std::clamp(levels, 2, 256);
+    if (format_ == TPixelFormat::pfGrey && palette_.size() == static_cast<std::size_t>(levels)) return;
+    palette_.resize(static_cast<std::size_t>(levels));
+    for (int level = 0; level < levels; ++level) {
+        const int grey = (level * 255 + (levels - 1) / 2) / (levels - 1);
+        palette_[static_cast<std::size_t>(level)] = grey | (grey << 8) | (grey << 16);
+    }
+    format_ = TPixelFormat::pfGrey;
+}
+
+int TBitmap::InkDepth() const {
+    const int levels = GreyLevels();
+    return levels > 4 ? 4 : levels > 2 ? 2 : 1;
+}
+
 void TBitmap::Assign(const TBitmap& source) {
     if (&source == this) return;
     width_ = source.width_;

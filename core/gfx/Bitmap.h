@@ -8,7 +8,9 @@
 
 class TCanvas;
 
-enum class TPixelFormat : std::uint8_t { pf1bit, pf4bit };
+// pfGrey: a grey page of 4 or 16 levels, a pixel's byte its brightness from 0 (black) to
+// levels - 1 (white, the paper).
+enum class TPixelFormat : std::uint8_t { pf1bit, pf4bit, pfGrey };
 enum class TBitmapHandleType : std::uint8_t { bmDIB, bmDDB };
 
 // A palette image of one byte a pixel. The byte holds the palette index, which is the fastest
@@ -36,6 +38,14 @@ public:
     static constexpr struct DiscardPixels {
     } kDiscardPixels{};
     void SetPixelFormat(TPixelFormat format, DiscardPixels);
+    // Makes the image a grey page of that many levels (4 or 16), its palette the greys from
+    // black to white; the pixels are left as they are, for a page about to be painted over.
+    void SetGreyLevels(int levels);
+    // The levels of a grey page; 0 for the others.
+    int GreyLevels() const { return format_ == TPixelFormat::pfGrey ? static_cast<int>(palette_.size()) : 0; }
+    // Bits a pixel the page's ink takes when written: 2 or 4 for a grey page, else 1 (ink or
+    // paper, whatever the palette).
+    int InkDepth() const;
     TBitmapHandleType HandleType() const { return handleType_; }
     void SetHandleType(TBitmapHandleType type) { handleType_ = type; }
     bool Transparent() const { return transparent_; }

@@ -78,6 +78,7 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
 }
 
 void TCanvas::DrawGlyph(long long x, long long y, const GlyphImage& glyph) {
+    if (bitmap_.PixelFormat() == TPixelFormat::pfGrey) return DrawGreyGlyph(x, y, glyph);
     const std::uint8_t ink = InkIndex();
     const long long width = bitmap_.Width();
     const long long height = bitmap_.Height();
@@ -114,6 +115,31 @@ void TCanvas::DrawGlyph(long long x, long long y, const GlyphImage& glyph) {
         if (begin < end)
             FillRun(bitmap_.ScanLine(static_cast<int>(row)) + begin, static_cast<std::size_t>(end - begin),
                     ink);
+    }
+}
+
+void TCanvas::DrawGreyGlyph(long long x, long long y, const GlyphImage& glyph) {
+    // A pixel's byte is its brightness and a glyph's its ink: where glyphs overlap the darker
+    // wins. A glyph of other levels than the page's (a one-bit glyph) is scaled to them.
+    const int paper = bitmap_.GreyLevels() - 1;
+    const int full = std::max<int>(glyph.fullInk, 1);
+    const long long width = bitmap_.Width();
+    const long long height = bitmap_.Height();
+    const long long glyphLeft = x + glyph.left;
+    const long long glyphTop = y + glyph.top;
+    for (const InkSpan& span : glyph.spans) {
+        const long long row = glyphTop + span.row;
+        if (row < 0 || row >= height) continue;
+        const long long begin = std::max(0LL, glyphLeft + span.begin);
+        const long long end = std::min(width, glyphLeft + span.end);
+        if (begin >= end) continue;
+        std::uint8_t* pixels = bitmap_.ScanLine(static_cast<int>(row));
+        const std::uint8_t* ink = glyph.mask.data() + static_cast<std::size_t>(span.row) * glyph.width;
+        for (long long column = begin; column < end; ++column) {
+            const int level = ink[column - glyphLeft];
+            const int amount = full == paper ? level : std::min(paper, (level * paper + full / 2) / full);
+            pixels[column] = static_cast<std::uint8_t>(std::min<int>(pixels[column], paper - amount));
+        }
     }
 }
 

@@ -55,6 +55,7 @@ public:
 
 private:
     std::uint8_t InkIndex();
+    void DrawGreyGlyph(long long x, long long y, const GlyphImage& glyph);
 
     TBitmap& bitmap_;
     TBrush brush_;

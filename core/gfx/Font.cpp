@@ -32,6 +32,12 @@ void TFont::SetName(const std::string& name) {
     Changed();
 }
 
+void TFont::SetRendering(const GlyphRendering& rendering) {
+    if (rendering == rendering_) return;
+    rendering_ = rendering;
+    Changed();
+}
+
 void TFont::SetHeight(int height) {
     height_ = height;
     Changed();
@@ -68,15 +74,17 @@ void TFont::Assign(const TFont& source) {
     charset_ = source.charset_;
     pitch_ = source.pitch_;
     color_ = source.color_;
+    rendering_ = source.rendering_;
     face_ = source.face_;  // same settings, same face: saves a lookup per page
 }
 
 bool TFont::operator==(const TFont& other) const {
     return name_ == other.name_ && height_ == other.height_ && style_ == other.style_ &&
-           charset_ == other.charset_ && pitch_ == other.pitch_ && color_ == other.color_;
+           charset_ == other.charset_ && pitch_ == other.pitch_ && color_ == other.color_ &&
+           rendering_ == other.rendering_;
 }
 
 const FontFace& TFont::Face() const {
-    if (!face_) face_ = FontFace::Find(FontRequest{name_, height_, style_, charset_, pitch_});
+    if (!face_) face_ = FontFace::Find(FontRequest{name_, height_, style_, charset_, pitch_, rendering_});
     return *face_;
 }

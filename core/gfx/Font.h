@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/gfx/Color.h"
+#include "core/gfx/GlyphRendering.h"
 
 class FontFace;
 
@@ -52,6 +53,10 @@ public:
     TColor Color() const { return color_; }
     void SetColor(TColor color) { color_ = color; }
     int PixelsPerInch() const { return kPixelsPerInch; }
+    // How the glyphs are drawn: not a setting of the font dialog, nor stored with the font;
+    // the page layout sets it from the page's depth.
+    const GlyphRendering& Rendering() const { return rendering_; }
+    void SetRendering(const GlyphRendering& rendering);
 
     // Copies every setting of the other font.
     void Assign(const TFont& source);
@@ -70,5 +75,6 @@ private:
     TFontCharset charset_ = DEFAULT_CHARSET;
     TFontPitch pitch_ = TFontPitch::fpDefault;
     TColor color_ = clWindowText;
+    GlyphRendering rendering_;
     mutable std::shared_ptr<const FontFace> face_;
 };

@@ -15,6 +15,7 @@ struct FontRequest {
     TFontStyles style = 0;
     TFontCharset charset = DEFAULT_CHARSET;
     TFontPitch pitch = TFontPitch::fpDefault;
+    GlyphRendering rendering;
 
     bool operator==(const FontRequest&) const = default;
 };
@@ -26,7 +27,8 @@ struct InkSpan {
     int end = 0;
 };
 
-// One glyph as a mask of one byte a pixel (1 = ink), placed relative to the top-left corner
+// One glyph as a mask of one byte a pixel (0 = no ink; 1 = ink, or for a face rendered to ink
+// levels, the level, up to full ink at levels - 1), placed relative to the top-left corner
 // of its character cell. Underline and strike-out are part of the mask. The spans and the ink
 // words say the same as the mask, for drawing: a page draws every glyph thousands of times.
 // A glyph that lies wholly on the page is drawn a word of eight pixels at a time (a few masked
@@ -37,6 +39,8 @@ struct GlyphImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> mask;
+    // The mask value of full ink: 1, or levels - 1 for a face rendered to ink levels.
+    std::uint8_t fullInk = 1;
     std::vector<InkSpan> spans;
     // Row after row, WordsPerRow() words of eight pixels, a byte of 0xFF where the mask has ink.
     std::vector<std::uint64_t> inkWords;

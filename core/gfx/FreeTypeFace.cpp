@@ -38,6 +38,10 @@ private:
 
 namespace {
 
+// Anti-aliased rendering under the standard hinting: light hinting only snaps heights, which
+// keeps the shapes the grey edges are there to show.
+constexpr FT_Int32 kStandardGreyHinting = FT_LOAD_TARGET_LIGHT;
+
 // Height 0 asks for the default size, the one a new font starts with.
 constexpr long long kDefaultHeight = -11;
 // A page is at most 160 pixels high anyway.
@@ -133,8 +137,9 @@ void Shear(GlyphImage& image, int ascent) {
     image = std::move(slanted);
 }
 
-// Paints rows top to top + height - 1 across the advance, growing the image to hold them.
-void AddLine(GlyphImage& image, int top, int height, int advance) {
+// Paints rows top to top + height - 1 across the advance in full ink, growing the image to hold
+// them.
+void AddLine(GlyphImage& image, int top, int height, int advance, std::uint8_t ink) {
     if (height <= 0 || advance <= 0) return;
     int left = 0;
     int right = advance;
@@ -160,7 +165,7 @@ void AddLine(GlyphImage& image, int top, int height, int advance) {
         }
     }
     for (int y = top; y < top + height; ++y) {
-        for (int x = 0; x < advance; ++x) out.mask[at(x, y)] = 1;
+        for (int x = 0; x < advance; ++x) out.mask[at(x, y)] = ink;
     }
     image = std::move(out);
 }
@@ -183,6 +188,8 @@ std::shared_ptr<const FreeTypeFace> FreeTypeFace::Load(const std::string& path, 
     if (FT_New_Face(library->Get(), path.c_str(), index, &loaded) != 0) return nullptr;
     face->face_ = loaded;
     face->request_ = request;
+    const GlyphRendering& rendering = request.rendering;
+    if (rendering.levels > 2) face->inkLevels_ = InkLevels(rendering.levels, rendering.gamma);
     if (!face->SetSize(request.height)) return nullptr;
     face->SetStyle(request.style);
     face->SetLines(request.style);
@@ -264,7 +271,26 @@ bool FreeTypeFace::SetPixelSize(long long height) {
         ascent_ = emPixels_;
         descent_ = 0;
     }
-    loadFlags_ = em <= kOwnHintingUpTo ? FT_LOAD_TARGET_MONO : FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO;
+    const GlyphRendering& rendering = request_.rendering;
+    const bool grey = rendering.AntiAliased();
+    switch (rendering.hinting) {
+        case Hinting::standard:
+            if (grey)
+                loadFlags_ = kStandardGreyHinting;
+            else
+                loadFlags_ = em <= kOwnHintingUpTo ? FT_LOAD_TARGET_MONO
+                                                   : FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO;
+            break;
+        case Hinting::none:
+            loadFlags_ = FT_LOAD_NO_HINTING;
+            break;
+        case Hinting::light:
+            loadFlags_ = FT_LOAD_TARGET_LIGHT;
+            break;
+        case Hinting::full:
+            loadFlags_ = grey ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
+            break;
+    }
     return true;
 }
 
@@ -389,19 +415,28 @@ GlyphImage FreeTypeFace::RenderIndex(FT_UInt index, int advance) const {
             if (syntheticItalic_) FT_GlyphSlot_Oblique(slot);
             if (syntheticBold_) FT_GlyphSlot_Embolden(slot);
         }
-        if (fromBitmap || FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0) {
-            image = SlotImage();
+        const bool grey = request_.rendering.AntiAliased();
+        if (fromBitmap || FT_Render_Glyph(slot, grey ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) == 0) {
+            image = SlotImage(!fromBitmap && grey);
             if (fromBitmap && syntheticItalic_) Shear(image, ascent_);
             if (fromBitmap && syntheticBold_) Widen(image);
+            // A bitmap font's pixels are ink or none at any depth.
+            if (fromBitmap && FullInk() > 1)
+                for (std::uint8_t& pixel : image.mask) pixel = pixel ? FullInk() : 0;
         }
     }
-    AddLine(image, underline_.top, underline_.height, advance);
-    AddLine(image, strikeOut_.top, strikeOut_.height, advance);
+    AddLine(image, underline_.top, underline_.height, advance, FullInk());
+    AddLine(image, strikeOut_.top, strikeOut_.height, advance, FullInk());
+    image.fullInk = FullInk();
     image.FindInk();
     return image;
 }
 
-GlyphImage FreeTypeFace::SlotImage() const {
+std::uint8_t FreeTypeFace::FullInk() const {
+    return static_cast<std::uint8_t>(std::max(request_.rendering.levels, 2) - 1);
+}
+
+GlyphImage FreeTypeFace::SlotImage(bool coverage) const {
     const FT_GlyphSlot slot = face_->glyph;
     const FT_Bitmap* source = &slot->bitmap;
     if (source->width == 0 || source->rows == 0 || source->buffer == nullptr) return {};
@@ -425,8 +460,16 @@ GlyphImage FreeTypeFace::SlotImage() const {
         const std::ptrdiff_t row = pitch >= 0 ? y : image.height - 1 - y;
         const unsigned char* bits = source->buffer + row * (pitch >= 0 ? pitch : -pitch);
         for (int x = 0; x < image.width; ++x) {
-            const bool ink = mono ? ((bits[x >> 3] >> (7 - (x & 7))) & 1) != 0 : bits[x] >= threshold;
-            image.mask[static_cast<std::size_t>(y) * image.width + x] = ink ? 1 : 0;
+            std::uint8_t& pixel = image.mask[static_cast<std::size_t>(y) * image.width + x];
+            if (mono) {
+                pixel = (bits[x >> 3] >> (7 - (x & 7))) & 1;
+            } else if (!coverage) {
+                pixel = bits[x] >= threshold ? 1 : 0;
+            } else if (request_.rendering.levels > 2) {
+                pixel = inkLevels_[bits[x]];
+            } else {
+                pixel = bits[x] >= request_.rendering.threshold ? 1 : 0;
+            }
         }
     }
     return image;

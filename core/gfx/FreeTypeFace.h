@@ -59,7 +59,11 @@ private:
     std::optional<Advance> MeasureGlyph(FT_UInt index) const;
     GlyphImage Render(std::uint8_t ch) const override;
     GlyphImage RenderIndex(FT_UInt index, int advance) const;
-    GlyphImage SlotImage() const;
+    // The slot's bitmap as a mask; coverage: an anti-aliased rendering, mapped by the request's
+    // rendering to ink levels or cut at its threshold.
+    GlyphImage SlotImage(bool coverage) const;
+    // The mask value of full ink.
+    std::uint8_t FullInk() const;
 
     std::shared_ptr<FreeTypeLibrary> library_;
     FT_Face face_ = nullptr;
@@ -72,6 +76,8 @@ private:
     int emPixels_ = 0;
     Line underline_;
     Line strikeOut_;
+    // The ink level of each coverage, for a face rendered to more than two levels.
+    std::array<std::uint8_t, 256> inkLevels_{};
     // Glyph index of every byte; 0 for bytes that draw nothing.
     std::array<FT_UInt, 256> glyphIndex_{};
 };

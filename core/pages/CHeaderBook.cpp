@@ -25,10 +25,11 @@ CHeaderBook::CHeaderBook(std::string path, const std::string& prefix, ByteOrder 
 }
 
 std::string CHeaderBook::Preamble(std::uint64_t count) const {
-    const std::string bytes = std::to_string(PackedPageBytes(width_, height_, order_));
+    const std::string bytes = std::to_string(PackedPageBytes(width_, height_, order_, depth_));
+    const std::string depth = depth_ > 1 ? ", " + std::to_string(depth_) + " bits a pixel" : std::string();
     std::string countText = std::to_string(count);
     countText.resize(kCountField, ' ');
-    return "/* " + std::to_string(width_) + " x " + std::to_string(height_) + " pixel pages, " +
+    return "/* " + std::to_string(width_) + " x " + std::to_string(height_) + " pixel pages" + depth + ", " +
            std::string(ByteOrderName(order_)) + ", a set bit is " + (invert_ ? "paper" : "ink") +
            ". */\n#ifndef " + macro_ + "_PAGES_H\n#define " + macro_ +
            "_PAGES_H\n\n#include <stdint.h>\n\n#define " + macro_ + "_PAGE_WIDTH " + std::to_string(width_) +
@@ -40,7 +41,8 @@ void CHeaderBook::AddPage(const TBitmap& page) {
     if (count_ == 0) {
         width_ = page.Width();
         height_ = page.Height();
-        page_.resize(PackedPageBytes(width_, height_, order_));
+        depth_ = page.InkDepth();
+        page_.resize(PackedPageBytes(width_, height_, order_, depth_));
         const std::string preamble = Preamble(0);
         countAt_ = preamble.size() - 1 - kCountField;
         file_.Write(preamble + "\nstatic const uint8_t " + id_ + "_pages[" + macro_ + "_PAGE_COUNT][" +
@@ -48,7 +50,7 @@ void CHeaderBook::AddPage(const TBitmap& page) {
     } else {
         CheckPageSize(Path(), width_, height_, page);
     }
-    PackPage(page, order_, !invert_, page_.data());
+    PackLevels(page, depth_, order_, !invert_, page_.data());
     text_.clear();
     text_ += "    {\n";
     AppendCBytes(text_, page_.data(), page_.size(), 16, "        ");

@@ -28,6 +28,7 @@ private:
     bool invert_;
     int width_ = 0;
     int height_ = 0;
+    int depth_ = 1;
     std::uint64_t count_ = 0;
     std::uint64_t countAt_ = 0;
     std::vector<std::uint8_t> page_;

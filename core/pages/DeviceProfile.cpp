@@ -23,12 +23,17 @@ constexpr DeviceFont kPocketReaderText{"DejaVu Serif", -22, 0, 3};
 }  // namespace
 
 const std::vector<DeviceProfile>& DeviceProfiles() {
-    // OLED and Nokia controllers keep a byte a column of 8 rows, a set bit lit; memory LCDs send
+    // OLED and Nokia controllers keep a byte a column of 8 rows, a set bit lit (the grey OLEDs
+    // two pixels a byte, the left one in the top nibble, 15 fully lit); memory LCDs send
     // rows leftmost pixel first in the low bit, and they and e-paper panels keep 1 for white.
     static const std::vector<DeviceProfile> profiles = {
         {"ssd1306-128x64", "SSD1306 OLED 128 x 64", 128, 64, false, Packed(ByteOrder::vLsb, false)},
         {"ssd1306-128x32", "SSD1306 OLED 128 x 32", 128, 32, false, Packed(ByteOrder::vLsb, false)},
         {"sh1106-128x64", "SH1106 OLED 128 x 64", 128, 64, false, Packed(ByteOrder::vLsb, false)},
+        {"ssd1327-128x128", "SSD1327 grey OLED 128 x 128, 16 levels", 128, 128, false,
+         Packed(ByteOrder::hMsb, false), nullptr, 4},
+        {"ssd1322-256x64", "SSD1322 grey OLED 256 x 64, 16 levels", 256, 64, false,
+         Packed(ByteOrder::hMsb, false), nullptr, 4},
         {"nokia5110", "Nokia 5110 LCD (PCD8544) 84 x 48", 84, 48, false, Packed(ByteOrder::vLsb, false)},
         {"sharp-144x168", "Sharp memory LCD 144 x 168", 144, 168, false, Packed(ByteOrder::hLsb, true)},
         {"sharp-400x240", "Sharp memory LCD 400 x 240", 400, 240, false, Packed(ByteOrder::hLsb, true)},

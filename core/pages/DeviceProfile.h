@@ -24,6 +24,8 @@ struct DeviceProfile {
     bool landscape;
     OutputOptions output;
     const DeviceFont* text = nullptr;
+    // Bits a pixel of its pages unless told otherwise: 4 for the grey OLEDs.
+    int depth = 1;
 };
 
 // Pages the command line and the profiles take, in pixels a side.

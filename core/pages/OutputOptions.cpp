@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<PageFormat, std::string_view>, 9> kFormats{{
+constexpr std::array<std::pair<PageFormat, std::string_view>, 10> kFormats{{
     {PageFormat::bmp, "bmp"},
     {PageFormat::png, "png"},
     {PageFormat::pbm, "pbm"},
@@ -15,12 +15,14 @@ constexpr std::array<std::pair<PageFormat, std::string_view>, 9> kFormats{{
     {PageFormat::cbz, "cbz"},
     {PageFormat::xtc, "xtc"},
     {PageFormat::xtch, "xtch"},
+    {PageFormat::pgm, "pgm"},
 }};
 
-constexpr std::array<std::pair<ByteOrder, std::string_view>, 3> kOrders{{
+constexpr std::array<std::pair<ByteOrder, std::string_view>, 4> kOrders{{
     {ByteOrder::hMsb, "h-msb"},
     {ByteOrder::hLsb, "h-lsb"},
     {ByteOrder::vLsb, "v-lsb"},
+    {ByteOrder::xth, "xth"},
 }};
 
 }  // namespace
@@ -28,6 +30,20 @@ constexpr std::array<std::pair<ByteOrder, std::string_view>, 3> kOrders{{
 bool IsOneFileFormat(PageFormat format) {
     return format == PageFormat::raw || format == PageFormat::c || format == PageFormat::cbz ||
            format == PageFormat::xtc || format == PageFormat::xtch;
+}
+
+int MaxDepth(PageFormat format) {
+    switch (format) {
+        case PageFormat::bmp:
+        case PageFormat::pbm:
+        case PageFormat::xbm:
+        case PageFormat::xtc:
+            return 1;
+        case PageFormat::xtch:
+            return 2;
+        default:
+            return 4;
+    }
 }
 
 std::string_view FormatName(PageFormat format) {
@@ -74,6 +90,8 @@ std::string_view FormatExtension(PageFormat format) {
             return ".xtc";
         case PageFormat::xtch:
             return ".xtch";
+        case PageFormat::pgm:
+            return ".pgm";
     }
     return ".bmp";
 }

@@ -66,7 +66,9 @@ void PageFileHandler::HandlePage(TTxt2Bmp&, std::int64_t numPage, int percentTex
     // A one-file book only packs its pages, and the packer reads ink and paper from a four-bit
     // page as well: when nobody shows the page and the one-bit mask would keep the brush's
     // pixels as paper, the page goes in as it is, which spares a pass over all its pixels.
-    if (!(IsOneFileFormat(output_.format) && !sinks_.preview && MaskKeepsBrushAsPaper(bmp, paper))) {
+    // A grey page is written with its levels.
+    const bool grey = bmp.PixelFormat() == TPixelFormat::pfGrey;
+    if (!grey && !(IsOneFileFormat(output_.format) && !sinks_.preview && MaskKeepsBrushAsPaper(bmp, paper))) {
         bmp.SetPixelFormat(TPixelFormat::pf1bit);
         bmp.Mask(paper);
     }

@@ -7,6 +7,7 @@
 #include "core/pages/BookFile.h"
 #include "core/pages/PageFile.h"
 #include "core/pages/PbmPage.h"
+#include "core/pages/PgmPage.h"
 #include "core/pages/PngPage.h"
 #include "core/pages/XbmPage.h"
 
@@ -66,6 +67,8 @@ std::vector<std::uint8_t> EncodePage(const TBitmap& page, const OutputOptions& o
             return EncodePngPage(page, options.invert);
         case PageFormat::pbm:
             return EncodePbmPage(page, options.invert);
+        case PageFormat::pgm:
+            return EncodePgmPage(page, options.invert);
         case PageFormat::xbm: {
             std::string name = path.substr(path.rfind('/') + 1);
             name.resize(name.size() - FormatExtension(PageFormat::xbm).size());

@@ -9,6 +9,7 @@
 #define FOLIMAR_PACK_AVX2 1
 #endif
 
+#include "core/base/Exceptions.h"
 #include "core/gfx/Bitmap.h"
 #include "core/gfx/Canvas.h"
 
@@ -110,16 +111,60 @@ __attribute__((target("avx2"))) void PackRowsAvx2(const std::uint8_t* pixels, in
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
+// The ink level, 0 to 2^depth - 1, of every pixel value of a page: a grey page's brightness
+// levels scaled to the depth; a palette page's paper 0 and everything else full ink.
+std::array<std::uint8_t, 256> InkLevelsOf(const TBitmap& page, int depth) {
+    depth = depth == 2 || depth == 4 ? depth : 1;
+    std::array<std::uint8_t, 256> levels{};
+    const int top = (1 << depth) - 1;
+    if (page.PixelFormat() == TPixelFormat::pfGrey && depth > 1) {
+        const int paper = page.GreyLevels() - 1;
+        for (int value = 0; value <= paper; ++value)
+            levels[static_cast<std::size_t>(value)] =
+                static_cast<std::uint8_t>(((paper - value) * top + paper / 2) / paper);
+        return levels;
+    }
+    // One bit, as PackPage reads any page: what is not paper is ink.
+    levels.fill(static_cast<std::uint8_t>(top));
+    levels[page.PixelFormat() == TPixelFormat::pf1bit ? 1 : page.IndexOf(page.Canvas().Brush().Color)] = 0;
+    return levels;
+}
+
+// XTH's values run 0 white, 1 dark grey, 2 light grey, 3 black: ink levels 1 and 2 swap.
+constexpr std::array<std::uint8_t, 4> kXthValue{0, 2, 1, 3};
+
+void PackPlanes(const TBitmap& page, int depth, const std::array<std::uint8_t, 256>& values,
+                std::uint8_t* out) {
+    const auto width = static_cast<std::size_t>(page.Width());
+    const auto bands = static_cast<std::size_t>((page.Height() + 7) / 8);
+    const std::size_t planeBytes = width * bands;
+    for (int y = 0; y < page.Height(); ++y) {
+        const std::uint8_t* row = page.ScanLine(y);
+        const auto band = static_cast<std::size_t>(y / 8);
+        const auto bit = static_cast<std::uint8_t>(0x80 >> (y % 8));
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint8_t value = values[row[x]];
+            const std::size_t at = (width - 1 - x) * bands + band;
+            for (int plane = 0; plane < depth; ++plane)
+                if ((value >> (depth - 1 - plane)) & 1)
+                    out[static_cast<std::size_t>(plane) * planeBytes + at] |= bit;
+        }
+    }
+}
+
 }  // namespace
 
-std::size_t PackedPageBytes(int width, int height, ByteOrder order) {
+std::size_t PackedPageBytes(int width, int height, ByteOrder order, int depth) {
     const auto w = static_cast<std::size_t>(width < 0 ? 0 : width);
     const auto h = static_cast<std::size_t>(height < 0 ? 0 : height);
+    const auto bits = static_cast<std::size_t>(depth == 2 || depth == 4 ? depth : 1);
     if (order == ByteOrder::vLsb) return w * ((h + 7) / 8);
-    return (w + 7) / 8 * h;
+    if (order == ByteOrder::xth) return w * ((h + 7) / 8) * bits;
+    return (w * bits + 7) / 8 * h;
 }
 
 void PackPage(const TBitmap& page, ByteOrder order, bool setBitIsInk, std::uint8_t* out) {
+    if (order == ByteOrder::xth) return PackLevels(page, 1, order, setBitIsInk, out);
     const int width = page.Width();
     const int height = page.Height();
     std::memset(out, 0, PackedPageBytes(width, height, order));
@@ -168,5 +213,41 @@ void PackPage(const TBitmap& page, ByteOrder order, bool setBitIsInk, std::uint8
 std::vector<std::uint8_t> PackPage(const TBitmap& page, ByteOrder order, bool setBitIsInk) {
     std::vector<std::uint8_t> bytes(PackedPageBytes(page.Width(), page.Height(), order));
     PackPage(page, order, setBitIsInk, bytes.data());
+    return bytes;
+}
+
+void PackLevels(const TBitmap& page, int depth, ByteOrder order, bool setBitIsInk, std::uint8_t* out) {
+    if (depth != 2 && depth != 4) depth = 1;
+    if (depth == 1 && order != ByteOrder::xth) return PackPage(page, order, setBitIsInk, out);
+    if (order == ByteOrder::vLsb) throw EStreamError("The v-lsb byte order holds one bit a pixel only");
+    std::memset(out, 0, PackedPageBytes(page.Width(), page.Height(), order, depth));
+    if (page.Empty()) return;
+    const int top = (1 << depth) - 1;
+    std::array<std::uint8_t, 256> values = InkLevelsOf(page, depth);
+    for (std::uint8_t& value : values) {
+        if (!setBitIsInk) value = static_cast<std::uint8_t>(top - value);
+        if (order == ByteOrder::xth && depth == 2) value = kXthValue[value];
+    }
+    if (order == ByteOrder::xth) return PackPlanes(page, depth, values, out);
+
+    const int perByte = 8 / depth;
+    const std::size_t rowBytes = PackedPageBytes(page.Width(), 1, order, depth);
+    for (int y = 0; y < page.Height(); ++y, out += rowBytes) {
+        const std::uint8_t* row = page.ScanLine(y);
+        for (int x = 0; x < page.Width(); ++x) {
+            const int slot = x % perByte;
+            const int shift = order == ByteOrder::hMsb ? 8 - depth * (slot + 1) : depth * slot;
+            out[x / perByte] |= static_cast<std::uint8_t>(values[row[x]] << shift);
+        }
+    }
+}
+
+std::array<std::uint8_t, 256> PageInkLevels(const TBitmap& page, int depth) {
+    return InkLevelsOf(page, depth);
+}
+
+std::vector<std::uint8_t> PackLevels(const TBitmap& page, int depth, ByteOrder order, bool setBitIsInk) {
+    std::vector<std::uint8_t> bytes(PackedPageBytes(page.Width(), page.Height(), order, depth));
+    PackLevels(page, depth, order, setBitIsInk, bytes.data());
     return bytes;
 }

@@ -39,7 +39,7 @@ void NoFlush(png_structp) {}
 // comes compressed already. libpng reports errors by a long jump back here; nothing with a
 // destructor lives between the setjmp and the calls that may jump.
 bool WritePng(std::vector<std::uint8_t>& out, const std::uint8_t* imageData, std::size_t size, int width,
-              int height) {
+              int height, int depth) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
@@ -48,7 +48,7 @@ bool WritePng(std::vector<std::uint8_t>& out, const std::uint8_t* imageData, std
         return false;
     }
     png_set_write_fn(png, &out, AppendData, NoFlush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 1,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth,
                  PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -64,11 +64,13 @@ std::vector<std::uint8_t> EncodePngPage(const TBitmap& page, bool invert) {
     const int width = page.Width();
     const int height = page.Height();
     if (page.Empty()) throw EStreamError("Cannot encode an empty page as PNG");
-    // Grey level 0 is black: a set bit is paper, unless ink and paper are swapped.
-    const std::vector<std::uint8_t> packed = PackPage(page, ByteOrder::hMsb, invert);
-    // Each row of the image data starts with its filter, none: filters do not pay on one-bit
-    // pictures.
-    const std::size_t rowBytes = static_cast<std::size_t>(width + 7) / 8;
+    // Grey level 0 is black: a set bit is paper, unless ink and paper are swapped. A grey page
+    // keeps its levels: PNG's grey of 2 and 4 bits packs pixels as h-msb does.
+    const int depth = page.InkDepth();
+    const std::vector<std::uint8_t> packed = PackLevels(page, depth, ByteOrder::hMsb, invert);
+    // Each row of the image data starts with its filter, none: filters do not pay on pictures
+    // of so few levels.
+    const std::size_t rowBytes = PackedPageBytes(width, 1, ByteOrder::hMsb, depth);
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(height) * (rowBytes + 1), 0);
     for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y)
         std::memcpy(rows.data() + y * (rowBytes + 1) + 1, packed.data() + y * rowBytes, rowBytes);
@@ -82,7 +84,7 @@ std::vector<std::uint8_t> EncodePngPage(const TBitmap& page, bool invert) {
 
     std::vector<std::uint8_t> out;
     out.reserve(compressed + 128);
-    if (!WritePng(out, imageData.data(), compressed, width, height))
+    if (!WritePng(out, imageData.data(), compressed, width, height, depth))
         throw EStreamError("Cannot encode a page as PNG");
     return out;
 }

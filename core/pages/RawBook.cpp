@@ -12,10 +12,11 @@ RawBook::RawBook(std::string path, ByteOrder order, bool invert)
 }
 
 std::vector<std::uint8_t> RawBook::Header(int width, int height, std::uint32_t count, std::uint32_t pageBytes,
-                                          ByteOrder order, bool invert) {
+                                          ByteOrder order, bool invert, int depth) {
     const auto w = static_cast<std::uint32_t>(width);
     const auto h = static_cast<std::uint32_t>(height);
-    const std::uint8_t orderCode = order == ByteOrder::hMsb ? 0 : order == ByteOrder::hLsb ? 1 : 2;
+    const std::uint8_t orderCode = static_cast<std::uint8_t>(order);
+    const std::uint8_t depthCode = depth == 4 ? 0x40 : depth == 2 ? 0x20 : 0;
     return {'F',
             'L',
             'M',
@@ -31,14 +32,15 @@ std::vector<std::uint8_t> RawBook::Header(int width, int height, std::uint32_t c
             static_cast<std::uint8_t>(pageBytes),
             static_cast<std::uint8_t>(pageBytes >> 8),
             static_cast<std::uint8_t>(pageBytes >> 16),
-            static_cast<std::uint8_t>(orderCode | (invert ? 0x10 : 0))};
+            static_cast<std::uint8_t>(orderCode | (invert ? 0x10 : 0) | depthCode)};
 }
 
 void RawBook::AddPage(const TBitmap& page) {
     if (count_ == 0) {
         width_ = page.Width();
         height_ = page.Height();
-        const std::size_t bytes = PackedPageBytes(width_, height_, order_);
+        depth_ = page.InkDepth();
+        const std::size_t bytes = PackedPageBytes(width_, height_, order_, depth_);
         if (width_ > 0xFFFF || height_ > 0xFFFF || bytes >= (1u << 24))
             throw EStreamError("Stream write error: " + Path() + ": pages too large for the raw header");
         page_.resize(bytes);
@@ -47,14 +49,14 @@ void RawBook::AddPage(const TBitmap& page) {
     }
     if (count_ == std::numeric_limits<std::uint32_t>::max())
         throw EStreamError("Stream write error: " + Path() + ": too many pages");
-    PackPage(page, order_, !invert_, page_.data());
+    PackLevels(page, depth_, order_, !invert_, page_.data());
     file_.Write(page_.data(), page_.size());
     ++count_;
 }
 
 void RawBook::Commit() {
     const auto header =
-        Header(width_, height_, count_, static_cast<std::uint32_t>(page_.size()), order_, invert_);
+        Header(width_, height_, count_, static_cast<std::uint32_t>(page_.size()), order_, invert_, depth_);
     file_.WriteAt(0, header.data(), header.size());
     file_.Commit();
 }

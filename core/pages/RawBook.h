@@ -14,8 +14,9 @@
 //   6  u16      page height in pixels
 //   8  u32      page count
 //   12 u24      bytes a page (the stride)
-//   15 u8       bits 0-3 the byte order (0 h-msb, 1 h-lsb, 2 v-lsb), bit 4 set when a set bit
-//               is paper (inverted), other bits 0
+//   15 u8       bits 0-3 the byte order (0 h-msb, 1 h-lsb, 2 v-lsb, 3 xth), bit 4 set when a
+//               set bit is paper (inverted), bits 5-6 the bits a pixel (0: 1, 1: 2, 2: 4), bit 7 0
+// The pages' depth is the first page's.
 class RawBook : public BookFile {
 public:
     static constexpr std::size_t kHeaderSize = 16;
@@ -27,7 +28,8 @@ public:
 
     // The header for a book of these pages.
     static std::vector<std::uint8_t> Header(int width, int height, std::uint32_t count,
-                                            std::uint32_t pageBytes, ByteOrder order, bool invert);
+                                            std::uint32_t pageBytes, ByteOrder order, bool invert,
+                                            int depth = 1);
 
 private:
     AtomicFile file_;
@@ -35,6 +37,7 @@ private:
     bool invert_;
     int width_ = 0;
     int height_ = 0;
+    int depth_ = 1;
     std::uint32_t count_ = 0;
     std::vector<std::uint8_t> page_;
 };

@@ -60,7 +60,11 @@ void EncodeXtcPage(const TBitmap& page, XtcDepth depth, std::uint8_t* out) {
         PackPage(page, ByteOrder::hMsb, false, bitmap);
         return;
     }
-    // Black is 3 in both planes; grey pages will set the planes apart.
+    if (page.PixelFormat() == TPixelFormat::pfGrey) {
+        PackLevels(page, 2, ByteOrder::xth, true, bitmap);
+        return;
+    }
+    // Black is 3 in both planes.
     const std::size_t planeBytes = bitmapBytes / 2;
     PackXthPlane(page, bitmap);
     std::memcpy(bitmap + planeBytes, bitmap, planeBytes);

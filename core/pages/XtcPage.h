@@ -27,8 +27,8 @@ constexpr std::size_t kXtcPageHeaderSize = 22;
 // Bytes of a page's bitmap, without its header.
 std::size_t XtcBitmapBytes(int width, int height, XtcDepth depth);
 
-// The page with its header into kXtcPageHeaderSize + XtcBitmapBytes bytes at out. Ink is what
-// is not paper, as PackPage reads it; until pages carry grey, ink is black and an XTH page
-// holds only values 0 and 3.
+// The page with its header into kXtcPageHeaderSize + XtcBitmapBytes bytes at out. In an XTG
+// page ink is what is not paper, as PackPage reads it; an XTH page takes a grey page's levels
+// (16 levels brought down to 4) and a one-bit page's ink as black, value 3.
 void EncodeXtcPage(const TBitmap& page, XtcDepth depth, std::uint8_t* out);
 std::vector<std::uint8_t> EncodeXtcPage(const TBitmap& page, XtcDepth depth);

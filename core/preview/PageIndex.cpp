@@ -18,7 +18,7 @@ void PageIndex::Start(std::shared_ptr<const TStrings> text, const PageParams& pa
     params_ = params;
     // Glyphs are rendered on first use and faces are found through a shared cache: both happen
     // here, on the owner's thread, so the build only ever reads the face.
-    params_.font.Face().RenderAllGlyphs();
+    params_.GlyphFont().Face().RenderAllGlyphs();
     text_ = std::move(text);
 
     {

@@ -128,9 +128,9 @@ std::int64_t PageLayout::GeneratePage(std::string_view text, std::int64_t start,
     std::shared_ptr<UnicodeGlyphs> glyphs;
     if (params_.unicode) {
         units = UnicodeWindow(text, start);
-        glyphs = UnicodeGlyphs::For(params_.font.Face(), params_.fallback);
+        glyphs = UnicodeGlyphs::For(font_.Face(), params_.fallback);
     }
-    const auto book = MakeBookLayout(params_.font.Face(), text);
+    const auto book = MakeBookLayout(font_.Face(), text);
     LaidPage laid;
     return LayoutPage(text, start, &bmp, nullptr, book.get(), book ? &laid : nullptr, units.get(),
                       glyphs.get(), nullptr);
@@ -166,17 +166,20 @@ std::int64_t PageLayout::LayoutPage(std::string_view text, std::int64_t start, T
         // The page is painted over whole below: a one-bit image left from the page before only
         // needs its palette back, not its pixels mapped.
         bmp->SetPixelFormat(TPixelFormat::pf4bit, TBitmap::kDiscardPixels);
+        // A grey page is white paper and black ink whatever the colours: its levels are the
+        // screen's own.
+        if (params_.depth > 1) bmp->SetGreyLevels(1 << params_.depth);
         bmp->SetHeight(params_.height);
         bmp->SetWidth(params_.width);
         canvas = &bmp->Canvas();
-        canvas->Brush().Color = params_.color;
+        canvas->Brush().Color = params_.depth > 1 ? clWhite : params_.color;
         canvas->Brush().Style = TBrushStyle::bsSolid;
         canvas->FillRect({0, 0, params_.width, params_.height});
         canvas->Brush().Style = TBrushStyle::bsClear;
-        canvas->Font().Assign(params_.font);
+        canvas->Font().Assign(font_);
     }
     // The canvas's font shares the face of params_.font.
-    const FontFace& face = canvas ? canvas->Font().Face() : params_.font.Face();
+    const FontFace& face = canvas ? canvas->Font().Face() : font_.Face();
 
     std::int64_t result = start;
     if (units == nullptr) {
@@ -198,7 +201,10 @@ std::int64_t PageLayout::LayoutPage(std::string_view text, std::int64_t start, T
 
     if (bmp && params_.orientation == TTextOrientation::toLandscape) {
         TBitmap turned;
-        turned.SetPixelFormat(bmp->PixelFormat());
+        if (bmp->PixelFormat() == TPixelFormat::pfGrey)
+            turned.SetGreyLevels(bmp->GreyLevels());
+        else
+            turned.SetPixelFormat(bmp->PixelFormat());
         turned.SetWidth(bmp->Height());
         turned.SetHeight(bmp->Width());
         // A page with no columns has nothing to turn, however many rows it claims.
@@ -400,13 +406,13 @@ std::int64_t PageLayout::RunPageInto(std::string_view text, std::int64_t start, 
     PageRunState& run = state ? *state : fresh;
     if (!run.started) {
         run.started = true;
-        if (!text.empty()) run.book = MakeBookLayout(params_.font.Face(), text);
+        if (!text.empty()) run.book = MakeBookLayout(font_.Face(), text);
         if (run.book) run.laid = std::make_shared<LaidPage>();
         // The Unicode layout renders the glyphs of any character as it meets them, too many to
         // render beforehand: always from the face this thread found, which on the thread that
         // loaded params_.font's face is that very face.
         if (params_.unicode && !run.glyphs)
-            run.glyphs = UnicodeGlyphs::For(*FontFace::Find(params_.font.Face().Request()), params_.fallback);
+            run.glyphs = UnicodeGlyphs::For(*FontFace::Find(font_.Face().Request()), params_.fallback);
     }
     if (params_.unicode) {
         const auto from = static_cast<std::size_t>(std::clamp<std::int64_t>(start - 1, 0, std::ssize(text)));

@@ -21,9 +21,12 @@ class UnicodeText;
 // them may lay out at once, each on its own thread.
 class PageLayout {
 public:
-    explicit PageLayout(const PageParams& params) : params_(params) {}
+    explicit PageLayout(const PageParams& params) : params_(params), font_(params.GlyphFont()) {}
 
     const PageParams& Params() const { return params_; }
+    // The font the pages are drawn in: the params' font rendered at their depth. Its face is
+    // found on first use, on the thread that uses it.
+    const TFont& Font() const { return font_; }
 
     // Lays out one page of text from position start (counted from 1) into bmp and returns the
     // position where the page stopped: the last position looked at, or the position just
@@ -95,4 +98,6 @@ private:
                              PageRunState* state) const;
 
     const PageParams& params_;
+    // The font as drawn at the page's depth.
+    TFont font_;
 };

@@ -42,5 +42,19 @@ struct PageParams {
     bool unicode = false;
     bool fallback = true;
 
+    // Bits a pixel: 1, the one-bit page as ever, or 2 and 4 for grey pages of 4 and 16 levels
+    // whose glyphs are anti-aliased.
+    int depth = 1;
+    Hinting hinting = Hinting::standard;
+    // At depth 1: 0 for the one-bit rendering, else the coverage (1 to 255) from which an
+    // anti-aliased pixel is ink.
+    int threshold = 0;
+    // The gamma that maps coverage to the grey levels (see GlyphRendering).
+    double gamma = kDefaultGamma;
+
+    // The font as the pages draw it: params' font with the rendering the depth, hinting,
+    // threshold and gamma ask for.
+    TFont GlyphFont() const;
+
     bool operator==(const PageParams&) const = default;
 };

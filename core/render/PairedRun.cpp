@@ -28,7 +28,7 @@ PairedRun::PairedRun(const PageParams& params, std::string_view text, Handler ha
       text_(text),
       handler_(std::move(handler)),
       blockPages_(BlockPagesFor(params.width, params.height)) {
-    params_.font.Face().RenderAllGlyphs();
+    layout_.Font().Face().RenderAllGlyphs();
 }
 
 void PairedRun::Run() {

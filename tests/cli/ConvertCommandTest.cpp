@@ -187,10 +187,18 @@ TEST_F(ConvertCommand, BooksGiveThePagesOfTheirParagraphs) {
         "Ночной поезд\nПётр Лесов\nГлава первая\nПоезд шёл\u00A0на север & дальше.\nНовая строка.\nБлок "
         "курсивом\n"
         "один\nдва\nВторая часть главы\nЦитата — тире — и…\nГлава вторая\nУтром поезд пришёл.\n";
+    // Its own entities, a fallback to a broken document, a footnote, an SVG page, an item out of
+    // the reading order, a picture and an illustrator.
+    const std::string asTheyCome =
+        "As They Come\nAnna Zimina\nOne\n“Hi,” she said, “what currency?”[1]\n"
+        "After the note — the end.\nThe note.\nTwo\nBroken\nmarkup\nNorth Road\nRead last.\n";
     const std::vector<Case> cases = {
         {"book.fb2", {}, fb2},
         {"book.fb2.zip", {"--input", "fb2"}, fb2},
         {"book.epub", {}, epub},
+        {"as-they-come.epub", {}, asTheyCome},
+        // A book's paragraphs are no lines of a text to be joined up to an empty one.
+        {"book.fb2", {"--paragraphs", "blank"}, fb2},
         {"book.epub", {"--input", "epub", "--chapter-break"}, ""},
     };
     for (const auto& c : cases) {
@@ -218,6 +226,24 @@ TEST_F(ConvertCommand, BooksGiveThePagesOfTheirParagraphs) {
         for (const auto& name : names)
             EXPECT_EQ(ReadBytes((pages / name).string()), ReadBytes((expected / name).string())) << name;
     }
+}
+
+// A document of a book that is not well-formed XML is read as HTML, and the reader is told so in
+// one line, before the pages and in the look at the book.
+TEST_F(ConvertCommand, ABrokenDocumentReadAsHtmlIsSaidOnOneLine) {
+    const std::string book = FOLIMAR_TEST_FIXTURES "/books/as-they-come.epub";
+    const std::string note =
+        "The book " + book +
+        ": broken XML in OPS/two.xhtml at line 5: Opening and ending tag mismatch: br line 5 and "
+        "p; read as HTML, as a browser would";
+    const Result converted = Convert(dir, {"-q", book, out.string()});
+    EXPECT_EQ(converted.status, 0);
+    EXPECT_EQ(converted.err, "folimar-convert: " + note + "\n");
+    EXPECT_FALSE(FileNames(out).empty());
+    const Result checked = Convert(dir, {"--check", book});
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_EQ(checked.out.substr(0, checked.out.find("Every")),
+              "EPUB book\nTitle: As They Come\nAuthor: Anna Zimina\n" + note + "\n");
 }
 
 // A book that cannot be read is named on one line, and no page is written.

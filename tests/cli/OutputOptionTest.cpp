@@ -76,17 +76,85 @@ TEST_F(OutputOption, DeviceSetsEverythingAndOptionsGivenWin) {
     EXPECT_TRUE(fs::exists(out / "0001" / "Txt00002.pbm"));
 }
 
+// Grey pages from an outline font: the xteink book at depth 2 becomes an XTCH book with greys,
+// xtch alone means depth 2, and the grey OLED's raw book holds a nibble a pixel.
+TEST_F(OutputOption, GreyPagesGoWhereTheDepthAsks) {
+    const auto hasGrey = [](const std::string& picture) {
+        return picture.find('1') != std::string::npos && picture.find('2') != std::string::npos;
+    };
+    struct Case {
+        std::vector<std::string> args;
+        std::string book;
+    };
+    const Case xtch[] = {
+        {{"--device", "xteink-x4", "--depth", "2"}, "Txt.xtch"},
+        {{"--format", "xtch", "--width", "96", "--height", "64", "--font", "DejaVu Sans"}, "Txt.xtch"},
+    };
+    for (const Case& c : xtch) {
+        SCOPED_TRACE(c.args.front() + " " + c.args[1]);
+        fs::remove_all(out);
+        fs::create_directory(out);
+        const ProgramResult result = Convert(c.args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(FileNames(out), std::vector<std::string>{c.book});
+        const XtcFile book = ReadXtc(ReadBytes(out / c.book));
+        EXPECT_TRUE(book.twoBit);
+        ASSERT_FALSE(book.pages.empty());
+        EXPECT_TRUE(hasGrey(book.pages[0])) << book.pages[0];
+    }
+    // Told depth 1, the XTCH book stays black and white.
+    fs::remove_all(out);
+    fs::create_directory(out);
+    ProgramResult result = Convert(
+        {"--format", "xtch", "--depth", "1", "--width", "96", "--height", "64", "--font", "DejaVu Sans"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_FALSE(hasGrey(ReadXtc(ReadBytes(out / "Txt.xtch")).pages.at(0)));
+
+    fs::remove_all(out);
+    fs::create_directory(out);
+    result = Convert({"--device", "ssd1327-128x128", "--font", "DejaVu Sans", "--font-height", "-12"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const Bytes raw = ReadBytes(out / "Txt.bin");
+    ASSERT_GE(raw.size(), 16u);
+    EXPECT_EQ(Bytes(raw.begin(), raw.begin() + 8), (Bytes{'F', 'L', 'M', 'R', 128, 0, 128, 0}));
+    // 64 bytes a row, h-msb at 4 bits, a set bit lit.
+    EXPECT_EQ(Bytes(raw.begin() + 12, raw.begin() + 16), (Bytes{0x00, 0x20, 0x00, 0x40}));
+    ASSERT_EQ(raw.size(), 16 + Le32(raw, 8) * 8192u);
+    std::vector<int> nibbles(16);
+    for (auto at = raw.begin() + 16; at != raw.begin() + 16 + 8192; ++at) {
+        ++nibbles[*at >> 4];
+        ++nibbles[*at & 15];
+    }
+    EXPECT_GT(nibbles[0], 128 * 128 / 2);  // mostly unlit
+    EXPECT_GT(nibbles[15], 0);
+    EXPECT_GT(std::count_if(nibbles.begin() + 1, nibbles.end() - 1, [](int n) { return n > 0; }), 8);
+
+    fs::remove_all(out);
+    fs::create_directory(out);
+    result = Convert({"--format", "pgm", "--depth", "4", "--font", "DejaVu Sans"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string pgm = ReadAll(out / "Txt00000.pgm");
+    EXPECT_EQ(pgm.rfind("P5\n100 125\n15\n", 0), 0u);
+    EXPECT_EQ(pgm.size(), 14u + 100 * 125);
+}
+
 TEST_F(OutputOption, ListDevices) {
     const ProgramResult result = RunProgram({FOLIMAR_CONVERT, "--list-devices"}, dir.Path());
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out.rfind("DEVICE           SIZE        FORMAT  ORDER  SET BIT   SCREEN\n", 0), 0u);
+    EXPECT_EQ(result.out.rfind("DEVICE           SIZE        FORMAT  ORDER  SET BIT   DEPTH SCREEN\n", 0),
+              0u);
+    EXPECT_NE(result.out.find(
+                  "\nssd1306-128x64   128 x 64    raw     v-lsb  ink       1     SSD1306 OLED 128 x 64\n"),
+              std::string::npos);
     EXPECT_NE(
-        result.out.find("\nssd1306-128x64   128 x 64    raw     v-lsb  ink       SSD1306 OLED 128 x 64\n"),
+        result.out.find("\nssd1327-128x128  128 x 128   raw     h-msb  ink       4     SSD1327 grey OLED"),
         std::string::npos);
-    EXPECT_NE(result.out.find("\nwindow           100 x 125   bmp     -      -         "), std::string::npos);
-    EXPECT_NE(result.out.find("\nxteink-x4        480 x 800   xtc     -      -         "), std::string::npos);
-    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 15);
+    EXPECT_NE(result.out.find("\nwindow           100 x 125   bmp     -      -         1     "),
+              std::string::npos);
+    EXPECT_NE(result.out.find("\nxteink-x4        480 x 800   xtc     -      -         1,2   "),
+              std::string::npos);
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 17);
 }
 
 TEST_F(OutputOption, BadUsage) {
@@ -98,10 +166,12 @@ TEST_F(OutputOption, BadUsage) {
         {{"--width", "7"}, "--width"},
         {{"--height", "2049"}, "--height"},
         {{"--format", "gif"},
-         "--format: gif is not one of {bmp,png,pbm,xbm,raw,c,cbz,xtc,xtch} (see --help)\n"},
+         "--format: gif is not one of {bmp,png,pbm,xbm,pgm,raw,c,cbz,xtc,xtch} (see --help)\n"},
         // The enumerators' numbers are no names.
-        {{"--format", "5"}, "--format: 5 is not one of {bmp,png,pbm,xbm,raw,c,cbz,xtc,xtch} (see --help)\n"},
-        {{"--byte-order", "v-msb"}, "--byte-order: v-msb is not one of {h-msb,h-lsb,v-lsb} (see --help)\n"},
+        {{"--format", "5"},
+         "--format: 5 is not one of {bmp,png,pbm,xbm,pgm,raw,c,cbz,xtc,xtch} (see --help)\n"},
+        {{"--byte-order", "v-msb"},
+         "--byte-order: v-msb is not one of {h-msb,h-lsb,v-lsb,xth} (see --help)\n"},
         {{"--per-folder", "0"}, "--per-folder"},
         {{"--device", "vt100"}, "--device: unknown device vt100 (see --list-devices)"},
         {{"--format", "png", "--byte-order", "v-lsb"},
@@ -116,6 +186,22 @@ TEST_F(OutputOption, BadUsage) {
          "--format xtch needs a page a multiple of 8 pixels high, not 804\n"},
         {{"--format", "xtch", "--width", "100", "--height", "800", "--landscape"},
          "--format xtch needs a page a multiple of 8 pixels high, not 100\n"},
+        {{"--depth", "3"}, "--depth"},
+        {{"--depth", "2"},
+         "--depth 2 needs a format that holds grey (png, pgm, raw, c, cbz; xtch at depth 2), not bmp\n"},
+        {{"--format", "xtch", "--height", "800", "--depth", "4"},
+         "--depth 4 needs a format that holds grey (png, pgm, raw, c, cbz; xtch at depth 2), not xtch\n"},
+        {{"--device", "xteink-x4", "--format", "xtc", "--depth", "2"},
+         "--depth 2 needs a format that holds grey (png, pgm, raw, c, cbz; xtch at depth 2), not xtc\n"},
+        {{"--format", "raw", "--byte-order", "v-lsb", "--depth", "2"},
+         "--byte-order v-lsb holds 1 bit a pixel: at --depth 2 take h-msb, h-lsb or xth\n"},
+        {{"--device", "ssd1327-128x128", "--byte-order", "v-lsb"},
+         "--byte-order v-lsb holds 1 bit a pixel: at --depth 4 take h-msb, h-lsb or xth\n"},
+        {{"--format", "png", "--depth", "2", "--threshold", "100"},
+         "--threshold applies at --depth 1 only: grey pages keep their levels\n"},
+        {{"--format", "png", "--gamma", "2"}, "--gamma applies at --depth 2 and 4 only\n"},
+        {{"--format", "xtch", "--height", "800", "--gamma", "2", "--depth", "1"},
+         "--gamma applies at --depth 2 and 4 only\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

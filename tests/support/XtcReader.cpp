@@ -62,7 +62,8 @@ std::string XthPicture(const std::uint8_t* bitmap, int width, int height) {
                 static_cast<std::size_t>(width - 1 - x) * columnBytes + static_cast<std::size_t>(y) / 8;
             const int shift = 7 - y % 8;
             const int value = ((bitmap[at] >> shift) & 1) << 1 | ((bitmap[planeBytes + at] >> shift) & 1);
-            picture += "..21#"[value == 3 ? 4 : value == 0 ? 0 : value];
+            // 0 white, 1 dark grey, 2 light grey, 3 black.
+            picture += ".12#"[value];
         }
         picture += '\n';
     }

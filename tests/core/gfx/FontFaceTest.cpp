@@ -20,7 +20,7 @@ const std::string kWineSansSerif = "/usr/share/wine/fonts/ms_sans_serif.ttf";
 
 std::shared_ptr<const FontFace> Find(const std::string& name, int height, TFontStyles style = 0,
                                      TFontCharset charset = DEFAULT_CHARSET) {
-    return FontFace::Find(FontRequest{name, height, style, charset, TFontPitch::fpDefault});
+    return FontFace::Find(FontRequest{name, height, style, charset, TFontPitch::fpDefault, {}});
 }
 
 long InkCount(const GlyphImage& glyph) {

@@ -163,6 +163,7 @@ TEST(DeviceProfiles, EveryDeviceWritesThePixelWhereItsScreenReadsIt) {
         std::size_t byte;
         int bit;
         bool set;
+        int bits = 1;  // the grey screens' pixels are a nibble from bit
     };
     // Raw books after their 16-byte header; BMP pages bottom row first after 62 bytes; XTC
     // books' first page at 248, after its own 22-byte header.
@@ -174,6 +175,7 @@ TEST(DeviceProfiles, EveryDeviceWritesThePixelWhereItsScreenReadsIt) {
         {"epaper-296x128", 16 + 37, 6, false},      {"phone-128x160", 62 + 158 * 16, 6, false},
         {"phone-176x220", 62 + 218 * 24, 6, false}, {"window", 62 + 123 * 16, 6, false},
         {"xteink-x4", 248 + 22 + 60, 6, false},     {"xteink-x3", 248 + 22 + 66, 6, false},
+        {"ssd1327-128x128", 16 + 64, 0, true, 4},   {"ssd1322-256x64", 16 + 128, 0, true, 4},
     };
     ScratchDir dir;
     TTxt2Bmp sender;
@@ -187,6 +189,7 @@ TEST(DeviceProfiles, EveryDeviceWritesThePixelWhereItsScreenReadsIt) {
             const fs::path folder = dir / (std::string(profile.name) + (ink ? " ink" : ""));
             fs::create_directories(folder);
             TBitmap page;
+            if (profile.depth > 1) page.SetGreyLevels(1 << profile.depth);
             page.SetWidth(profile.width);
             page.SetHeight(profile.height);
             page.Canvas().Brush().Color = clWhite;
@@ -204,7 +207,9 @@ TEST(DeviceProfiles, EveryDeviceWritesThePixelWhereItsScreenReadsIt) {
         for (std::size_t i = 0; i < ink.size(); ++i)
             for (int bit = 0; bit < 8; ++bit)
                 if (((ink[i] ^ paper[i]) >> bit) & 1) changed.emplace_back(i, bit);
-        EXPECT_EQ(changed, (std::vector<std::pair<std::size_t, int>>{{c->byte, c->bit}}));
+        std::vector<std::pair<std::size_t, int>> expected;
+        for (int bit = c->bit; bit < c->bit + c->bits; ++bit) expected.emplace_back(c->byte, bit);
+        EXPECT_EQ(changed, expected);
         ASSERT_LT(c->byte, ink.size());
         EXPECT_EQ(((ink[c->byte] >> c->bit) & 1) != 0, c->set);
     }

@@ -558,3 +558,34 @@ TEST_F(LayoutTest, LandscapePageWithoutPixelsIsTurnedAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bitmap font has no grey: its grey pages are its one-bit pages, black on white paper
+// whatever the page's colour, upright and turned, and stop where they do.
+TEST_F(LayoutTest, GreyPagesOfABitmapFontAreItsOneBitPagesInBlackAndWhite) {
+    SetPage(40, 25);
+    cnv.SetColor(clAqua);
+    const std::string text = "aa bb. cc dd ee ff gg";
+    for (const auto orientation : {TTextOrientation::toPortrait, TTextOrientation::toLandscape}) {
+        cnv.SetOrientation(orientation);
+        TBitmap oneBit;
+        const std::int64_t stop = cnv.GeneratePage(text, 1, oneBit);
+        for (const int depth : {2, 4}) {
+            SCOPED_TRACE("depth " + std::to_string(depth));
+            PageParams params = cnv.Params();
+            params.depth = depth;
+            TTxt2Bmp grey;
+            grey.SetParams(params);
+            EXPECT_EQ(grey.GeneratePage(text, 1, page), stop);
+            ASSERT_EQ(page.PixelFormat(), TPixelFormat::pfGrey);
+            EXPECT_EQ(page.GreyLevels(), 1 << depth);
+            EXPECT_EQ(PagePicture(page, clWhite), PagePicture(oneBit, clAqua));
+            for (int y = 0; y < page.Height(); ++y)
+                for (int x = 0; x < page.Width(); ++x)
+                    ASSERT_TRUE(page.Pixel(x, y) == clWhite || page.Pixel(x, y) == clBlack) << x << ", " << y;
+        }
+    }
+}
+
+}  // namespace
