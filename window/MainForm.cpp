@@ -340,6 +340,19 @@ void TForm1::BtBookClick() {
             return Running() ? std::string() : value.ApplyTo(Cnv);
         };
         source.busy = [this] { return Running(); };
+        // As the font dialog and the spin edits set them.
+        source.setFontAndSpacing = [this](const std::string& name, int height, int letterSpace,
+                                          int lineSpace) {
+            if (Running()) return false;
+            TFont font;
+            font.Assign(Cnv.Font());
+            font.SetName(name);
+            font.SetHeight(height);
+            Cnv.SetFont(font);
+            SELetterSpace->SetValue(letterSpace);
+            SELineSpace->SetValue(lineSpace);
+            return true;
+        };
         bookView_ = std::make_unique<BookView>(std::move(source));
     }
     bookView_->show();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fontconfig/fontconfig.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "core/gfx/FontFace.h"
 #include "core/render/Txt2Bmp.h"
 #include "core/settings/BookSettings.h"
 #include "core/text/StringList.h"
@@ -32,6 +34,7 @@
 #include "window/FilenameEdit.h"
 #include "window/Image.h"
 #include "window/MainForm.h"
+#include "window/RxSpinEdit.h"
 #include "window/TypographyGroup.h"
 
 namespace {
@@ -345,6 +348,49 @@ TEST_F(BookViewTest, TheUnicodeChoiceLaysTheBookOutByCharactersInTheViewAndTheCo
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(first)),
                                           std::istreambuf_iterator<char>());
     EXPECT_EQ(ReadBmp(bytes).picture, run.pages[0]);
+}
+
+// Fontconfig knowing only the test fonts for as long as it lives, so that the finder of the
+// densest setting has those to try.
+class OnlyTestFonts {
+public:
+    OnlyTestFonts() {
+        std::ofstream(dir / "fonts.conf")
+            << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" FOLIMAR_TEST_FIXTURES "</dir><cachedir>"
+            << dir.Path() << "</cachedir></fontconfig>\n";
+        setenv("FONTCONFIG_FILE", (dir / "fonts.conf").c_str(), 1);
+        FcInitReinitialize();
+    }
+    ~OnlyTestFonts() {
+        unsetenv("FONTCONFIG_FILE");
+        FcInitReinitialize();
+    }
+
+private:
+    ScratchDir dir;
+};
+
+// The test fonts' 5 x 8 letters in 6 x 10 cells keep apart at letter space 0 and line space 0
+// and no less: the button sets those in the main window, in the background.
+TEST_F(BookViewTest, TheDensestSettingButtonSetsTheMainWindowsFontAndSpacing) {
+    const OnlyTestFonts fonts;
+    form->SELetterSpace->SetValue(2);
+    form->SELineSpace->SetValue(2);
+    ASSERT_EQ(form->Cnv.LetterSpace(), 2);
+    BookView& view = Open();
+    view.BtFit->click();
+    EXPECT_TRUE(view.Fitting());
+    EXPECT_FALSE(view.BtFit->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!view.Fitting(), 120000);
+    EXPECT_TRUE(view.BtFit->isEnabled());
+    EXPECT_EQ(form->SELetterSpace->Value(), 0);
+    EXPECT_EQ(form->SELineSpace->Value(), 0);
+    EXPECT_EQ(form->Cnv.LetterSpace(), 0);
+    EXPECT_EQ(form->Cnv.LineSpace(), 0);
+    EXPECT_EQ(fs::path(form->Cnv.Font().Face().FilePath()).parent_path(), fs::path(FOLIMAR_TEST_FIXTURES));
+    // The view lays the book out with what it set.
+    Settle(view);
+    EXPECT_EQ(ImagePicture(view.Canvas->Image()), FullRun(form->Cnv, Book()).pages.front());
 }
 
 }  // namespace
