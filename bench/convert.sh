@@ -3,9 +3,9 @@
 # only creates the same number of files of the same size in a fresh folder. The conversion
 # must take at most 1.5 times the floor, and its peak memory at most twice the text plus 40 MB.
 # Usage: bench/convert.sh [RUNS] [unicode]   (each side runs RUNS times, alternating; default 5)
-# With "unicode" the same text is converted as UTF-8 in the Unicode layout (--unicode): nearly
-# twice the bytes for the same pages, each character through the line breaker; its limit is
-# 3 times the floor.
+# With "unicode" the same text is converted as UTF-8 with one character outside cp1251 at its
+# end, which --encoding auto lays out in the Unicode layout: nearly twice the bytes for the same
+# pages, each character through the line breaker, under the same limit.
 # The machine may be shared, and other work only ever adds time, so the fastest run of each
 # side is what is compared; the medians are shown beside them.
 set -euo pipefail
@@ -19,10 +19,10 @@ bash bench/make-book.sh "$work/book.txt"
 options=()
 limit=1.5
 if [ "$mode" = unicode ]; then
-  limit=3.0
   iconv -f cp1251 -t utf-8 "$work/book.txt" >"$work/book-utf8.txt"
+  printf '\xe2\x89\x88\n' >>"$work/book-utf8.txt"  # U+2248, not in cp1251
   mv "$work/book-utf8.txt" "$work/book.txt"
-  options=(--unicode)
+  options=(--encoding auto)
 fi
 size=$(stat -c %s "$work/book.txt")
 

@@ -10,41 +10,27 @@
 
 #include "cli/ConvertOptions.h"
 #include "core/base/Exceptions.h"
-#include "core/books/BookLoader.h"
 #include "core/fit/SettingFinder.h"
 #include "core/gfx/Bitmap.h"
 #include "core/i18n/Tr.h"
 #include "core/legibility/BookLegibility.h"
-#include "core/preview/BookText.h"
+#include "core/plan/BookPlan.h"
 #include "core/preview/PageIndex.h"
-#include "core/preview/TextCheck.h"
 #include "core/render/PageLayout.h"
-#include "core/render/Txt2Bmp.h"
-#include "core/text/CodePage.h"
 #include "core/text/StringList.h"
 
 namespace {
 
-// The component and the book as a conversion with the same options has them: the typography,
-// a book's own paragraph mode and its chapter breaks, and the layout (Unicode or the code
-// page's) that the mode and the text call for.
-ViewedBook SetUp(const ConvertOptions& options, TextMode mode, TTxt2Bmp& cnv) {
-    ApplyPageOptions(options, cnv);
-    options.typography.Apply(cnv);
-    cnv.SetColor(clWhite);
-    cnv.SetFont(MakeFont(options));
-    BookOptions book;
-    ParseInputKind(options.input, book.input);
-    book.chapterBreaks = options.chapterBreak;
-    book.mode = mode;
-    ViewedBook viewed = LoadViewedBook(options.textFile, options.encoding,
-                                       CodePageForCharset(cnv.Font().Charset()), cnv.Font().Face(), book);
-    if (const ParagraphMode paragraphs = ParagraphModeFor(viewed.loaded, cnv.Paragraphs());
-        paragraphs != cnv.Paragraphs())
-        cnv.SetParagraphs(paragraphs);
-    cnv.SetChapterBreaks(options.chapterBreak);
-    cnv.SetUnicode(viewed.loaded.unicode);
-    return viewed;
+// The book as a conversion with the same options reads it, and the pages it plans.
+struct LookedAt {
+    std::shared_ptr<TStringList> lines = std::make_shared<TStringList>();
+    BookPlan plan;
+};
+
+LookedAt LookAt(const ConvertOptions& options, BookReading reading) {
+    LookedAt book;
+    book.plan = PlanBook(*book.lines, options.textFile, RequestOf(options), reading);
+    return book;
 }
 
 // The page in half blocks, two pixel rows a text line, ink (anything but the paper) as the block.
@@ -100,9 +86,9 @@ std::string OptionsOf(const FitSetting& setting) {
 }  // namespace
 
 void ShowPage(const ConvertOptions& options, std::int64_t page, std::FILE* out) {
-    TTxt2Bmp cnv;
+    const LookedAt book = LookAt(options, BookReading::Show);
     PageIndex index;
-    index.Start(SetUp(options, TextModeOf(options), cnv).lines, cnv.Params());
+    index.Start(book.lines, book.plan.params);
     if (!index.WaitForPage(page)) {
         if (const std::exception_ptr failure = index.Failure()) std::rethrow_exception(failure);
         const std::int64_t count = index.PagesKnown();
@@ -112,19 +98,17 @@ void ShowPage(const ConvertOptions& options, std::int64_t page, std::FILE* out) 
     index.Cancel();
     TBitmap bmp;
     index.RenderPage(page, bmp);
-    PrintHalfBlocks(bmp, cnv.Color(), out);
+    PrintHalfBlocks(bmp, book.plan.params.color, out);
 }
 
 bool CheckBook(const ConvertOptions& options, std::FILE* out) {
-    TTxt2Bmp cnv;
-    // The check tells how the text reads in the font's code page, so its pages are laid out so.
-    const ViewedBook viewed = SetUp(options, TextMode::CodePage, cnv);
+    const LookedAt book = LookAt(options, BookReading::Check);
     PageIndex index;
-    index.Start(viewed.lines, cnv.Params());
+    index.Start(book.lines, book.plan.params);
     index.WaitUntilDone();
     if (const std::exception_ptr failure = index.Failure()) std::rethrow_exception(failure);
-    for (const std::string& line : viewed.Report(index)) std::fprintf(out, "%s\n", line.c_str());
-    const BookLegibility legibility = BookLegibility::Measure(cnv.Params(), viewed.lines->Text());
+    for (const std::string& line : book.plan.Report(index)) std::fprintf(out, "%s\n", line.c_str());
+    const BookLegibility legibility = BookLegibility::Measure(book.plan.params, book.lines->Text());
     if (legibility.pages > 0)
         std::fprintf(
             out, "%s\n",
@@ -132,23 +116,22 @@ bool CheckBook(const ConvertOptions& options, std::FILE* out) {
                {std::to_string(legibility.lineCollisions), std::to_string(legibility.touchingLetters),
                 Percent(legibility.LineFill()), std::to_string(legibility.worstPage)})
                 .c_str());
-    return viewed.check.missing.empty();
+    return book.plan.check->missing.empty();
 }
 
 bool FitBook(const ConvertOptions& options, std::FILE* out) {
-    TTxt2Bmp cnv;
-    const ViewedBook viewed = SetUp(options, TextModeOf(options), cnv);
-    const std::string& text = viewed.lines->Text();
+    const LookedAt book = LookAt(options, BookReading::Show);
+    const std::string& text = book.lines->Text();
+    const PageParams& params = book.plan.params;
     FitRequest request;
-    request.base = cnv.Params();
+    request.base = params;
     request.onlyFont = options.font;
     request.maxCollisions = options.maxCollisions;
-    request.paragraphs = cnv.Paragraphs() != ParagraphMode::none
-                             ? cnv.Paragraphs()
-                             : ParagraphModeFor(viewed.loaded, ParagraphMode::automatic);
-    request.hyphenation = !options.typography.hyphenate.empty()
-                              ? options.typography.hyphenate
-                              : SettingFinder::LanguageOf(text, cnv.Params());
+    request.paragraphs = params.paragraphs != ParagraphMode::none
+                             ? params.paragraphs
+                             : ParagraphModeFor(book.plan.loaded, ParagraphMode::automatic);
+    request.hyphenation =
+        !params.hyphenation.empty() ? params.hyphenation : SettingFinder::LanguageOf(text, params);
     const std::vector<FitSetting> settings = SettingFinder::Find(request, text);
     if (settings.empty())
         throw Exception(TrN("No setting keeps within %1 collision a page",

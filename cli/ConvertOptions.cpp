@@ -4,7 +4,6 @@
 
 #include "core/gfx/Font.h"
 #include "core/pages/DeviceProfile.h"
-#include "core/render/Txt2Bmp.h"
 #include "core/text/TextDecoder.h"
 
 void ConvertOptions::Declare(CLI::App& app) {
@@ -71,7 +70,7 @@ void ConvertOptions::Declare(CLI::App& app) {
             },
             "ENCODING"))
         ->capture_default_str();
-    auto* unicodeOption = app.add_flag(
+    app.add_flag(
         "--unicode", unicode,
         "Lay the text out as UTF-8, each character by its own glyph (any script); with --encoding auto "
         "this is chosen for a UTF-8 text that holds characters the font's code page lacks");
@@ -98,8 +97,7 @@ void ConvertOptions::Declare(CLI::App& app) {
            "Print how the text reads, the characters the font cannot draw and the page count; "
            "no OUTPUT_DIR. Exit status 1 when some character cannot be drawn or the book cannot be read")
         ->excludes(pagesOption)
-        ->excludes(showOption)
-        ->excludes(unicodeOption);
+        ->excludes(showOption);
     auto* fitOption =
         app.add_flag("--fit", fit,
                      "Print the settings (font, size, spacing, book typography) that put the most characters "
@@ -125,24 +123,33 @@ void ConvertOptions::Declare(CLI::App& app) {
     output.Declare(app);
 }
 
-void ApplyPageOptions(const ConvertOptions& options, TTxt2Bmp& cnv) {
-    cnv.SetWidth(options.width);
-    cnv.SetHeight(options.height);
-    cnv.SetLetterSpace(options.letterSpace);
-    cnv.SetLineSpace(options.lineSpace);
-    cnv.SetOrientation(options.landscape ? TTextOrientation::toLandscape : TTextOrientation::toPortrait);
-    cnv.SetWhollyWords(!options.noWholeWords);
-    cnv.SetFallback(!options.noFallback);
-    PageParams params = cnv.Params();
+PageParams DesignParams(const ConvertOptions& options) {
+    PageParams params;
+    params.width = options.width;
+    params.height = options.height;
+    params.letterSpace = options.letterSpace;
+    params.lineSpace = options.lineSpace;
+    params.orientation = options.landscape ? TTextOrientation::toLandscape : TTextOrientation::toPortrait;
+    params.wholeWords = !options.noWholeWords;
+    params.color = kCnvDesign.color;
+    params.font = MakeFont(options);
+    params.fallback = !options.noFallback;
     params.depth = options.depth;
     params.hinting = ParseHinting(options.hinting).value_or(Hinting::standard);
     params.threshold = options.depth == 1 ? options.threshold : 0;
     params.gamma = options.gamma;
-    if (!(params == cnv.Params())) cnv.SetParams(params);
+    return params;
 }
 
-TextMode TextModeOf(const ConvertOptions& options) {
-    return options.unicode ? TextMode::Unicode : TextMode::Auto;
+BookRequest RequestOf(const ConvertOptions& options) {
+    BookRequest request;
+    request.page = DesignParams(options);
+    options.typography.ApplyTo(request.page);
+    request.page.chapterBreaks = options.chapterBreak;
+    request.encoding = options.encoding;
+    request.mode = options.unicode ? TextMode::Unicode : TextMode::Auto;
+    request.input = ParseInputKind(options.input).value_or(InputKind::Auto);
+    return request;
 }
 
 TFont MakeFont(const ConvertOptions& options) {

@@ -7,11 +7,11 @@
 #include "cli/OutputCommandLine.h"
 #include "cli/TypographyOptions.h"
 #include "core/gfx/GlyphRendering.h"
+#include "core/plan/BookPlan.h"
 #include "core/settings/CnvDesign.h"
 #include "core/text/TextDecoder.h"
 
 class TFont;
-class TTxt2Bmp;
 
 namespace CLI {
 class App;
@@ -67,11 +67,13 @@ struct ConvertOptions {
     void Declare(CLI::App& app);
 };
 
-// Sets the page parameters of the options on the component: size, spacing, orientation, words.
-void ApplyPageOptions(const ConvertOptions& options, TTxt2Bmp& cnv);
+// The page parameters the options set, without the book typography: size, spacing,
+// orientation, words, font, colour, fallback.
+PageParams DesignParams(const ConvertOptions& options);
 
-// How the text is read: for the Unicode layout with --unicode, else chosen from the text.
-TextMode TextModeOf(const ConvertOptions& options);
+// What the options ask of a conversion, the typography and chapter breaks too. Throws
+// UsageError for a hyphenation language or dictionary that cannot be had.
+BookRequest RequestOf(const ConvertOptions& options);
 
 // The font the options describe, in black.
 TFont MakeFont(const ConvertOptions& options);

@@ -9,30 +9,17 @@
 #include "cli/UsageError.h"
 #include "core/base/Exceptions.h"
 #include "core/base/TextFileCheck.h"
-#include "core/books/BookLoader.h"
-#include "core/gfx/Font.h"
 #include "core/i18n/Tr.h"
 #include "core/pages/PageFileHandler.h"
 #include "core/pages/XtcBook.h"
-#include "core/render/Txt2Bmp.h"
-#include "core/text/CodePage.h"
-#include "core/typography/BookStyle.h"
+#include "core/plan/BookPlan.h"
+#include "core/render/PageLayout.h"
+#include "core/text/StringList.h"
 
 namespace {
 
 // Ends a run of --pages once its last page is written.
 struct LastListedPageDone {};
-
-// Any kind of input (a text, a FictionBook, an EPUB) into the lines the component lays out.
-// A book comes as UTF-8 paragraphs, one a line; loaded.paragraphMode says so ("lines").
-LoadedBook LoadInput(const ConvertOptions& options, TTxt2Bmp& cnv) {
-    BookOptions book;
-    ParseInputKind(options.input, book.input);
-    book.chapterBreaks = options.chapterBreak;
-    book.mode = TextModeOf(options);
-    return LoadBookFile(cnv.GetText(), options.textFile, options.encoding,
-                        CodePageForCharset(cnv.Font().Charset()), book);
-}
 
 // The title and author a one-file book carries: the book's own, or the file's name without its
 // folder and extension for a text (or a book that names no title).
@@ -62,41 +49,32 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     if (!IsExistingFolder(options_.outputDir))
         throw UsageError(Tr("Invalid output folder: %1", {options_.outputDir}));
 
-    TTxt2Bmp cnv;
-    ApplyPageOptions(options_, cnv);
-    options_.typography.Apply(cnv);
-    cnv.SetColor(kCnvDesign.color);
-    cnv.SetFont(MakeFont(options_));
-
-    loaded_ = LoadInput(options_, cnv);
+    TStringList lines;
+    const BookPlan plan = PlanBook(lines, options_.textFile, RequestOf(options_), BookReading::Convert);
+    loaded_ = plan.loaded;
     if (sinks.note)
         for (const std::string& note : loaded_.notes) sinks.note(note);
-    // A book is paragraphs, one a line: laid out as such unless the command line chose a mode.
-    if (const ParagraphMode mode = ParagraphModeFor(loaded_, cnv.Paragraphs()); mode != cnv.Paragraphs())
-        cnv.SetParagraphs(mode);
-    cnv.SetChapterBreaks(options_.chapterBreak);
-    cnv.SetUnicode(loaded_.unicode);
 
     const OutputOptions output = options_.output.output;
     const bool oneFile = IsOneFileFormat(output.format);
     // Nothing changes the text during the run, and the handler takes pages from any thread.
     // Pages written a file each already share the cores with the writer's thread.
-    cnv.SetLayoutAhead(layoutAhead_ && oneFile);
+    const bool layoutAhead = layoutAhead_ && oneFile;
     PageWriter writer(64, PageEncoderFor(output));
     PageSinks pageSinks;
     pageSinks.stopRequested = sinks.stopRequested;
     pageSinks.save = [&](const TBitmap& page, const std::string& path) { writer.Save(page, path); };
     PageFileHandler handler(options_.prefix, options_.outputDir, std::move(pageSinks), output);
     handler.SetContents(ContentsOf(loaded_, options_.textFile));
-    cnv.OnNewPage = [&](TTxt2Bmp& sender, std::int64_t numPage, int percentText, TBitmap& bmp) {
+    const auto onPage = [&](std::int64_t numPage, int percentText, TBitmap& bmp) {
         if (listed && !listed->Contains(numPage)) return;
-        handler.HandlePage(sender, numPage, percentText, bmp);
+        handler.HandlePage(numPage, percentText, bmp);
         if (sinks.progress) sinks.progress(oneFile ? handler.PagesWritten() : writer.Written(), percentText);
         if (listed && numPage >= listed->Last()) throw LastListedPageDone{};
     };
     std::exception_ptr failure;
     try {
-        cnv.Execute();
+        PageLayout(plan.params).Run(lines.Text(), layoutAhead, onPage);
     } catch (const LastListedPageDone&) {
     } catch (...) {
         failure = std::current_exception();

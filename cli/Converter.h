@@ -7,8 +7,6 @@
 #include "cli/ConvertOptions.h"
 #include "core/books/BookLoader.h"
 
-class TTxt2Bmp;
-
 // One conversion from the command line: checks the text file and the output folder like the
 // window's conversion command, lays the text out and writes the page files.
 class Converter {

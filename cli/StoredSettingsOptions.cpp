@@ -30,12 +30,10 @@ void TakeStoredSettings(ConvertOptions& options, const CLI::App& app, SettingsSt
     if (!given("--invert")) output.invert = storedOutput.invert;
     if (!given("--per-folder")) output.perFolder = storedOutput.perFolder;
 
+    // The stored values are read through the window's component, as the window reads them.
     TTxt2Bmp cnv;
-    ApplyPageOptions(options, cnv);
+    cnv.SetParams(DesignParams(options));
     TFont& font = cnv.Font();
-    if (!options.font.empty()) font.SetName(options.font);
-    font.SetHeight(options.fontHeight);
-    font.SetCharset(static_cast<TFontCharset>(options.charset));
     std::map<std::string, std::string> texts = {{"EdPref", options.prefix}};
     const bool stored = StoredProperties::ReadMainWindowSettings(store, cnv, texts);
     options.typography.TakeStored(app, store);

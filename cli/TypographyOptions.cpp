@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "cli/UsageError.h"
-#include "core/render/Txt2Bmp.h"
+#include "core/render/PageParams.h"
 #include "core/settings/BookSettings.h"
 #include "core/settings/BookTypography.h"
 #include "core/settings/FormPlacement.h"
@@ -61,20 +61,20 @@ void TypographyOptions::Declare(CLI::App& app) {
         "List the installed hyphenation languages and end");
 }
 
-void TypographyOptions::Apply(TTxt2Bmp& cnv) const {
-    cnv.SetParagraphs(ParagraphModeFromName(paragraphs).value_or(ParagraphMode::none));
-    cnv.SetIndent(indent);
-    cnv.SetParagraphGap(paragraphGap);
-    cnv.SetJustify(justify);
-    cnv.SetWidows(widows);
-    cnv.SetOrphans(orphans);
+void TypographyOptions::ApplyTo(PageParams& params) const {
+    params.paragraphs = ParagraphModeFromName(paragraphs).value_or(ParagraphMode::none);
+    params.indent = indent;
+    params.paragraphGap = paragraphGap;
+    params.justify = justify;
+    params.widows = widows;
+    params.orphans = orphans;
+    // Loaded here, once a process, so that a language that cannot be had is a bad option.
     try {
-        cnv.SetHyphenation(hyphenate);
-    } catch (const UsageError&) {
-        throw;
+        if (!hyphenate.empty()) Hyphenator::Load(hyphenate);
     } catch (const Exception& e) {
         throw UsageError(e.Message());
     }
+    params.hyphenation = hyphenate;
 }
 
 void TypographyOptions::TakeStored(const CLI::App& app, SettingsStore& store) {

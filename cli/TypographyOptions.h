@@ -2,7 +2,7 @@
 
 #include <string>
 
-class TTxt2Bmp;
+struct PageParams;
 class SettingsStore;
 
 namespace CLI {
@@ -24,9 +24,9 @@ struct TypographyOptions {
     // --orphans and
     // --list-languages (which prints the installed dictionaries and ends the program).
     void Declare(CLI::App& app);
-    // Sets them on the component. Throws UsageError with the line to show for a language or
-    // dictionary that cannot be had.
-    void Apply(TTxt2Bmp& cnv) const;
+    // Sets them on the page parameters. Throws UsageError with the line to show for a language
+    // or dictionary that cannot be had.
+    void ApplyTo(PageParams& params) const;
     // Takes the values stored under the `Book` key beside the window's for every option not
     // given on the command line; values that do not read are left at their defaults.
     void TakeStored(const CLI::App& app, SettingsStore& store);

@@ -47,6 +47,12 @@ const struct {
                   {"cp866", "cp866"},
                   {kUnicodeChoice, QT_TRANSLATE_NOOP("BookView", "Unicode")}};
 
+// Another font or character set reads the text anew: the check and the code page depend on it;
+// so do a book's chapter breaks and the fonts the check may name.
+bool ReadsAnew(const PageParams& read, const PageParams& now) {
+    return read.font != now.font || read.chapterBreaks != now.chapterBreaks || read.fallback != now.fallback;
+}
+
 }  // namespace
 
 PageCanvas::PageCanvas(QWidget* parent) : QWidget(parent) {
@@ -197,12 +203,20 @@ bool BookView::Settled() const {
     return !loading_.valid() && (!lines_ || settled_);
 }
 
+BookRequest BookView::Request() const {
+    BookRequest request;
+    request.page = seen_;
+    // The reading is the view's own choice, not one of the main window's.
+    const EncodingChoice choice = ChoiceOfEncoding(encoding_);
+    request.encoding = choice.encoding;
+    request.mode = choice.mode;
+    return request;
+}
+
 void BookView::TakeParams() {
     seen_ = source_.params->Params();
     params_ = seen_;
-    // The Unicode layout is the view's own choice of reading, not one of the main window's.
-    params_.unicode = ChoiceOfEncoding(encoding_).mode == TextMode::Unicode;
-    if (viewed_) params_.paragraphs = ParagraphModeFor(viewed_->loaded, params_.paragraphs);
+    if (viewed_) params_ = viewed_->params = PlanPages(Request(), viewed_->loaded);
 }
 
 void BookView::StartFit() {
@@ -300,10 +314,7 @@ void BookView::Follow() {
     if (!busy && seen_ != source_.params->Params()) {
         if (!anchor_) anchor_ = place_;
         if (!anchor_ && lines_ && page_ < index_.PagesKnown()) anchor_ = index_.PageStart(page_);
-        // Another font or character set reads the text anew: the check and the code page depend
-        // on it; so do a book's chapter breaks.
-        if (params_.font != source_.params->Font() || !lines_ ||
-            seen_.chapterBreaks != source_.params->ChapterBreaks()) {
+        if (!lines_ || ReadsAnew(seen_, source_.params->Params())) {
             StartLoading();
             return;
         }
@@ -355,12 +366,11 @@ void BookView::StartLoading() {
     MmCheck->setPlainText(tr("Checking…"));
     LbMessage->hide();
     TakeParams();
-    TFont font;
+    BookRequest request = Request();
     int codePage = 0;
     try {
-        font.Assign(params_.font);
-        font.Face();  // found here: the face cache belongs to this thread
-        codePage = CodePageForCharset(font.Charset());
+        request.page.font.Face();  // found here: the face cache belongs to this thread
+        codePage = CodePageForCharset(request.page.font.Charset());
         CodePageTable(codePage);
     } catch (const Exception& e) {
         ShowMessage(QString::fromStdString(e.Message()));
@@ -368,45 +378,45 @@ void BookView::StartLoading() {
     }
     // The start of the book, read and decoded alone, gives page 0 long before a big book is
     // read whole.
-    const EncodingChoice choice = ChoiceOfEncoding(encoding_);
-    firstPart_ = std::async(std::launch::async, [file = fileName_, choice, codePage] {
-        std::shared_ptr<TStringList> lines;
+    firstPart_ = std::async(std::launch::async, [file = fileName_, request, codePage] {
+        FirstPart part;
         try {
             std::string start = ReadBookStart(file, kFirstPartBytes);
             // A book is laid out only once it is read whole.
-            if (DetectContent(start) != ContentKind::Text) return lines;
+            if (DetectContent(start) != ContentKind::Text) return part;
             // Cut where no character can be split: after the last ASCII byte.
             while (!start.empty() && static_cast<unsigned char>(start.back()) >= 0x80) start.pop_back();
-            lines = DecodeBook(std::move(start), choice.encoding, codePage, choice.mode == TextMode::Unicode);
+            part.unicode = ReadsAsUnicode(start, request.encoding, codePage, request.mode);
+            part.lines = DecodeBook(std::move(start), request.encoding, codePage, part.unicode);
         } catch (const std::exception&) {
             // The whole reading reports it.
         }
-        return lines;
+        return part;
     });
-    BookOptions options;
-    options.chapterBreaks = params_.chapterBreaks;
-    options.mode = choice.mode;
-    loading_ = std::async(
-        std::launch::async, [file = fileName_, encoding = choice.encoding, codePage, font, options] {
-            Loaded loaded;
-            try {
-                loaded.book = LoadViewedBook(file, encoding, codePage, font.Face(), options);
-            } catch (const std::exception& e) {
-                loaded.error = e.what();
-            }
-            return loaded;
-        });
+    loading_ = std::async(std::launch::async, [file = fileName_, request] {
+        Loaded loaded;
+        try {
+            loaded.lines = std::make_shared<TStringList>();
+            loaded.plan = PlanBook(*loaded.lines, file, request, BookReading::Check);
+        } catch (const std::exception& e) {
+            loaded.error = e.what();
+        }
+        return loaded;
+    });
     ShowCounts();
 }
 
 void BookView::ShowFirstPage() {
     if (!firstPart_.valid() || firstPart_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return;
-    const std::shared_ptr<TStringList> start = firstPart_.get();
-    if (!start || reloadWanted_ || page_ != 0 || anchor_) return;
-    const std::string& text = start->Text();
+    const FirstPart part = firstPart_.get();
+    if (!part.lines || reloadWanted_ || page_ != 0 || anchor_) return;
+    const std::string& text = part.lines->Text();
+    // A text's plan: the window's parameters in the layout its start reads for.
+    PageParams params = params_;
+    params.unicode = part.unicode;
     TBitmap bmp;
-    const auto next = static_cast<std::size_t>(PageLayout(params_).RunPage(text, 1, bmp, nullptr));
+    const auto next = static_cast<std::size_t>(PageLayout(params).RunPage(text, 1, bmp, nullptr));
     // Exact only when the word the page stopped at ends inside the part read: a blank or a line
     // break must follow.
     if (next > text.size()) return;
@@ -419,7 +429,8 @@ void BookView::ShowFirstPage() {
 
 void BookView::TakeLoaded() {
     Loaded loaded = loading_.get();
-    if (reloadWanted_) {
+    // A change made while the book was read, which the reading depends on, reads it again.
+    if (reloadWanted_ || ReadsAnew(seen_, source_.params->Params())) {
         reloadWanted_ = false;
         StartLoading();
         return;
@@ -430,8 +441,8 @@ void BookView::TakeLoaded() {
         ShowCounts();
         return;
     }
-    lines_ = std::move(loaded.book.lines);
-    viewed_ = std::move(loaded.book);
+    lines_ = std::move(loaded.lines);
+    viewed_ = std::move(loaded.plan);
     TakeParams();
     try {
         index_.Start(lines_, params_);

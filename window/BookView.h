@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/fit/SettingFinder.h"
-#include "core/preview/BookText.h"
+#include "core/plan/BookPlan.h"
 #include "core/preview/PageIndex.h"
 #include "core/preview/TextCheck.h"
 #include "core/render/Txt2Bmp.h"
@@ -112,12 +112,20 @@ protected:
 
 private:
     struct Loaded {
-        ViewedBook book;
+        std::shared_ptr<TStringList> lines;
+        BookPlan plan;
         std::string error;
+    };
+    // The start of a text, read alone, and whether it reads for the Unicode layout.
+    struct FirstPart {
+        std::shared_ptr<TStringList> lines;
+        bool unicode = false;
     };
 
     void CreateControls();
-    // Takes the main window's parameters, with the paragraph mode of the book loaded.
+    // What the main window's parameters and the encoding chosen here ask of the book.
+    BookRequest Request() const;
+    // Takes the main window's parameters, planned for the book loaded.
     void TakeParams();
     void StartLoading();
     void TakeLoaded();
@@ -135,7 +143,7 @@ private:
     Source source_;
     BookSettings settings_;
     PageParams params_;
-    // The main window's parameters as last taken; params_ may differ in the paragraph mode.
+    // The main window's parameters as last taken; params_ is their plan for the book.
     PageParams seen_;
     std::string fileName_;
     std::string prefix_;
@@ -143,10 +151,10 @@ private:
     std::future<Loaded> loading_;
     std::future<std::vector<FitSetting>> fitting_;
     std::atomic<bool> stopFit_{false};
-    std::future<std::shared_ptr<TStringList>> firstPart_;
+    std::future<FirstPart> firstPart_;
     bool reloadWanted_ = false;
     std::shared_ptr<TStringList> lines_;
-    std::optional<ViewedBook> viewed_;
+    std::optional<BookPlan> viewed_;
     bool checkShown_ = false;
     bool settled_ = false;
     // Whether the canvas shows page_ from the index (not a first page from the start alone).

@@ -18,8 +18,8 @@
 
 #include "core/base/Exceptions.h"
 #include "core/base/TextFileCheck.h"
-#include "core/books/BookLoader.h"
 #include "core/pages/PageFileHandler.h"
+#include "core/plan/BookPlan.h"
 #include "core/settings/BookSettings.h"
 #include "core/settings/BookTypography.h"
 #include "core/settings/CnvDesign.h"
@@ -383,25 +383,26 @@ void TForm1::BtConvertClick() {
 
 void TForm1::RunConversion(const std::string& fileName) {
     OutputOptions output;
-    // A book's paragraphs come one a line: laid out so for this run unless a mode was chosen.
-    const ParagraphMode chosenParagraphs = Cnv.Paragraphs();
+    // The run lays the book out by its own plan (a book's paragraphs, the Unicode layout where
+    // the text calls for it); the window's own parameters come back after it, but for the
+    // layout the component's text was read for, which the preview shows it in.
+    const PageParams asked = Cnv.Params();
+    PageParams after = asked;
     try {
         // What the book view's output group chose; nothing stored: the BMP page files.
         output = StoredOutput(BookSettings());
-        // The encoding chosen in the book view, else: a UTF-8 text is turned into the font's code
-        // page, any other text is taken byte for byte; a FictionBook or an EPUB, found by its
-        // content, gives its paragraphs.
-        // The book view's Unicode choice reads the text as UTF-8 for the Unicode layout.
+        // The encoding chosen in the book view, read as folimar-convert reads its --encoding:
+        // "auto" takes a UTF-8 text into the font's code page, or into the Unicode layout when
+        // it holds a character the code page lacks, and any other text byte for byte; a
+        // FictionBook or an EPUB, found by its content, gives its paragraphs.
         const EncodingChoice choice = ChoiceOfEncoding(BookSettings().Encoding());
-        BookOptions book;
-        book.chapterBreaks = Cnv.ChapterBreaks();
-        book.mode = choice.mode;
-        const LoadedBook loaded = LoadBookFile(Cnv.GetText(), fileName, choice.encoding,
-                                               CodePageForCharset(Cnv.Font().Charset()), book);
-        // The component keeps the text, and the preview shows it, in the layout it was read for.
-        if (loaded.unicode != Cnv.Unicode()) Cnv.SetUnicode(loaded.unicode);
-        if (ParagraphModeFor(loaded, chosenParagraphs) != chosenParagraphs)
-            Cnv.SetParagraphs(ParagraphModeFor(loaded, chosenParagraphs));
+        BookRequest request;
+        request.page = asked;
+        request.encoding = choice.encoding;
+        request.mode = choice.mode;
+        const BookPlan plan = PlanBook(Cnv.GetText(), fileName, request, BookReading::Convert);
+        after.unicode = plan.params.unicode;
+        if (plan.params != asked) Cnv.SetParams(plan.params);
     } catch (...) {
         PProgress->hide();
         BtBook->show();
@@ -440,7 +441,7 @@ void TForm1::RunConversion(const std::string& fileName) {
     BtBook->show();
     for (QWidget* control : LockedControls()) control->setEnabled(true);
     try {
-        if (Cnv.Paragraphs() != chosenParagraphs) Cnv.SetParagraphs(chosenParagraphs);
+        if (Cnv.Params() != after) Cnv.SetParams(after);
         SyncControls();
     } catch (...) {
         if (!failure) failure = std::current_exception();
@@ -460,7 +461,7 @@ void TForm1::RunConversion(const std::string& fileName) {
     }
 }
 
-void TForm1::CnvNewPage(TTxt2Bmp& sender, std::int64_t numPage, int percentText, TBitmap& bmp) {
+void TForm1::CnvNewPage(TTxt2Bmp&, std::int64_t numPage, int percentText, TBitmap& bmp) {
     // Outside a run of the conversion command there is no handler; such a run writes nothing.
-    if (pageHandler_) pageHandler_->HandlePage(sender, numPage, percentText, bmp);
+    if (pageHandler_) pageHandler_->HandlePage(numPage, percentText, bmp);
 }

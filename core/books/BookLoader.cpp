@@ -96,19 +96,12 @@ Book ReadZippedFictionBook(ZipArchive& zip, const std::string& path, InputKind i
 
 }  // namespace
 
-bool ParseInputKind(const std::string& name, InputKind& kind) {
-    if (name == "auto") {
-        kind = InputKind::Auto;
-    } else if (name == "text") {
-        kind = InputKind::Text;
-    } else if (name == "fb2") {
-        kind = InputKind::FictionBook;
-    } else if (name == "epub") {
-        kind = InputKind::Epub;
-    } else {
-        return false;
-    }
-    return true;
+std::optional<InputKind> ParseInputKind(const std::string& name) {
+    if (name == "auto") return InputKind::Auto;
+    if (name == "text") return InputKind::Text;
+    if (name == "fb2") return InputKind::FictionBook;
+    if (name == "epub") return InputKind::Epub;
+    return std::nullopt;
 }
 
 const char* BookKindName(BookKind kind) {
@@ -208,26 +201,10 @@ LoadedBook LoadedOf(const Book& book) {
     loaded.title = book.title;
     loaded.author = book.author;
     loaded.notes = book.notes;
-    loaded.paragraphMode = "lines";
+    loaded.paragraphs = ParagraphMode::lines;
     return loaded;
 }
 
 ParagraphMode ParagraphModeFor(const LoadedBook& loaded, ParagraphMode chosen) {
-    if (loaded.paragraphMode.empty()) return chosen;
-    return ParagraphModeFromName(loaded.paragraphMode).value_or(chosen);
-}
-
-LoadedBook LoadBookFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage,
-                        const BookOptions& options) {
-    std::optional<Book> read = LoadBook(path, options);
-    if (!read) {
-        LoadedBook loaded;
-        loaded.unicode = LoadTextFile(into, path, encoding, codePage, options.mode);
-        return loaded;
-    }
-    LoadedBook loaded = LoadedOf(*read);
-    loaded.unicode = ReadsAsUnicode(read->text, "auto", codePage, options.mode);
-    into.TakeText(loaded.unicode ? std::move(read->text)
-                                 : DecodeText(std::move(read->text), "utf-8", codePage));
-    return loaded;
+    return loaded.paragraphs.value_or(chosen);
 }

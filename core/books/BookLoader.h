@@ -14,8 +14,8 @@ class TStrings;
 // What the user says the input is; Auto finds it from the content.
 enum class InputKind { Auto, Text, FictionBook, Epub };
 
-// "auto", "text", "fb2", "epub"; false for any other name.
-bool ParseInputKind(const std::string& name, InputKind& kind);
+// "auto", "text", "fb2", "epub"; nothing for any other name.
+std::optional<InputKind> ParseInputKind(const std::string& name);
 // "text", "FictionBook", "EPUB": the kind as a user would name it.
 const char* BookKindName(BookKind kind);
 
@@ -28,13 +28,13 @@ struct BookOptions {
 };
 
 // What was loaded: the kind, the book's title and author (UTF-8, empty for a text), and the
-// paragraph mode the layout should take for it: "lines" for a book, whose paragraphs come one
-// a line, empty for a text, which keeps the mode the user chose.
+// paragraph mode the layout should take for it: lines for a book, whose paragraphs come one a
+// line, none for a text, which keeps the mode the user chose.
 struct LoadedBook {
     BookKind kind = BookKind::Text;
     std::string title;
     std::string author;
-    std::string paragraphMode;
+    std::optional<ParagraphMode> paragraphs;
     bool unicode = false;  // the lines are UTF-8, for the Unicode layout
     // What a reader should be told of how the book was read, a line each (see Book::notes).
     std::vector<std::string> notes;
@@ -54,8 +54,8 @@ ContentKind DetectContent(std::string_view firstBytes);
 // not read (the result is then an empty text of kind Text).
 Book ReadBook(std::string_view bytes, const std::string& path, InputKind input, bool chapterBreaks);
 
-// The book in the file, or nothing for a text (asked for, or found from the content). Throws as
-// LoadBookFile does.
+// The book in the file, or nothing for a text (asked for, or found from the content). Throws
+// EFOpenError when the file cannot be read, EBookError when the book is broken.
 std::optional<Book> LoadBook(const std::string& path, const BookOptions& options);
 
 // What loading the book gives besides its text.
@@ -67,10 +67,3 @@ LoadedBook LoadedOf(const Book& book);
 // up to an empty one ("blank" would run the whole book into a few paragraphs). A text keeps the
 // mode chosen.
 ParagraphMode ParagraphModeFor(const LoadedBook& loaded, ParagraphMode chosen);
-
-// Loads the file into the lines the layout reads, converted into the code page. A text goes
-// through LoadTextFile in the encoding given, as ever; a book's text is UTF-8 whatever its
-// file's encoding, one paragraph a line. Nothing is loaded when it throws: EFOpenError when
-// the file cannot be read, EBookError when the book is broken.
-LoadedBook LoadBookFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage,
-                        const BookOptions& options);

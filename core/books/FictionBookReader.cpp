@@ -63,9 +63,16 @@ public:
         }
         if (XmlDocument::IsOneOf(name, {"binary", "image", "stylesheet"})) {
             skipped_ = 1;
-        } else if (name == "a" && attributes.Value("type") == "note" && noteDepth_ == 0) {
+        } else if (name == "a" && noteDepth_ == 0 &&
+                   (attributes.Value("type") == "note" || IsInnerLink(attributes))) {
+            // A note, or a link to a place in the book that may turn out to be one: set as a
+            // superscript, or holding one, as books made without the note type have them.
             noteDepth_ = open_.size();
             note_.clear();
+            noteKnown_ = attributes.Value("type") == "note" ||
+                         (open_.size() >= 2 && open_[open_.size() - 2].name == "sup");
+        } else if (name == "sup" && noteDepth_ + 1 == open_.size()) {
+            noteKnown_ = true;
         } else if (name == "empty-line") {
             writer_.EmptyLine();
         } else if (name == "title") {
@@ -89,7 +96,7 @@ public:
             return;
         }
         if (noteDepth_ > open_.size()) {
-            writer_.Text(ParagraphWriter::NoteReference(note_));
+            writer_.Text(noteKnown_ ? ParagraphWriter::NoteReference(note_) : note_);
             noteDepth_ = 0;
         }
         if (description_ > 0) {
@@ -123,6 +130,10 @@ public:
     std::string Refusal() const override { return refusal_; }
 
 private:
+    static bool IsInnerLink(const XmlStream::Attributes& attributes) {
+        return attributes.Value("href").rfind('#', 0) == 0;
+    }
+
     struct Element {
         std::string name;
         std::string lastChild;  // the name of the last child element that ended
@@ -184,6 +195,7 @@ private:
     std::vector<std::string> authors_;
     // A note reference open at that depth of open_ (0: none) and its text so far.
     std::size_t noteDepth_ = 0;
+    bool noteKnown_ = false;
     std::string note_;
 };
 

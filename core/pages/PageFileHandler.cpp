@@ -56,7 +56,7 @@ bool PageFileHandler::MaskKeepsBrushAsPaper(const TBitmap& bmp, TColor paper) {
     return maskKept_->second;
 }
 
-void PageFileHandler::HandlePage(TTxt2Bmp&, std::int64_t numPage, int percentText, TBitmap& bmp) {
+void PageFileHandler::HandlePage(std::int64_t numPage, int percentText, TBitmap& bmp) {
     if (sinks_.progress) sinks_.progress(percentText);
     ProcessPendingInput();
     if (sinks_.stopRequested && sinks_.stopRequested()) throw EAbort();

@@ -14,7 +14,6 @@
 
 class BookFile;
 class TBitmap;
-class TTxt2Bmp;
 
 // What a front end lends the page handler: where progress goes, how it lets its own input be
 // handled, whether the user asked to stop, where the finished page is shown and how it is
@@ -30,7 +29,7 @@ struct PageSinks {
 
 // Turns each page of a run into a numbered page file in the output folder (a one-bit BMP
 // unless the output options say otherwise), or into a page of the one book file of a one-file
-// format. Hand HandlePage to TTxt2Bmp::OnNewPage, and call Finish when the run has ended well.
+// format. Hand it every page of a run (HandlePage), and call Finish when the run has ended well.
 class PageFileHandler {
 public:
     PageFileHandler(std::string prefix, std::string folder, PageSinks sinks, OutputOptions output = {});
@@ -45,7 +44,7 @@ public:
     // Throws EFCreateError or EWriteError when the file cannot be written. Per-page files go
     // to folder/[FFFF/]prefixNNNNN.ext, the subfolder made when its first page comes; pages of
     // a one-file format go into the book, which the save sink never sees.
-    void HandlePage(TTxt2Bmp& sender, std::int64_t numPage, int percentText, TBitmap& bmp);
+    void HandlePage(std::int64_t numPage, int percentText, TBitmap& bmp);
     // Puts a one-file book in place under folder/prefix.ext (also a book of no pages); nothing
     // to do for per-page files. Throws EFCreateError or EStreamError naming the book.
     void Finish();

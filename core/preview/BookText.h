@@ -3,16 +3,14 @@
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "core/books/BookLoader.h"
-#include "core/preview/TextCheck.h"
-
-class FontFace;
-class PageIndex;
 class TStringList;
 
 // A book as the book view and the command line's checks read it.
+
+// Throws Exception with the message a reader sees when the name is empty, names nothing, a
+// folder or something other than a plain file.
+void CheckBookFile(const std::string& path);
 
 // The bytes of the text file. Throws Exception with the message a reader sees when the name is
 // empty, names nothing, a folder, something other than a plain file (a pipe would never end),
@@ -27,20 +25,3 @@ std::shared_ptr<TStringList> DecodeBook(std::string bytes, const std::string& en
 // The same, kept UTF-8 for the Unicode layout when unicode is true.
 std::shared_ptr<TStringList> DecodeBook(std::string bytes, const std::string& encoding, int codePage,
                                         bool unicode);
-
-// A file of any kind as the book view shows it: the lines a conversion lays out, the check of
-// them, and what was loaded (the kind, title and author of a book).
-struct ViewedBook {
-    std::shared_ptr<TStringList> lines;
-    TextCheck check;
-    LoadedBook loaded;
-
-    // The check's report; for a book its kind, title and author in place of how the text reads.
-    std::vector<std::string> Report(const PageIndex& index) const;
-};
-
-// Reads the file as LoadBookFile does (UTF-8 for the Unicode layout where options.mode calls for
-// it: loaded.unicode says), with the messages of ReadBookFile. Throws Exception with
-// the text to show; EBookError for a broken book.
-ViewedBook LoadViewedBook(const std::string& path, const std::string& encoding, int codePage,
-                          const FontFace& face, const BookOptions& options);

@@ -29,12 +29,6 @@ std::string Hex(unsigned value, int digits) {
     return text;
 }
 
-std::string Shown(char32_t c) {
-    // Control characters would upset a terminal; they are named by their code alone.
-    const std::string code = "U+" + Hex(static_cast<unsigned>(c), 4);
-    return c < 0x20 || (c >= 0x7F && c < 0xA0) ? code : Utf8Of(c) + " (" + code + ")";
-}
-
 std::string ToUtf8(const std::string& bytes, const char* from) {
     iconv_t cd = iconv_open("UTF-8", from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return {};
@@ -130,7 +124,7 @@ TextCheck CheckText(const std::string& bytes, const std::string& encoding, int c
             tally.Add(0x100000000ULL | byte, "byte 0x" + Hex(byte, 2) + " (undefined in " + pageName + ")",
                       position);
         } else if (!face.HasGlyph(byte)) {
-            tally.Add(table[byte], Shown(table[byte]), position);
+            tally.Add(table[byte], ShownCharacter(table[byte]), position);
         }
     };
 
@@ -152,7 +146,7 @@ TextCheck CheckText(const std::string& bytes, const std::string& encoding, int c
             }
             const int byte = CodePageByte(toByte, c);
             if (byte < 0) {
-                tally.Add(c, Shown(c) + " (not in " + pageName + ", read as \"?\")", position);
+                tally.Add(c, ShownCharacter(c) + " (not in " + pageName + ", read as \"?\")", position);
                 return;
             }
             checkByte(static_cast<std::uint8_t>(byte), position);
@@ -172,6 +166,12 @@ TextCheck CheckText(const std::string& bytes, const std::string& encoding, int c
     }
     check.missing = tally.Take();
     return check;
+}
+
+std::string ShownCharacter(char32_t c) {
+    // Control characters would upset a terminal; they are named by their code alone.
+    const std::string code = "U+" + Hex(static_cast<unsigned>(c), 4);
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) ? code : Utf8Of(c) + " (" + code + ")";
 }
 
 std::vector<std::string> ReportLines(const TextCheck& check, const PageIndex& index) {
@@ -205,7 +205,8 @@ std::vector<std::string> ReportLines(const TextCheck& check, const PageIndex& in
     if (check.missing.empty()) {
         lines.emplace_back("Every character can be drawn");
     } else {
-        lines.emplace_back(check.unicode ? "Characters no font draws:" : "Characters the font cannot draw:");
+        lines.emplace_back(check.unicode && check.fallback ? "Characters no font draws:"
+                                                           : "Characters the font cannot draw:");
         for (const TextCheck::Missing& m : check.missing) {
             lines.push_back("  " + m.shown + ": " + std::to_string(m.count) + ", first on page " +
                             std::to_string(index.PageHolding(m.firstPosition)));

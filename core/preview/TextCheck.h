@@ -37,6 +37,7 @@ struct TextCheck {
         std::int64_t count = 0;  // every use of every one of them
     };
     bool unicode = false;
+    bool fallback = true;  // whether other fonts were asked at all
     std::vector<FromFallback> fallbacks;
     std::vector<std::string> unshapedScripts;
 };
@@ -45,6 +46,9 @@ struct TextCheck {
 // font face. Positions count as the laid-out text does (every line break as CR LF).
 TextCheck CheckText(const std::string& bytes, const std::string& encoding, int codePage,
                     const FontFace& face);
+
+// A character as a report names it: "— (U+2014)"; a control character by its code alone.
+std::string ShownCharacter(char32_t c);
 
 // The report, one line a string: the reading, the sample lines, every missing character with
 // its count and the page of its first use, and the page count. The index must be complete.

@@ -4,7 +4,6 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -18,14 +17,6 @@ namespace {
 
 // Past this many, a fallback font's characters are only counted.
 constexpr std::size_t kShownCharacters = 16;
-
-std::string Shown(char32_t c) {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-    std::string shown;
-    AppendUtf8(shown, c);
-    return shown + " (" + code + ")";
-}
 
 // Scripts whose letters join or change shape, or that run right to left: the layout shows
 // their characters one by one in the order of the text, which a reader should be told.
@@ -62,6 +53,7 @@ TextCheck CheckUnicodeText(std::string_view utf8, TextReading reading, const Fon
     TextCheck check;
     check.reading = reading;
     check.unicode = true;
+    check.fallback = fallback;
     const std::shared_ptr<UnicodeGlyphs> glyphs = UnicodeGlyphs::For(face, fallback);
     std::map<char32_t, const FontFace*> seen;           // which font draws each character met
     std::map<const FontFace*, std::size_t> fallbackAt;  // place in check.fallbacks
@@ -85,7 +77,7 @@ TextCheck CheckUnicodeText(std::string_view utf8, TextReading reading, const Fon
         if (from == &glyphs->Face()) continue;
         if (from == nullptr) {
             auto [place, added] = missingAt.try_emplace(c, check.missing.size());
-            if (added) check.missing.push_back({Shown(c), 0, static_cast<std::int64_t>(at) + 1});
+            if (added) check.missing.push_back({ShownCharacter(c), 0, static_cast<std::int64_t>(at) + 1});
             ++check.missing[place->second].count;
             continue;
         }

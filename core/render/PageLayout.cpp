@@ -15,6 +15,7 @@
 #include "core/typography/Hyphenator.h"
 #include "core/unicode/UnicodeGlyphs.h"
 #include "core/unicode/UnicodeText.h"
+#include "core/unicode/UnicodeWindows.h"
 
 namespace {
 
@@ -35,27 +36,6 @@ constexpr std::uint8_t kFormFeed = 0x0C;
 // Book layout coordinates are 64-bit; a glyph this far off the page cannot show on it.
 bool Drawable(std::int64_t value) {
     return value > INT32_MIN / 2 && value < INT32_MAX / 2;
-}
-
-// The Unicode layout reads a book through a window of its characters, so that its memory stays
-// the same for any book: this much before a page's start (the book layout looks back for the
-// paragraph it starts in) and after it. A run moves its window on once a page starts within
-// kWindowAhead of its end. A word longer than that could come out differently on a page laid
-// out alone.
-constexpr std::size_t kWindowBefore = 1 << 12;
-constexpr std::size_t kWindowAfter = 1 << 20;
-constexpr std::size_t kWindowAhead = 1 << 18;
-
-std::shared_ptr<UnicodeText> UnicodeWindow(std::string_view text, std::int64_t start) {
-    // Cut at character starts.
-    const auto leads = [&text](std::size_t at) {
-        while (at > 0 && at < text.size() && (static_cast<std::uint8_t>(text[at]) & 0xC0) == 0x80) --at;
-        return at;
-    };
-    const auto from = static_cast<std::size_t>(std::clamp<std::int64_t>(start - 1, 0, std::ssize(text)));
-    const std::size_t first = leads(from - std::min(from, kWindowBefore));
-    const std::size_t end = text.size() - from <= kWindowAfter ? text.size() : leads(from + kWindowAfter);
-    return std::make_shared<UnicodeText>(text, first, end);
 }
 
 // The 8-bit text: a position is a byte, drawn through the font's code page.
@@ -124,10 +104,10 @@ struct UnitSource {
 }  // namespace
 
 std::int64_t PageLayout::GeneratePage(std::string_view text, std::int64_t start, TBitmap& bmp) const {
-    std::shared_ptr<UnicodeText> units;
+    std::shared_ptr<const UnicodeText> units;
     std::shared_ptr<UnicodeGlyphs> glyphs;
     if (params_.unicode) {
-        units = UnicodeWindow(text, start);
+        units = UnicodeWindows::Around(text, start);
         glyphs = UnicodeGlyphs::For(font_.Face(), params_.fallback);
     }
     const auto book = MakeBookLayout(font_.Face(), text);
@@ -414,25 +394,14 @@ std::int64_t PageLayout::RunPageInto(std::string_view text, std::int64_t start, 
         if (params_.unicode && !run.glyphs)
             run.glyphs = UnicodeGlyphs::For(*FontFace::Find(font_.Face().Request()), params_.fallback);
     }
-    if (params_.unicode) {
-        const auto from = static_cast<std::size_t>(std::clamp<std::int64_t>(start - 1, 0, std::ssize(text)));
-        const UnicodeText* window = run.units.get();
-        const bool sameText = window && run.unitsOf == text.data() && run.unitsSize == text.size();
-        if (!sameText || from < window->First() + std::min(window->First(), kWindowBefore) ||
-            (window->End() < text.size() && from + kWindowAhead > window->End())) {
-            run.units = UnicodeWindow(text, start);
-            run.unitsOf = text.data();
-            run.unitsSize = text.size();
-            // The memo counts characters of the window it was made in.
-            run.memo = WordMemo{};
-        }
-    }
+    // The memo counts characters of the window it was made in.
+    if (params_.unicode && run.windows.MoveTo(text, start)) run.memo = WordMemo{};
     if (run.ink && bmp) {
         run.ink->Clear();
         run.ink->SetLetterSpace(params_.letterSpace);
     }
-    return std::max(LayoutPage(text, start, bmp, &run.memo, run.book.get(), run.laid.get(), run.units.get(),
-                               run.glyphs.get(), run.ink),
+    return std::max(LayoutPage(text, start, bmp, &run.memo, run.book.get(), run.laid.get(),
+                               run.windows.Current(), run.glyphs.get(), run.ink),
                     start) +
            1;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/render/PageParams.h"
+#include "core/unicode/UnicodeWindows.h"
 
 class BookLayout;
 class FontFace;
@@ -54,12 +55,10 @@ public:
         WordMemo memo;
         std::shared_ptr<const BookLayout> book;
         std::shared_ptr<LaidPage> laid;
-        // The Unicode layout's glyphs, and its window of characters of the text (moved on as
+        // The Unicode layout's glyphs, and its windows of characters of the text (moved on as
         // the run goes).
         std::shared_ptr<UnicodeGlyphs> glyphs;
-        std::shared_ptr<const UnicodeText> units;
-        const char* unitsOf = nullptr;
-        std::size_t unitsSize = 0;
+        UnicodeWindows windows;
         bool started = false;
         // Where RunPage keeps the glyphs it draws, for measuring the page; null: not kept.
         PageInk* ink = nullptr;

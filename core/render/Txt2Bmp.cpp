@@ -156,7 +156,7 @@ void TTxt2Bmp::Execute() {
     for (std::int64_t j = 1; j <= length;) {
         if (text_.ChangeCount() != textVersion) {
             state.memo = WordMemo{};
-            state.units.reset();
+            state.windows.Reset();
             textVersion = text_.ChangeCount();
         }
         const std::int64_t next = RunPage(text_.Text(), j, bmp, &state);

@@ -224,23 +224,37 @@ void LoadTextFile(TStrings& into, const std::string& path, const std::string& en
 
 EncodingChoice ChoiceOfEncoding(const std::string& chosen) {
     if (LowerAscii(chosen) == kUnicodeChoice) return {"auto", TextMode::Unicode};
-    return {chosen, TextMode::CodePage};
+    return {chosen, TextMode::Auto};
 }
 
 bool ReadsAsUnicode(const std::string& bytes, const std::string& encoding, int codePage, TextMode mode) {
     if (mode != TextMode::Auto) return mode == TextMode::Unicode;
-    if (LowerAscii(encoding) != "auto" || ReadingOf(bytes, encoding) == TextReading::EightBit) return false;
+    if (LowerAscii(encoding) != "auto") return false;
+    // One pass over a text that may be large: whether it reads as UTF-8 (as ReadingOf finds,
+    // up to a NUL) and whether any character of it lies outside the code page.
+    const bool bom = HasUtf8Bom(bytes);
+    const std::size_t nul = std::min(bytes.find('\0'), bytes.size());
     const CodePageReverse& reverse = CodePageReverseTable(codePage);
     const std::string_view text(bytes);
-    for (std::size_t i = HasUtf8Bom(bytes) ? 3 : 0; i < text.size();) {
+    bool nonAscii = false;
+    bool outside = false;
+    for (std::size_t i = bom ? 3 : 0; i < text.size();) {
         if (static_cast<unsigned char>(text[i]) < 0x80) {
             ++i;
             continue;
         }
+        // A NUL never continues a sequence, so one that starts before it reads the same in
+        // the whole text.
+        const bool beforeNul = i < nul;
         const char32_t c = DecodeUtf8(text, i);
-        if (c != kBadUtf8 && CodePageByte(reverse, c) < 0) return true;
+        if (beforeNul) {
+            if (c == kBadUtf8 && !bom) return false;
+            nonAscii = true;
+        }
+        if (c != kBadUtf8 && !outside) outside = CodePageByte(reverse, c) < 0;
+        if (outside && (bom || (nonAscii && i >= nul))) return true;
     }
-    return false;
+    return outside && (bom || nonAscii);
 }
 
 std::string DecodeTextToUtf8(std::string bytes, const std::string& encoding, int codePage) {
@@ -255,15 +269,4 @@ std::string DecodeTextToUtf8(std::string bytes, const std::string& encoding, int
     const std::size_t room = 4 * bytes.size() + 2;
     return MultiByteConverted(std::move(bytes), converter, room,
                               [](std::string& text, char32_t c) { AppendUtf8(text, c); });
-}
-
-bool LoadTextFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage,
-                  TextMode mode) {
-    std::string bytes = ReadFileBytes(path, std::numeric_limits<std::size_t>::max(), 2);
-    if (!ReadsAsUnicode(bytes, encoding, codePage, mode)) {
-        into.TakeText(DecodeText(std::move(bytes), encoding, codePage));
-        return false;
-    }
-    into.TakeText(DecodeTextToUtf8(std::move(bytes), encoding, codePage));
-    return true;
 }

@@ -36,7 +36,9 @@ enum class TextMode { CodePage, Unicode, Auto };
 inline constexpr const char* kUnicodeChoice = "unicode";
 
 // How a chosen encoding reads: the encoding the text is decoded with, and the layout. Every
-// name but kUnicodeChoice reads as itself in the code page's layout, as it always has.
+// name but kUnicodeChoice reads as the command line's --encoding does: "auto" takes the Unicode
+// layout for a UTF-8 text holding a character the code page lacks, any other name the code
+// page's layout.
 struct EncodingChoice {
     std::string encoding;
     TextMode mode = TextMode::CodePage;
@@ -55,6 +57,3 @@ std::string DecodeTextToUtf8(std::string bytes, const std::string& encoding, int
 // TStrings::SetText. Holds at most the file and one converted copy at a time.
 // Throws EFOpenError "Cannot open file <path>" when the file cannot be opened or read.
 void LoadTextFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage);
-// The same for a mode; returns whether the text was read as UTF-8 for the Unicode layout.
-bool LoadTextFile(TStrings& into, const std::string& path, const std::string& encoding, int codePage,
-                  TextMode mode);

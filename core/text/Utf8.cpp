@@ -1,6 +1,6 @@
 #include "core/text/Utf8.h"
 
-char32_t DecodeUtf8(std::string_view text, std::size_t& i, Surrogates surrogates) {
+char32_t DecodeUtf8Sequence(std::string_view text, std::size_t& i, Surrogates surrogates) {
     const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
     const unsigned char lead = byte(i);
     if (lead < 0x80) {

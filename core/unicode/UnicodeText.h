@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,17 @@ public:
     // The units of text[first, end); first and end are byte offsets into text. Throws
     // Exception for a stretch of 4 GiB or more.
     UnicodeText(std::string_view text, std::size_t first, std::size_t end);
+    // The same units found in steps, so that their cost can be spread: none are known until
+    // Grow has read the whole stretch. The text must outlive the object.
+    static std::unique_ptr<UnicodeText> InSteps(std::string_view text, std::size_t first, std::size_t end);
+    ~UnicodeText();
+    UnicodeText(const UnicodeText&) = delete;
+    UnicodeText& operator=(const UnicodeText&) = delete;
+
+    // Reads about this many more bytes of the stretch; true once all of it is read, and only
+    // then may the units be asked for. The units come out the same however the steps fall.
+    bool Grow(std::size_t bytes);
+    bool Complete() const { return complete_; }
 
     std::size_t Size() const { return units_.size(); }
     // The unit's character (its first, before any marks).
@@ -49,12 +61,23 @@ private:
     static constexpr std::uint32_t kBreak = 1U << 29;
     static constexpr std::uint32_t kMarks = 1U << 30;
 
+    struct Breaker;
+
+    struct Deferred {};
+    UnicodeText(std::string_view text, std::size_t first, std::size_t end, Deferred);
     // The character at text_[i] (U+FFFD for a bad sequence); i moves past it.
     char32_t Decode(std::size_t& i) const;
+    // Reads units up to byte limit of the stretch (or the next character start after it).
+    void DecodeUpTo(std::size_t limit);
+    // The line break opportunities of every stretch of units that is read whole.
     void FindBreaks();
 
     std::string_view text_;  // the stretch
     std::size_t first_;
     std::vector<std::uint32_t> units_;
     std::vector<std::uint32_t> offset_;
+    std::size_t decoded_ = 0;     // the bytes read into units
+    std::size_t breaksUpTo_ = 0;  // the units whose break opportunities are known
+    std::unique_ptr<Breaker> breaker_;
+    bool complete_ = false;
 };

@@ -73,7 +73,7 @@ TEST_F(ConvertCommand, WritesThePagesTheWindowWould) {
     const fs::path core = dir / "core";
     fs::create_directory(core);
     PageFileHandler handler("Txt", core.string(), {});
-    cnv.OnNewPage = [&](TTxt2Bmp& s, std::int64_t n, int p, TBitmap& b) { handler.HandlePage(s, n, p, b); };
+    cnv.OnNewPage = [&](TTxt2Bmp&, std::int64_t n, int p, TBitmap& b) { handler.HandlePage(n, p, b); };
     cnv.Execute();
     ASSERT_EQ(FileNames(core), names);
     for (const auto& name : names) {
@@ -359,7 +359,7 @@ TEST_F(ConvertCommand, TypographyOptions) {
     const fs::path core = dir / "core";
     fs::create_directory(core);
     PageFileHandler handler("Txt", core.string(), {});
-    cnv.OnNewPage = [&](TTxt2Bmp& s, std::int64_t n, int p, TBitmap& b) { handler.HandlePage(s, n, p, b); };
+    cnv.OnNewPage = [&](TTxt2Bmp&, std::int64_t n, int p, TBitmap& b) { handler.HandlePage(n, p, b); };
     cnv.Execute();
     ASSERT_EQ(FileNames(core), names);
     for (const auto& name : names)
@@ -443,9 +443,10 @@ TEST_F(ConvertCommand, ShowPrintsAPageInHalfBlocksWithoutAnOutputFolder) {
 
 TEST_F(ConvertCommand, CheckReportsWhatTheFontCannotDrawWithStatus1) {
     WriteAll(text, "Дом \xE2\x80\x94 сад.\nВторая \xE2\x80\x94 строка \xC5\x8B\n");
-    // Two lines a page: the second line runs over onto page 1.
-    const Result some = Convert(dir, {"--check", "--height", "30", "--line-space", "2", "--font",
-                                      TestFontPath(), "--font-height", "-10", text.string()});
+    // Two lines a page: the second line runs over onto page 1. UTF-8 named, the text goes into
+    // the code page, as "auto" would take it only into the Unicode layout.
+    const Result some = Convert(dir, {"--check", "--encoding", "utf-8", "--height", "30", "--line-space", "2",
+                                      "--font", TestFontPath(), "--font-height", "-10", text.string()});
     EXPECT_EQ(some.status, 1) << some.err;
     EXPECT_EQ(some.out,
               "Read as UTF-8 without a byte order mark\n"

@@ -89,10 +89,11 @@ TEST(UnicodeCommand, EncodingAutoUnicodeAndNoFallback) {
     }
     const ProgramResult fallback = ShowTop(dir, "a\xC5\x8A", TestFontPath(), {"--unicode"});
     EXPECT_NE(fallback.out, block + std::string(15, ' '));
-    // The check reads the text in the code page; it takes no --unicode.
-    EXPECT_EQ(
-        RunProgram({FOLIMAR_CONVERT, "--check", "--unicode", (dir / "book.txt").string()}, dir.Path()).status,
-        2);
+    // The check describes the layout --unicode converts with.
+    const ProgramResult check =
+        RunProgram({FOLIMAR_CONVERT, "--check", "--unicode", (dir / "book.txt").string()}, dir.Path());
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_NE(check.out.find("Laid out by Unicode characters\n"), std::string::npos) << check.out;
 }
 
 TEST(UnicodeCommand, AConversionWritesTheUnicodeLayoutsPages) {

@@ -22,6 +22,7 @@
 #include "core/base/Exceptions.h"
 #include "core/books/BookLoader.h"
 #include "core/pages/PageFile.h"
+#include "core/plan/BookPlan.h"
 #include "core/settings/BookSettings.h"
 #include "core/settings/BookTypography.h"
 #include "core/text/CodePage.h"
@@ -350,10 +351,10 @@ TEST_F(TypographyGroupTest, ABookShowsItsKindTitleAuthorAndParagraphs) {
             EXPECT_TRUE(view.MmCheck->toPlainText().startsWith(QString::fromUtf8(c.head)))
                 << view.MmCheck->toPlainText().toStdString();
             TStringList lines;
-            BookOptions options;
-            options.chapterBreaks = chapterBreak;
-            LoadBookFile(lines, file.string(), "auto", CodePageForCharset(form->Cnv.Font().Charset()),
-                         options);
+            BookRequest request;
+            request.page = form->Cnv.Params();
+            request.page.chapterBreaks = chapterBreak;
+            PlanBook(lines, file.string(), request, BookReading::Convert);
             const auto asText = CorePages(form->Cnv, typography).Pictures(lines);
             typography.paragraphs = ParagraphMode::lines;
             const auto asBook = CorePages(form->Cnv, typography).Pictures(lines);

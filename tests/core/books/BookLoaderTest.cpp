@@ -11,6 +11,7 @@
 #include "core/books/BookError.h"
 #include "core/books/BookLoader.h"
 #include "core/books/FictionBookReader.h"
+#include "core/plan/BookPlan.h"
 #include "core/text/StringList.h"
 #include "support/FileText.h"
 #include "support/ScratchDir.h"
@@ -34,13 +35,23 @@ struct Loaded {
     std::string text;  // the joined lines
 };
 
+// A conversion's request in the code page 1251.
+BookRequest Request() {
+    BookRequest request;
+    request.page.font.SetCharset(RUSSIAN_CHARSET);
+    request.mode = TextMode::CodePage;
+    return request;
+}
+
 Loaded Load(const std::string& path, const std::string& input = "auto", bool chapterBreaks = false) {
-    BookOptions options;
-    EXPECT_TRUE(ParseInputKind(input, options.input));
-    options.chapterBreaks = chapterBreaks;
+    BookRequest request = Request();
+    const std::optional<InputKind> kind = ParseInputKind(input);
+    EXPECT_TRUE(kind.has_value());
+    request.input = kind.value_or(InputKind::Auto);
+    request.page.chapterBreaks = chapterBreaks;
     TStringList lines;
     Loaded loaded;
-    loaded.book = LoadBookFile(lines, path, "auto", 1251, options);
+    loaded.book = PlanBook(lines, path, request, BookReading::Convert).loaded;
     loaded.text = lines.Text();
     return loaded;
 }
@@ -84,7 +95,7 @@ TEST_F(BookLoader, FindsTheKindFromTheContent) {
         const Loaded loaded = Load(Copy(c.fixture, "misnamed.txt"));
         EXPECT_EQ(loaded.book.kind, c.kind) << c.fixture;
         EXPECT_EQ(loaded.book.title, c.title) << c.fixture;
-        EXPECT_EQ(loaded.book.paragraphMode, "lines") << c.fixture;
+        EXPECT_EQ(loaded.book.paragraphs, ParagraphMode::lines) << c.fixture;
         EXPECT_EQ(loaded.text.substr(0, std::string(c.firstLines).size()), c.firstLines) << c.fixture;
     }
     EXPECT_STREQ(BookKindName(BookKind::FictionBook), "FictionBook");
@@ -96,7 +107,7 @@ TEST_F(BookLoader, TextsLoadAsEver) {
     WriteAll(path, "<?xml version=\"1.0\"?>\n<html>Привет</html>\n");
     const Loaded loaded = Load(path);
     EXPECT_EQ(loaded.book.kind, BookKind::Text);
-    EXPECT_EQ(loaded.book.paragraphMode, "");
+    EXPECT_EQ(loaded.book.paragraphs, std::nullopt);
     EXPECT_EQ(loaded.text, "<?xml version=\"1.0\"?>\r\n<html>\xCF\xF0\xE8\xE2\xE5\xF2</html>\r\n");
     // A FictionBook asked to be read as a text is one.
     EXPECT_EQ(Load(kFixtures + "book.fb2", "text").text.substr(0, 40),
@@ -141,8 +152,7 @@ TEST_F(BookLoader, InputThatIsNoBookOfTheKindAskedForIsNamed) {
 TEST_F(BookLoader, AFailedLoadLeavesTheLinesAsTheyWere) {
     TStringList lines;
     lines.Add("kept");
-    BookOptions options;
-    EXPECT_THROW(LoadBookFile(lines, kFixtures + "missing.epub", "auto", 1251, options), EBookError);
+    EXPECT_THROW(PlanBook(lines, kFixtures + "missing.epub", Request(), BookReading::Convert), EBookError);
     EXPECT_EQ(lines.Text(), "kept\r\n");
 }
 
@@ -216,7 +226,7 @@ TEST(DetectContent, LooksForTheRootElement) {
 TEST_F(BookLoader, ABookTakesItsOwnParagraphMode) {
     LoadedBook book;
     book.kind = BookKind::FictionBook;
-    book.paragraphMode = "lines";
+    book.paragraphs = ParagraphMode::lines;
     const struct {
         ParagraphMode chosen, forBook, forText;
     } cases[] = {

@@ -198,12 +198,17 @@ TEST(FictionBook, ChapterBreaksComeAtNestedSectionsAndTheNotes) {
 // A note reference stands in brackets, the book's own or square ones, never run into the word
 // before it.
 TEST(FictionBook, NoteReferencesStandInBrackets) {
+    const std::string xlink = " xmlns:l=\"http://www.w3.org/1999/xlink\"";
     EXPECT_EQ(
-        TextOf("<body><p>currency.<a xmlns:l=\"http://www.w3.org/1999/xlink\" l:href=\"#n1\" "
-               "type=\"note\">1</a> Then<a type=\"note\">(2)</a>, <a type=\"note\"><sup>3</sup></a> and "
-               "<a l:href=\"#x\" xmlns:l=\"http://www.w3.org/1999/xlink\">a link</a>.</p></body>",
+        TextOf("<body><p" + xlink +
+                   ">currency.<a l:href=\"#n1\" type=\"note\">1</a> Then<a type=\"note\">(2)</a>, <a "
+                   "type=\"note\"><sup>3</sup></a> and <a l:href=\"#x\">a <emphasis>link</emphasis></a>.</p>"
+                   "<p" +
+                   xlink +
+                   ">Without<a l:href=\"#n4\"><sup>4</sup></a> the type<sup><a l:href=\"#n5\">5</a></sup>, "
+                   "x<sup>2</sup> <a l:href=\"http://x.org/#y\"><sup>out</sup></a>.</p></body>",
                false),
-        "currency.[1] Then(2), [3] and a link.\n");
+        "currency.[1] Then(2), [3] and a link.\nWithout[4] the type[5], x2 out.\n");
 }
 
 // The authors as the title information names them, each once, in order.

@@ -61,8 +61,8 @@ protected:
         const fs::path folder = dir / name;
         fs::create_directories(folder);
         PageFileHandler handler("Txt", folder.string(), std::move(sinks), output);
-        cnv.OnNewPage = [&](TTxt2Bmp& sender, std::int64_t numPage, int percent, TBitmap& bmp) {
-            handler.HandlePage(sender, numPage, percent, bmp);
+        cnv.OnNewPage = [&](TTxt2Bmp&, std::int64_t numPage, int percent, TBitmap& bmp) {
+            handler.HandlePage(numPage, percent, bmp);
         };
         cnv.Execute();
         handler.Finish();
@@ -178,7 +178,6 @@ TEST(DeviceProfiles, EveryDeviceWritesThePixelWhereItsScreenReadsIt) {
         {"ssd1327-128x128", 16 + 64, 0, true, 4},   {"ssd1322-256x64", 16 + 128, 0, true, 4},
     };
     ScratchDir dir;
-    TTxt2Bmp sender;
     for (const DeviceProfile& profile : DeviceProfiles()) {
         SCOPED_TRACE(std::string(profile.name));
         const auto c = std::find_if(cases.begin(), cases.end(),
@@ -196,7 +195,7 @@ TEST(DeviceProfiles, EveryDeviceWritesThePixelWhereItsScreenReadsIt) {
             page.Canvas().FillRect({0, 0, profile.width, profile.height});
             if (ink) page.SetPixel(1, 1, clBlack);
             PageFileHandler handler("Txt", folder.string(), {}, profile.output);
-            handler.HandlePage(sender, 0, 100, page);
+            handler.HandlePage(0, 100, page);
             handler.Finish();
             return ReadBytes(handler.LastPath());
         };
@@ -310,8 +309,8 @@ TEST_F(BookFile, AStopLeavesTheEarlierBookAndNoOtherFile) {
 TEST_F(BookFile, ABookThatCannotBeCreatedIsNamedWithTheReason) {
     const std::string folder = (dir / "missing").string();
     PageFileHandler handler("Txt", folder, {}, Format(PageFormat::raw));
-    cnv.OnNewPage = [&](TTxt2Bmp& sender, std::int64_t numPage, int percent, TBitmap& bmp) {
-        handler.HandlePage(sender, numPage, percent, bmp);
+    cnv.OnNewPage = [&](TTxt2Bmp&, std::int64_t numPage, int percent, TBitmap& bmp) {
+        handler.HandlePage(numPage, percent, bmp);
     };
     try {
         cnv.Execute();

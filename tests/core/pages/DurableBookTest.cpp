@@ -99,8 +99,8 @@ TEST(DurableBook, EveryOneFileBookIsSyncedAfterItsLastWriteAndThenRenamed) {
         OutputOptions output;
         output.format = format;
         PageFileHandler handler("Txt", folder, {}, output);
-        cnv.OnNewPage = [&](TTxt2Bmp& sender, std::int64_t numPage, int percent, TBitmap& bmp) {
-            handler.HandlePage(sender, numPage, percent, bmp);
+        cnv.OnNewPage = [&](TTxt2Bmp&, std::int64_t numPage, int percent, TBitmap& bmp) {
+            handler.HandlePage(numPage, percent, bmp);
         };
         cnv.Execute();
         handler.Finish();

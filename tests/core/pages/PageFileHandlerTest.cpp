@@ -36,10 +36,10 @@ protected:
     // Runs the text through the handler; every page is also kept as a picture of the
     // four-bit page as the layout made it.
     void Run(PageFileHandler& handler) {
-        cnv.OnNewPage = [&](TTxt2Bmp& sender, std::int64_t numPage, int percent, TBitmap& bmp) {
+        cnv.OnNewPage = [&](TTxt2Bmp&, std::int64_t numPage, int percent, TBitmap& bmp) {
             laidOut.push_back(PagePicture(bmp, cnv.Color()));
             percents.push_back(percent);
-            handler.HandlePage(sender, numPage, percent, bmp);
+            handler.HandlePage(numPage, percent, bmp);
         };
         cnv.Execute();
     }

@@ -235,8 +235,8 @@ protected:
         fs::create_directories(folder);
         PageFileHandler handler("Txt", folder.string(), {}, output);
         handler.SetContents({"Сказка", "Автор", {{"Начало", 0, 0}, {"Конец", 0, 3}}});
-        cnv.OnNewPage = [&](TTxt2Bmp& sender, std::int64_t numPage, int percent, TBitmap& bmp) {
-            handler.HandlePage(sender, numPage, percent, bmp);
+        cnv.OnNewPage = [&](TTxt2Bmp&, std::int64_t numPage, int percent, TBitmap& bmp) {
+            handler.HandlePage(numPage, percent, bmp);
         };
         cnv.Execute();
         handler.Finish();

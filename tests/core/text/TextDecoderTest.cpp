@@ -121,6 +121,19 @@ TEST(TextDecoder, ForTheUnicodeLayout) {
         EXPECT_EQ(ReadsAsUnicode(c.bytes, c.encoding, 1251, c.mode), c.unicode);
         EXPECT_EQ(DecodeTextToUtf8(c.bytes, c.encoding, 1251), c.utf8);
     }
+    // Whether a text is UTF-8 is told up to a NUL, as ReadingOf tells it; a character beyond
+    // the code page counts wherever it is.
+    const std::vector<std::pair<std::string, bool>> aroundNul = {
+        {std::string("abc\0\xC5\x8B", 6), false},
+        {std::string("\xD0\x94\0\xC5\x8B", 5), true},
+        {std::string("\xC5\x8B\0\xFF", 4), true},
+        {"\xC5\x8B\xFF", false},
+        {bom + "\xC5\x8B\xFF", true},
+        {std::string("\xC5\x8B\xE2\0", 4), false},
+    };
+    for (const auto& [bytes, unicode] : aroundNul)
+        EXPECT_EQ(ReadsAsUnicode(bytes, "auto", 1251, TextMode::Auto), unicode)
+            << testing::PrintToString(bytes);
     try {
         DecodeTextToUtf8("a", "no-such-encoding", 1251);
         ADD_FAILURE() << "no exception";

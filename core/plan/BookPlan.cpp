@@ -1,0 +1,86 @@
+#include "core/plan/BookPlan.h"
+
+#include <utility>
+
+#include "core/base/Exceptions.h"
+#include "core/preview/BookText.h"
+#include "core/preview/UnicodeTextCheck.h"
+#include "core/text/CodePage.h"
+#include "core/text/StringList.h"
+
+namespace {
+
+// The one reading of a file for every path; the check's path keeps the file's own bytes until
+// it has been checked, since the code page's reading loses them.
+LoadedBook Load(TStrings& into, const std::string& path, const BookRequest& request,
+                const BookOptions& options, int codePage, BookReading reading,
+                std::optional<TextCheck>* check) {
+    const bool reader = reading != BookReading::Convert;
+    if (reader) CheckBookFile(path);
+    std::optional<Book> book;
+    std::string bytes;
+    try {
+        book = LoadBook(path, options);
+        if (!book) bytes = ReadTextFile(path);
+    } catch (const EFOpenError&) {
+        if (!reader) throw;
+        throw Exception("Файл не читается: " + path);
+    }
+    LoadedBook loaded;
+    // A book's text is UTF-8 whatever its file held.
+    std::string encoding = "utf-8";
+    TextReading textReading = TextReading::Utf8;
+    if (book) {
+        loaded = LoadedOf(*book);
+        bytes = std::move(book->text);
+        loaded.unicode = ReadsAsUnicode(bytes, "auto", codePage, options.mode);
+    } else {
+        encoding = request.encoding;
+        textReading = ReadingOf(bytes, encoding);
+        loaded.unicode = ReadsAsUnicode(bytes, encoding, codePage, options.mode);
+    }
+    if (check && !loaded.unicode) *check = CheckText(bytes, encoding, codePage, request.page.font.Face());
+    into.TakeText(loaded.unicode ? DecodeTextToUtf8(std::move(bytes), encoding, codePage)
+                                 : DecodeText(std::move(bytes), encoding, codePage));
+    // The Unicode layout draws every character it can find a font for: the check says which
+    // font, over the text as laid out.
+    if (check && loaded.unicode)
+        *check = CheckUnicodeText(into.Text(), textReading, request.page.font.Face(), request.page.fallback);
+    return loaded;
+}
+
+}  // namespace
+
+PageParams PlanPages(const BookRequest& request, const LoadedBook& loaded) {
+    PageParams params = request.page;
+    params.paragraphs = ParagraphModeFor(loaded, params.paragraphs);
+    params.unicode = loaded.unicode;
+    return params;
+}
+
+std::vector<std::string> BookPlan::Report(const PageIndex& index) const {
+    std::vector<std::string> report = ReportLines(check.value_or(TextCheck{}), index);
+    if (loaded.kind == BookKind::Text) return report;
+    // A book's text is UTF-8 whatever its file held: how it "reads" says nothing to a reader.
+    report.erase(report.begin());
+    const std::vector<std::string> head = {std::string(BookKindName(loaded.kind)) + " book",
+                                           "Title: " + (loaded.title.empty() ? "(none)" : loaded.title),
+                                           "Author: " + (loaded.author.empty() ? "(none)" : loaded.author)};
+    report.insert(report.begin(), head.begin(), head.end());
+    report.insert(report.begin() + static_cast<std::ptrdiff_t>(head.size()), loaded.notes.begin(),
+                  loaded.notes.end());
+    return report;
+}
+
+BookPlan PlanBook(TStrings& into, const std::string& path, const BookRequest& request, BookReading reading) {
+    const int codePage = CodePageForCharset(request.page.font.Charset());
+    BookOptions options;
+    options.input = request.input;
+    options.chapterBreaks = request.page.chapterBreaks;
+    options.mode = request.mode;
+    BookPlan plan;
+    plan.loaded = Load(into, path, request, options, codePage, reading,
+                       reading == BookReading::Check ? &plan.check : nullptr);
+    plan.params = PlanPages(request, plan.loaded);
+    return plan;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/books/BookLoader.h"
+#include "core/preview/TextCheck.h"
+#include "core/render/PageParams.h"
+#include "core/text/TextDecoder.h"
+
+class PageIndex;
+class TStrings;
+
+// What a user asks of a conversion, from any front end: the page parameters as set (by the
+// window's controls, the command line's options or the stored settings) and how the file is
+// to be read.
+struct BookRequest {
+    PageParams page;
+    std::string encoding = "auto";
+    // Auto: the Unicode layout for a UTF-8 text ("auto") holding a character the font's code
+    // page lacks; Unicode: that layout whatever the text holds.
+    TextMode mode = TextMode::Auto;
+    InputKind input = InputKind::Auto;
+};
+
+// The page parameters of a conversion of what was loaded: those asked for, with a book's own
+// paragraph mode (see ParagraphModeFor) and the layout the text was read for.
+PageParams PlanPages(const BookRequest& request, const LoadedBook& loaded);
+
+// How a file is read for a plan. Convert: with the messages a conversion gives (EFOpenError
+// "Cannot open file <path>", EBookError). Show: with the messages a reader sees (those of
+// ReadBookFile). Check: the same, with the check of text and font for the layout planned.
+enum class BookReading { Convert, Show, Check };
+
+// A file loaded, with the plan of its pages.
+struct BookPlan {
+    LoadedBook loaded;
+    PageParams params;
+    std::optional<TextCheck> check;  // for BookReading::Check
+
+    // The check's report; for a book its kind, title and author in place of how the text reads.
+    // The index must be complete.
+    std::vector<std::string> Report(const PageIndex& index) const;
+};
+
+// The one loader of books: any kind of input (a text, a FictionBook, an EPUB) into the lines
+// the layout reads, with the page parameters every path lays them out with. Nothing is loaded
+// when it throws.
+BookPlan PlanBook(TStrings& into, const std::string& path, const BookRequest& request, BookReading reading);
