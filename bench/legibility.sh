@@ -1,65 +1,87 @@
 #!/usr/bin/env bash
-# How the setting --fit chooses reads: for the Russian and the English prose of make-prose.sh at
-# 100 x 125, the setting, its characters a page and the share of characters tesseract misreads
-# on its first 12 pages. A benchmark, not a test: it needs tesseract-ocr with the rus and eng
-# models, installed by hand (apt-get install tesseract-ocr tesseract-ocr-rus tesseract-ocr-eng).
-#
-# Misread share: the pages are enlarged four times (nearest neighbour, as the pixels are), read
-# by tesseract, and the text read is compared with the text the pages hold, blanks and line-end
-# hyphens left out, by edit distance over the characters; the text the pages hold is the start
-# of the book, as long as best matches what was read.
+# How well the same prose reads at the same font size as one-bit pages (the hinted one-bit
+# rendering), as one-bit pages cut from the anti-aliased rendering at a threshold, and as grey
+# pages of 2 and 4 bits at several gammas: every page is read back by OCR (tesseract) and the
+# words it finds are matched against the text's, in order. Prints a table of the share of the
+# text's words read right and the page count of each, for Russian and English prose; the
+# defaults of --gamma and --threshold are chosen from it. A benchmark, not a test: it needs
+# tesseract-ocr with tesseract-ocr-rus and tesseract-ocr-eng, installed by hand.
+# Usage: bench/legibility.sh [FONT] [FONT_HEIGHT] [WIDTH] [HEIGHT] [BYTES]
+#   (default: "DejaVu Serif", -11, 320 x 240, the first 3000 bytes of each text: small text
+#   on a small screen, where one-bit glyphs look ragged; OCR takes seconds a page)
+# Pages are enlarged 3 times, each pixel a square as a screen shows it, before OCR reads them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. bench/common.sh
-command -v tesseract >/dev/null || { echo "legibility: tesseract is not installed" >&2; exit 1; }
+font=${1:-DejaVu Serif}
+font_height=${2:--11}
+width=${3:-320}
+height=${4:-240}
+bytes=${5:-3000}
+for tool in tesseract pamscale pngtopam pnmtopng; do
+  command -v "$tool" >/dev/null || { echo "legibility: $tool is missing (apt-get install tesseract-ocr tesseract-ocr-rus tesseract-ocr-eng netpbm)" >&2; exit 2; }
+done
+source bench/common.sh
 bench_build OFF folimar-convert
 convert=$build/cli/folimar-convert
 bash bench/make-prose.sh "$work"
-width=${WIDTH:-100}
-height=${HEIGHT:-125}
-pages=12
+# A few pages of each, cut at a line's end.
+head -c "$bytes" "$work/ru.txt" | sed '$d' >"$work/ru-short.txt"
+head -c "$bytes" "$work/en.txt" | sed '$d' >"$work/en-short.txt"
+# One thread a page: the machine may be shared.
+export OMP_THREAD_LIMIT=1
 
-for lang in ru en; do
-  text=$work/$lang.txt
-  start=$(now)
-  table=$("$convert" --lang en --fit --width "$width" --height "$height" "$text")
-  took=$(since "$start")
-  best=$(echo "$table" | sed -n 2p)
-  chars=$(echo "$best" | awk '{ print $1 }')
-  options=$(echo "$best" | sed -E 's/^ *[0-9.]+ +~?[0-9]+  //')
-  out=$work/pages-$lang
-  mkdir -p "$out"
-  eval "\"$convert\" -q --width $width --height $height --format pbm --pages 0-$((pages - 1)) $options \"$text\" \"$out\""
-  : >"$work/read-$lang.txt"
-  for page in $(ls "$out" | sort -V); do
-    pamenlarge 4 "$out/$page" | pnmpad -white -left 16 -right 16 -top 16 -bottom 16 | pnmtopng >"$work/page.png"
-    model=$([ "$lang" = ru ] && echo rus || echo eng)
-    tesseract "$work/page.png" - -l "$model" --psm 6 2>/dev/null >>"$work/read-$lang.txt"
+configs=("mono|--depth 1"
+  "threshold 64|--depth 1 --threshold 64" "threshold 96|--depth 1 --threshold 96"
+  "threshold 128|--depth 1 --threshold 128"
+  "depth 2 gamma 1.0|--depth 2 --gamma 1.0" "depth 2 gamma 1.4|--depth 2 --gamma 1.4"
+  "depth 2 gamma 1.8|--depth 2 --gamma 1.8" "depth 2 gamma 2.2|--depth 2 --gamma 2.2"
+  "depth 4 gamma 1.8|--depth 4 --gamma 1.8")
+
+# The words of a text, lower case, letters and digits only, one a line.
+words() {
+  LC_ALL=C.UTF-8 sed 's/.*/\L&/; s/ё/е/g; s/[^[:alnum:]]\+/\n/g' | grep -v '^$' || true
+}
+# The share of the first file's words found in the second's in the same order (their longest
+# common subsequence), in per cent.
+matched() {
+  awk 'FNR == 1 { file++ } file == 1 { s[++n] = $0; next } { o[++m] = $0 }
+       END {
+         for (j = 0; j <= n; j++) prev[j] = 0
+         for (i = 1; i <= m; i++) {
+           cur[0] = 0
+           for (j = 1; j <= n; j++) {
+             if (o[i] == s[j]) cur[j] = prev[j - 1] + 1
+             else cur[j] = cur[j - 1] > prev[j] ? cur[j - 1] : prev[j]
+           }
+           for (j = 0; j <= n; j++) prev[j] = cur[j]
+         }
+         printf "%.1f", n ? 100 * prev[n] / n : 0
+       }' "$1" "$2"
+}
+
+printf 'font: %s %s at %d x %d\n\n' "$font" "$font_height" "$width" "$height"
+printf '| %-18s | %-12s | %-12s | %-9s | %-9s |\n' rendering "ru words %" "en words %" "ru pages" "en pages"
+printf '|%s|%s|%s|%s|%s|\n' -------------------- -------------- -------------- ----------- -----------
+for config in "${configs[@]}"; do
+  name=${config%%|*}
+  read -r -a options <<<"${config#*|}"
+  row=()
+  pages=()
+  for lang in ru en; do
+    case $lang in ru) encoding=cp1251 ocr=rus ;; en) encoding=utf-8 ocr=eng ;; esac
+    rm -rf "$work/out" && mkdir "$work/out"
+    "$convert" --quiet --encoding "$encoding" --font "$font" --font-height "$font_height" --width "$width" \
+      --height "$height" --letter-space 0 --line-space 2 --format png "${options[@]}" "$work/$lang-short.txt" \
+      "$work/out"
+    : >"$work/ocr.txt"
+    for page in "$work"/out/Txt*.png; do
+      pngtopam "$page" | pamscale -xscale 3 -yscale 3 -nomix 2>/dev/null | pnmtopng >"$work/big.png"
+      tesseract "$work/big.png" stdout -l "$ocr" --psm 6 2>/dev/null >>"$work/ocr.txt"
+    done
+    iconv -f "$encoding" -t utf-8 "$work/$lang-short.txt" | words >"$work/source.words"
+    words <"$work/ocr.txt" >"$work/ocr.words"
+    row+=("$(matched "$work/source.words" "$work/ocr.words")")
+    pages+=("$(find "$work/out" -name 'Txt*.png' | wc -l)")
   done
-  encoding=$([ "$lang" = ru ] && echo cp1251 || echo utf-8)
-  misread=$(python3 - "$text" "$encoding" "$work/read-$lang.txt" <<'PY'
-import re, sys
-truth = open(sys.argv[1], encoding=sys.argv[2]).read()
-read = open(sys.argv[3], encoding="utf-8").read()
-# A hyphen at a line's end is the layout's (or the text's own, rarely); blanks are no characters.
-read = re.sub(r"-\s*\n\s*", "", read)
-read = re.sub(r"\s+", "", read)
-truth = re.sub(r"\s+", "", truth)[: len(read) * 2 + 100]
-# Edit distance of the text read against every start of the book; the best end is the pages' end.
-previous = list(range(len(read) + 1))
-best = (len(read), 0)
-for j, t in enumerate(truth, 1):
-    current = [0] * (len(read) + 1)
-    current[0] = j
-    for i, r in enumerate(read, 1):
-        current[i] = min(previous[i] + 1, current[i - 1] + 1, previous[i - 1] + (r != t))
-    if current[-1] < best[0] or (current[-1] == best[0] and j < best[1]):
-        best = (current[-1], j)
-    previous = current
-errors, length = best
-print(f"{100.0 * errors / max(length, 1):.1f}% of {length}")
-PY
-)
-  echo "$lang: $chars characters a page, misread $misread (--fit took ${took}s)"
-  echo "  $options"
+  printf '| %-18s | %12s | %12s | %9s | %9s |\n' "$name" "${row[0]}" "${row[1]}" "${pages[0]}" "${pages[1]}"
 done

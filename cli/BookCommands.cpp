@@ -116,7 +116,7 @@ bool CheckBook(const ConvertOptions& options, std::FILE* out) {
                {std::to_string(legibility.lineCollisions), std::to_string(legibility.touchingLetters),
                 Percent(legibility.LineFill()), std::to_string(legibility.worstPage)})
                 .c_str());
-    return book.plan.check->missing.empty();
+    return book.plan.check->missing.empty() && !book.plan.check->binaryEnd;
 }
 
 bool FitBook(const ConvertOptions& options, std::FILE* out) {

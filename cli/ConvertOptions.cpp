@@ -95,7 +95,8 @@ void ConvertOptions::Declare(CLI::App& app) {
     app.add_flag(
            "--check", check,
            "Print how the text reads, the characters the font cannot draw and the page count; "
-           "no OUTPUT_DIR. Exit status 1 when some character cannot be drawn or the book cannot be read")
+           "no OUTPUT_DIR. Exit status 1 when some character cannot be drawn, the file looks binary or the "
+           "book cannot be read")
         ->excludes(pagesOption)
         ->excludes(showOption);
     auto* fitOption =

@@ -13,6 +13,8 @@
 #   FAULT_KILLS=300   how many saves to kill
 #   FAULT_NO_MOUNT=1  fill the disk through /dev/full even where a tmpfs could be mounted
 set -uo pipefail
+# The checks read folimar-convert's messages in English, whatever the machine's locale.
+export LANGUAGE=en
 cd "$(dirname "$0")/.."
 root=$PWD
 build=build-hard
@@ -203,7 +205,7 @@ for ((i = 0; i < 60; i++)); do
   pages=$(find "$out" -type f | wc -l)
   if [ "$status" -eq 0 ] && [ "$pages" -eq "$whole" ]; then
     outcomes+="converted "
-  elif [ "$status" -eq 2 ] && grep -q 'Файл для конвертации указан неверно' "$work/flicker.log" &&
+  elif [ "$status" -eq 2 ] && grep -q 'Invalid file to convert' "$work/flicker.log" &&
     [ "$pages" -eq 0 ]; then
     outcomes+="absent "
   elif [ "$status" -eq 1 ] && grep -q "Cannot open file $work/flicker.txt" "$work/flicker.log" &&

@@ -9,6 +9,8 @@
 # on the largest page: the layout still sees every character, but the page count (and the
 # time spent creating and removing files) stays small.
 set -uo pipefail
+# The checks read folimar-convert's messages in English, whatever the machine's locale.
+export LANGUAGE=en
 cd "$(dirname "$0")/.."
 root=$PWD
 build=build-hard
@@ -178,7 +180,7 @@ else
   fail "empty: exit $status"
 fi
 run missing "$work/no-such.txt" "$work/missing"
-if [ "$status" -eq 2 ] && grep -q 'Файл для конвертации указан неверно' "$work/missing.log"; then
+if [ "$status" -eq 2 ] && grep -q 'Invalid file to convert' "$work/missing.log"; then
   pass "missing: the message for a file that is not there"
 else
   fail "missing: exit $status: $(cat "$work/missing.log")"

@@ -6,13 +6,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 #include <algorithm>
 #include <chrono>
 #include <sstream>
@@ -28,13 +26,13 @@
 #include "window/Image.h"
 #include "window/OutputGroup.h"
 #include "window/TypographyGroup.h"
+#include "window/WindowFrame.h"
 
 namespace {
 
 // Often enough that a change in the main window shows within a fraction of a second; the look
 // costs a few comparisons.
 constexpr int kFollowMs = 50;
-constexpr int kMaxZoom = 8;
 constexpr std::size_t kFirstPartBytes = 64 * 1024;
 
 const struct {
@@ -55,50 +53,16 @@ bool ReadsAnew(const PageParams& read, const PageParams& now) {
 
 }  // namespace
 
-PageCanvas::PageCanvas(QWidget* parent) : QWidget(parent) {
-    setFocusPolicy(Qt::StrongFocus);
-    setMinimumSize(64, 64);
-}
-
-void PageCanvas::SetImage(const QImage& image) {
-    image_ = image;
-    update();
-}
-
-void PageCanvas::SetZoom(int zoom) {
-    zoom_ = std::clamp(zoom, 0, kMaxZoom);
-    update();
-}
-
-int PageCanvas::ShownZoom() const {
-    if (zoom_ > 0) return zoom_;
-    if (image_.isNull()) return 1;
-    return std::clamp(std::min(width() / image_.width(), height() / image_.height()), 1, kMaxZoom);
-}
-
-void PageCanvas::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Mid));
-    if (image_.isNull()) return;
-    const int zoom = ShownZoom();
-    const QSize size = image_.size() * zoom;
-    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(target, image_);
-}
-
-void PageCanvas::wheelEvent(QWheelEvent* event) {
-    const int steps = event->angleDelta().y() / 120;
-    if (steps != 0 && OnWheel) OnWheel(steps);
-    event->accept();
-}
-
 BookView::BookView(Source source, QWidget* parent) : QWidget(parent), source_(std::move(source)) {
     setObjectName(QStringLiteral("BookView"));
     setWindowFlags(Qt::Window);
     encoding_ = settings_.Encoding();
     CreateControls();
-    RestorePlace();
+    // Until it is shown, a place it had is not known: the default size.
+    const QRect room = screen()->availableGeometry();
+    // Tall enough that the typography and output groups leave a default page room at twice its
+    // size, on screens that have the room; the frame's title bar needs some too.
+    resize(std::min(560, room.width()), std::min(780, room.height() - 40));
     timer_ = new QTimer(this);
     connect(timer_, &QTimer::timeout, this, [this] { Follow(); });
     timer_->start(kFollowMs);
@@ -121,7 +85,12 @@ void BookView::CreateControls() {
     layout->addWidget(LbMessage);
     Canvas = new PageCanvas(this);
     Canvas->setObjectName(QStringLiteral("Canvas"));
-    Canvas->OnWheel = [this](int steps) { GoTo(page_ - steps); };
+    Canvas->OnWheel = [this](int steps) {
+        const std::int64_t before = page_;
+        GoTo(page_ - steps);
+        return page_ != before;
+    };
+    Canvas->OnZoom = [this](int zoom) { CbZoom->setCurrentIndex(CbZoom->findData(zoom)); };
     layout->addWidget(Canvas, 1);
 
     auto* row = new QHBoxLayout;
@@ -148,7 +117,8 @@ void BookView::CreateControls() {
     CbZoom = new QComboBox(this);
     CbZoom->setObjectName(QStringLiteral("CbZoom"));
     CbZoom->addItem(tr("Fit"), 0);
-    for (int zoom = 1; zoom <= kMaxZoom; ++zoom) CbZoom->addItem(QStringLiteral("%1x").arg(zoom), zoom);
+    for (int zoom = 1; zoom <= PageCanvas::kMaxZoom; ++zoom)
+        CbZoom->addItem(QStringLiteral("%1x").arg(zoom), zoom);
     connect(CbZoom, &QComboBox::currentIndexChanged, this,
             [this] { Canvas->SetZoom(CbZoom->currentData().toInt()); });
     row->addWidget(CbZoom);
@@ -185,6 +155,7 @@ void BookView::CreateControls() {
     Typography->OnChange = [this](const BookTypography& value) {
         return source_.typography ? source_.typography(value) : std::string();
     };
+    Typography->OnStored = [this] { Stored(); };
     Typography->Apply();
     layout->addWidget(Typography);
 
@@ -195,6 +166,7 @@ void BookView::CreateControls() {
     MmCheck->setMaximumHeight(100);
     layout->addWidget(MmCheck);
     Output = new OutputGroup(source_.setPageSize, this);
+    Output->OnStored = [this] { Stored(); };
     layout->addWidget(Output);
     Canvas->setFocus();
 }
@@ -518,6 +490,7 @@ void BookView::EncodingChosen() {
     settings_.SetEncoding(encoding_);
     try {
         settings_.Save();
+        Stored();
     } catch (const Exception& e) {
         ShowMessage(QString::fromStdString(e.Message()));
     }
@@ -564,32 +537,41 @@ bool BookView::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void BookView::Stored() {
+    if (source_.stored) source_.stored();
+}
+
+void BookView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Placed once, before it first reaches the screen, as the main window is.
+    if (event->spontaneous() || placed_) return;
+    placed_ = true;
+    RestorePlace();
+}
+
 void BookView::closeEvent(QCloseEvent* event) {
-    SavePlace();
+    if (placed_) SavePlace();
     QWidget::closeEvent(event);
 }
 
+// "x y width height": the frame's corner, where the window manager draws it and a user moves
+// it, and the size of the client area, which the frame's extents (unknown until the window is
+// on the screen) do not change.
 void BookView::RestorePlace() {
     std::istringstream place(settings_.Read("ViewPlace", ""));
     int x = 0;
     int y = 0;
     int w = 0;
     int h = 0;
-    if (place >> x >> y >> w >> h && w >= 200 && h >= 200) {
-        move(x, y);
-        resize(w, h);
-    } else {
-        // Tall enough that the typography and output groups leave a default page room at twice
-        // its size, on screens that have the room; the frame's title bar needs some too.
-        const QRect room = screen()->availableGeometry();
-        resize(std::min(560, room.width()), std::min(780, room.height() - 40));
-    }
+    if (place >> x >> y >> w >> h && w >= 200 && h >= 200)
+        WindowFrame::Place(*this, QPoint(x, y), QSize(w, h));
 }
 
 void BookView::SavePlace() {
-    const QRect place = geometry();
-    settings_.Write("ViewPlace", std::to_string(place.x()) + " " + std::to_string(place.y()) + " " +
-                                     std::to_string(place.width()) + " " + std::to_string(place.height()));
+    const QRect frame = WindowFrame::NormalFrame(*this);
+    const QSize size = WindowFrame::NormalSize(*this);
+    settings_.Write("ViewPlace", std::to_string(frame.x()) + " " + std::to_string(frame.y()) + " " +
+                                     std::to_string(size.width()) + " " + std::to_string(size.height()));
     try {
         settings_.Save();
     } catch (const Exception&) {

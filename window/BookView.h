@@ -17,6 +17,7 @@
 #include "core/preview/TextCheck.h"
 #include "core/render/Txt2Bmp.h"
 #include "core/settings/BookSettings.h"
+#include "window/PageCanvas.h"
 
 class QComboBox;
 class QLabel;
@@ -28,29 +29,6 @@ class OutputGroup;
 class TStringList;
 class TypographyGroup;
 struct BookTypography;
-
-// The page as it is shown: crisp (nearest neighbour) at a whole zoom, centred.
-class PageCanvas : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit PageCanvas(QWidget* parent = nullptr);
-    void SetImage(const QImage& image);
-    const QImage& Image() const { return image_; }
-    // 0: the largest zoom that fits, else 1 to 8.
-    void SetZoom(int zoom);
-    int ShownZoom() const;
-
-    std::function<void(int steps)> OnWheel;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-
-private:
-    QImage image_;
-    int zoom_ = 0;
-};
 
 // A book laid out with the main window's current parameters, one page at a time: the page, the
 // way through the book, the name of the page's file, and a check of text and font. It follows
@@ -74,6 +52,9 @@ public:
         // controls; false when they cannot change now.
         std::function<bool(const std::string& font, int fontHeight, int letterSpace, int lineSpace)>
             setFontAndSpacing;
+        // Called once the view has stored its options, so that the main window's values are
+        // stored beside them.
+        std::function<void()> stored;
     };
 
     explicit BookView(Source source, QWidget* parent = nullptr);
@@ -107,6 +88,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -139,6 +121,7 @@ private:
     void SavePlace();
     void StartFit();
     void TakeFit();
+    void Stored();
 
     Source source_;
     BookSettings settings_;
@@ -168,4 +151,5 @@ private:
     // back to it, not to the top of the page each change showed, which would creep backwards.
     std::optional<std::int64_t> place_;
     QTimer* timer_ = nullptr;
+    bool placed_ = false;
 };

@@ -13,6 +13,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/settings/StorageWindow.h"
 #include "core/settings/StoredProperties.h"
+#include "window/WindowFrame.h"
 
 // The window as the storage sees it. Qt has no placement record, so the minimized and
 // maximized places and the flags are kept here between a restore and the saves.
@@ -55,21 +56,14 @@ public:
     void SetPlacement(const WindowPlacement& placement) override {
         kept_ = placement;
         const TRect& r = placement.normal;
-        // Wayland lets no program place its windows; the values are still kept and written.
-        if (CanPlace()) {
-            const QRect frame = form_.frameGeometry();
-            const QRect client = form_.geometry();
-            if (!FixedSize())
-                form_.resize(std::max(1, (r.Right - r.Left) - (frame.width() - client.width())),
-                             std::max(1, (r.Bottom - r.Top) - (frame.height() - client.height())));
-            const QPoint place = Reachable(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
-            form_.move(place);
-            // Until the window is on the screen its frame is unknown, and Qt would take the place
-            // for the client area's: the window would open one title bar lower than it was
-            // closed, and the saved place creep up each run. The window system places the frame.
-            if (QWindow* window = form_.windowHandle(); window && !window->isVisible())
-                window->setFramePosition(place);
-        }
+        // Where the window system places no windows (Wayland) the values are still kept and written.
+        const QRect frame = form_.frameGeometry();
+        const QRect client = form_.geometry();
+        std::optional<QSize> size;
+        if (!FixedSize())
+            size = QSize((r.Right - r.Left) - (frame.width() - client.width()),
+                         (r.Bottom - r.Top) - (frame.height() - client.height()));
+        WindowFrame::Place(form_, QPoint(r.Left, r.Top), size);
         if (!IsVisible()) return;
         switch (placement.showCmd) {
             case SW_HIDE:
@@ -141,43 +135,13 @@ public:
     }
 
 private:
-    // The frame's place, moved into the nearest screen when its title bar would be on none:
-    // the user must always be able to reach the window to drag it.
-    static QPoint Reachable(const QRect& frame) {
-        constexpr int kTitleBar = 20;
-        constexpr int kGrip = 60;
-        for (const QScreen* screen : QGuiApplication::screens()) {
-            const QRect area = screen->availableGeometry();
-            const int overlap =
-                std::min(frame.right(), area.right()) - std::max(frame.left(), area.left()) + 1;
-            if (frame.top() >= area.top() && frame.top() + kTitleBar - 1 <= area.bottom() &&
-                overlap >= std::min(kGrip, frame.width()))
-                return frame.topLeft();
-        }
-        const QScreen* screen = QGuiApplication::screenAt(frame.center());
-        if (!screen) screen = QGuiApplication::primaryScreen();
-        if (!screen) return frame.topLeft();
-        const QRect area = screen->availableGeometry();
-        return {std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())),
-                std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()))};
-    }
-
-    static bool CanPlace() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
-
     const QScreen* Screen() const {
         if (const QScreen* screen = form_.screen()) return screen;
         return QGuiApplication::primaryScreen();
     }
 
     TRect NormalRect() const {
-        if (!(form_.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
-            return BoundsRect();
-        // The frame around the normal client rectangle.
-        const QRect frame = form_.frameGeometry();
-        const QRect client = form_.geometry();
-        const QRect normal =
-            form_.normalGeometry().adjusted(frame.left() - client.left(), frame.top() - client.top(),
-                                            frame.right() - client.right(), frame.bottom() - client.bottom());
+        const QRect normal = WindowFrame::NormalFrame(form_);
         return {normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height()};
     }
 
@@ -207,4 +171,8 @@ void TFormStorage::SaveOnCloseQuery() {
 
 void TFormStorage::SaveOnDestroy() {
     placement_->SaveOnDestroy();
+}
+
+void TFormStorage::SaveValues() {
+    placement_->SaveValues();
 }

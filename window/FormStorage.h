@@ -31,6 +31,9 @@ public:
     void SaveOnCloseQuery();
     // From the window's destructor: writes the values once more if no save has completed.
     void SaveOnDestroy();
+    // While the window is open: writes the values as they are now, as a close would; a later
+    // destruction still saves unless a close did.
+    void SaveValues();
 
     const TFormPlacement& Placement() const { return *placement_; }
 

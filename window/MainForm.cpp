@@ -353,6 +353,8 @@ void TForm1::BtBookClick() {
             SELineSpace->SetValue(lineSpace);
             return true;
         };
+        // The view's options and the page parameters they go with, as --settings reads them.
+        source.stored = [this] { Application.Guard([this] { FormStorage1->SaveValues(); }); };
         bookView_ = std::make_unique<BookView>(std::move(source));
     }
     bookView_->show();
@@ -375,6 +377,9 @@ void TForm1::BtConvertClick() {
         Application.MessageBox(tr("Invalid output folder"), tr("Error"), MB_OK | MB_ICONERROR);
         return;
     }
+    // folimar-convert --settings takes what the window shows now, not what it showed when it
+    // was last closed.
+    Application.Guard([this] { FormStorage1->SaveValues(); });
     ProgressBar->setValue(0);
     BtBook->hide();
     PProgress->show();
@@ -384,10 +389,8 @@ void TForm1::BtConvertClick() {
 void TForm1::RunConversion(const std::string& fileName) {
     OutputOptions output;
     // The run lays the book out by its own plan (a book's paragraphs, the Unicode layout where
-    // the text calls for it); the window's own parameters come back after it, but for the
-    // layout the component's text was read for, which the preview shows it in.
+    // the text calls for it); the window's own parameters come back after it.
     const PageParams asked = Cnv.Params();
-    PageParams after = asked;
     try {
         // What the book view's output group chose; nothing stored: the BMP page files.
         output = StoredOutput(BookSettings());
@@ -401,7 +404,6 @@ void TForm1::RunConversion(const std::string& fileName) {
         request.encoding = choice.encoding;
         request.mode = choice.mode;
         const BookPlan plan = PlanBook(Cnv.GetText(), fileName, request, BookReading::Convert);
-        after.unicode = plan.params.unicode;
         if (plan.params != asked) Cnv.SetParams(plan.params);
     } catch (...) {
         PProgress->hide();
@@ -441,7 +443,7 @@ void TForm1::RunConversion(const std::string& fileName) {
     BtBook->show();
     for (QWidget* control : LockedControls()) control->setEnabled(true);
     try {
-        if (Cnv.Params() != after) Cnv.SetParams(after);
+        if (Cnv.Params() != asked) Cnv.SetParams(asked);
         SyncControls();
     } catch (...) {
         if (!failure) failure = std::current_exception();

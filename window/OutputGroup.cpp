@@ -208,6 +208,7 @@ void OutputGroup::Store() {
     try {
         settings_.Save();
         LbMessage->hide();
+        if (OnStored) OnStored();
     } catch (const Exception& e) {
         LbMessage->setText(QString::fromStdString(e.Message()));
         LbMessage->show();

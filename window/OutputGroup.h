@@ -37,6 +37,9 @@ public:
 
     OutputOptions Output() const;
 
+    // Once a change is stored (a device's page size is in the main window by then).
+    std::function<void()> OnStored;
+
 private:
     void CreateControls();
     void ShowOutput(const OutputOptions& output);

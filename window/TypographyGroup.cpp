@@ -152,8 +152,10 @@ void TypographyGroup::Changed() {
     const BookTypography value = Value();
     value.Write(settings_);
     std::string notice;
+    bool stored = false;
     try {
         settings_.Save();
+        stored = true;
     } catch (const Exception& e) {
         notice = e.Message();
     }
@@ -161,5 +163,7 @@ void TypographyGroup::Changed() {
         const std::string applied = OnChange(value);
         notice += notice.empty() || applied.empty() ? applied : "\n" + applied;
     }
+    // After OnChange, which may have changed the main window's values.
+    if (stored && OnStored) OnStored();
     ShowNotice(notice);
 }

@@ -43,6 +43,8 @@ public:
     // Lays the book out with the values; returns a message to show under the controls (a
     // dictionary that cannot be had), or an empty text.
     std::function<std::string(const BookTypography& value)> OnChange;
+    // Once a change is stored and handed to OnChange.
+    std::function<void()> OnStored;
 
 private:
     void Show(const BookTypography& value);

@@ -36,6 +36,19 @@ void BlendWord(std::uint8_t* at, std::uint64_t mask, std::uint64_t inkWord) {
     std::memcpy(at, &pixels, 8);
 }
 
+// Each byte of the eight pixels at `at` becomes the lesser of it and its byte in `shades`; both
+// below 128, so that a byte's subtraction never borrows from the next.
+void DarkenWord(std::uint8_t* at, std::uint64_t shades) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    std::uint64_t pixels;
+    std::memcpy(&pixels, at, 8);
+    // The high bit of each byte of the difference is set where the pixel is at least the shade.
+    const std::uint64_t atLeast = ((pixels | kHigh) - shades) & kHigh;
+    const std::uint64_t takeShade = (atLeast >> 7) * 0xFF;
+    pixels = (shades & takeShade) | (pixels & ~takeShade);
+    std::memcpy(at, &pixels, 8);
+}
+
 }  // namespace
 
 void TCanvas::FillRect(const TRect& rect) {
@@ -127,6 +140,21 @@ void TCanvas::DrawGreyGlyph(long long x, long long y, const GlyphImage& glyph) {
     const long long height = bitmap_.Height();
     const long long glyphLeft = x + glyph.left;
     const long long glyphTop = y + glyph.top;
+    const int perRow = glyph.WordsPerRow();
+    const long long lastWordEnd = (glyphTop + glyph.height - 1) * width + glyphLeft + perRow * 8LL;
+    if (full == paper && glyph.height > 0 &&
+        glyph.shadeWords.size() == static_cast<std::size_t>(perRow) * glyph.height && glyphLeft >= 0 &&
+        glyphTop >= 0 && glyphLeft + glyph.width <= width && glyphTop + glyph.height <= height &&
+        lastWordEnd <= width * height) {
+        // Wholly on the page, at the page's own levels: eight pixels at a time, each the lesser
+        // of the page's brightness and the glyph's. The words past the glyph's right edge hold
+        // paper, which leaves the page as it is, and never reach past the last pixel.
+        std::uint8_t* row = bitmap_.ScanLine(0) + glyphTop * width + glyphLeft;
+        const std::uint64_t* shades = glyph.shadeWords.data();
+        for (int r = 0; r < glyph.height; ++r, row += width)
+            for (int k = 0; k < perRow; ++k, ++shades) DarkenWord(row + k * 8, *shades);
+        return;
+    }
     for (const InkSpan& span : glyph.spans) {
         const long long row = glyphTop + span.row;
         if (row < 0 || row >= height) continue;

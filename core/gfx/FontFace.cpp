@@ -84,6 +84,18 @@ void Keep(FaceCache& cache, const std::shared_ptr<const FontFace>& face) {
 }  // namespace
 
 void GlyphImage::FindInk() {
+    shadeWords.clear();
+    if (fullInk > 1) {
+        shadeWords.assign(static_cast<std::size_t>(WordsPerRow()) * static_cast<std::size_t>(height),
+                          fullInk * 0x0101010101010101ULL);
+        auto* shades = reinterpret_cast<std::uint8_t*>(shadeWords.data());
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+                shades[static_cast<std::size_t>(row) * WordsPerRow() * 8 + column] =
+                    static_cast<std::uint8_t>(
+                        fullInk -
+                        mask[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + column]);
+    }
     spans.clear();
     inkWords.assign(static_cast<std::size_t>(WordsPerRow()) * static_cast<std::size_t>(height), 0);
     // Seen as bytes, a word's byte k is its pixel k, whatever the machine's byte order.

@@ -44,6 +44,10 @@ struct GlyphImage {
     std::vector<InkSpan> spans;
     // Row after row, WordsPerRow() words of eight pixels, a byte of 0xFF where the mask has ink.
     std::vector<std::uint64_t> inkWords;
+    // For a glyph of ink levels (fullInk above 1): the same words holding each pixel's
+    // brightness fullInk - ink, the padding fullInk (no ink), so that drawing is a minimum of
+    // eight pixels at once.
+    std::vector<std::uint64_t> shadeWords;
 
     int WordsPerRow() const { return (width + 7) / 8; }
 

@@ -1,5 +1,6 @@
 #include "core/pages/PagePacker.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -133,6 +134,59 @@ std::array<std::uint8_t, 256> InkLevelsOf(const TBitmap& page, int depth) {
 // XTH's values run 0 white, 1 dark grey, 2 light grey, 3 black: ink levels 1 and 2 swap.
 constexpr std::array<std::uint8_t, 4> kXthValue{0, 2, 1, 3};
 
+// The XTH planes of a page of four levels, eight columns of a band at a time. A pixel's byte is
+// its brightness b, and XTH's value of it has the top bit set where b's low bit is clear and
+// the low bit set where b's top bit is clear; the bits of eight rows shifted into place
+// within their bytes make the plane bytes of eight columns at once.
+void PackXthPlanesOfFourLevels(const TBitmap& page, std::uint8_t* out) {
+    const int width = page.Width();
+    const int height = page.Height();
+    const auto bands = static_cast<std::size_t>((height + 7) / 8);
+    const std::size_t planeBytes = static_cast<std::size_t>(width) * bands;
+    constexpr std::uint64_t kLow = 0x0101010101010101ULL;
+    // Rows past the page's last read as paper, and so do the columns past its right edge.
+    std::vector<std::uint8_t> paperRow(static_cast<std::size_t>(width) + 8, 3);
+    std::uint8_t tail[8][8];
+    // Blocks of 64 columns down the page: a band's rows are read a cache line each, and the
+    // block's columns, written a byte a band, stay in the cache from band to band.
+    for (int block = 0; block < width; block += 64) {
+        for (std::size_t band = 0; band < bands; ++band) {
+            const std::uint8_t* rows[8];
+            for (int r = 0; r < 8; ++r) {
+                const int y = static_cast<int>(band * 8) + r;
+                rows[r] = y < height ? page.ScanLine(y) : paperRow.data();
+            }
+            for (int x = block; x < std::min(block + 64, width); x += 8) {
+                const int columns = std::min(8, width - x);
+                const std::uint8_t* at[8];
+                for (int r = 0; r < 8; ++r) {
+                    at[r] = rows[r] + x;
+                    if (columns < 8) {
+                        std::memset(tail[r], 3, 8);
+                        std::memcpy(tail[r], at[r], static_cast<std::size_t>(columns));
+                        at[r] = tail[r];
+                    }
+                }
+                std::uint64_t top = 0;
+                std::uint64_t low = 0;
+                for (int r = 0; r < 8; ++r) {
+                    std::uint64_t eight;
+                    std::memcpy(&eight, at[r], 8);
+                    if constexpr (std::endian::native == std::endian::big) eight = __builtin_bswap64(eight);
+                    const std::uint64_t clear = ~eight;
+                    top |= (clear & kLow) << (7 - r);
+                    low |= ((clear >> 1) & kLow) << (7 - r);
+                }
+                std::size_t column = static_cast<std::size_t>(width - 1 - x) * bands + band;
+                for (int k = 0; k < columns; ++k, column -= bands) {
+                    out[column] = static_cast<std::uint8_t>(top >> (8 * k));
+                    out[planeBytes + column] = static_cast<std::uint8_t>(low >> (8 * k));
+                }
+            }
+        }
+    }
+}
+
 void PackPlanes(const TBitmap& page, int depth, const std::array<std::uint8_t, 256>& values,
                 std::uint8_t* out) {
     const auto width = static_cast<std::size_t>(page.Width());
@@ -220,6 +274,9 @@ void PackLevels(const TBitmap& page, int depth, ByteOrder order, bool setBitIsIn
     if (depth != 2 && depth != 4) depth = 1;
     if (depth == 1 && order != ByteOrder::xth) return PackPage(page, order, setBitIsInk, out);
     if (order == ByteOrder::vLsb) throw EStreamError("The v-lsb byte order holds one bit a pixel only");
+    // The XTCH book's pages: every byte is written.
+    if (order == ByteOrder::xth && depth == 2 && setBitIsInk && page.GreyLevels() == 4)
+        return PackXthPlanesOfFourLevels(page, out);
     std::memset(out, 0, PackedPageBytes(page.Width(), page.Height(), order, depth));
     if (page.Empty()) return;
     const int top = (1 << depth) - 1;

@@ -1,12 +1,16 @@
 #include "core/plan/BookPlan.h"
 
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "core/base/Exceptions.h"
 #include "core/preview/BookText.h"
+#include "core/preview/TextCheck.h"
 #include "core/preview/UnicodeTextCheck.h"
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
+#include "core/text/TextDecoder.h"
 
 namespace {
 
@@ -39,6 +43,11 @@ LoadedBook Load(TStrings& into, const std::string& path, const BookRequest& requ
         textReading = ReadingOf(bytes, encoding);
         loaded.unicode = ReadsAsUnicode(bytes, encoding, codePage, options.mode);
     }
+    std::optional<std::int64_t> binaryEnd;
+    // In an encoding of several bytes a character, a zero byte is no NUL: the converted text tells.
+    if (check && !book)
+        binaryEnd = BinaryTextEnd(
+            textReading == TextReading::Converted ? DecodeText(bytes, encoding, codePage) : bytes);
     if (check && !loaded.unicode) *check = CheckText(bytes, encoding, codePage, request.page.font.Face());
     into.TakeText(loaded.unicode ? DecodeTextToUtf8(std::move(bytes), encoding, codePage)
                                  : DecodeText(std::move(bytes), encoding, codePage));
@@ -46,6 +55,7 @@ LoadedBook Load(TStrings& into, const std::string& path, const BookRequest& requ
     // font, over the text as laid out.
     if (check && loaded.unicode)
         *check = CheckUnicodeText(into.Text(), textReading, request.page.font.Face(), request.page.fallback);
+    if (check && check->has_value()) (*check)->binaryEnd = binaryEnd;
     return loaded;
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/gfx/FontFace.h"
+#include "core/i18n/Tr.h"
 #include "core/preview/PageIndex.h"
 #include "core/text/CodePage.h"
 #include "core/text/Utf8.h"
@@ -174,6 +175,18 @@ std::string ShownCharacter(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c < 0xA0) ? code : Utf8Of(c) + " (" + code + ")";
 }
 
+std::optional<std::int64_t> BinaryTextEnd(const std::string& bytes) {
+    const std::size_t end = std::min(bytes.find('\0'), bytes.size());
+    if (end < bytes.size()) return static_cast<std::int64_t>(end);
+    std::size_t controls = 0;
+    for (std::size_t i = 0; i < end; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || c == 0x7F) ++controls;
+    }
+    if (controls * 2 > end) return static_cast<std::int64_t>(end);
+    return std::nullopt;
+}
+
 std::vector<std::string> ReportLines(const TextCheck& check, const PageIndex& index) {
     std::vector<std::string> lines;
     switch (check.reading) {
@@ -190,6 +203,9 @@ std::vector<std::string> ReportLines(const TextCheck& check, const PageIndex& in
             lines.emplace_back("Read as 8-bit text in the encoding chosen");
             break;
     }
+    if (check.binaryEnd)
+        lines.push_back(Tr("This looks like a binary file: the text ends at byte %1",
+                           {std::to_string(*check.binaryEnd)}));
     if (!check.sampleCp1251.empty() || !check.sampleKoi8r.empty() || !check.sampleCp866.empty()) {
         lines.emplace_back("First line with non-ASCII characters:");
         lines.push_back("  cp1251: " + check.sampleCp1251);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct TextCheck {
     std::string sampleKoi8r;
     std::string sampleCp866;
     std::vector<Missing> missing;  // in the order of their first use
+    // Set when the file looks like a program or data rather than text (it holds a NUL, or its
+    // characters are mostly control characters): the byte where the text laid out ends.
+    std::optional<std::int64_t> binaryEnd;
 
     // For the Unicode layout: the characters other installed fonts draw, a font at a time, and
     // the scripts that need shaping or right-to-left order, which the pages show unshaped in
@@ -50,6 +54,11 @@ TextCheck CheckText(const std::string& bytes, const std::string& encoding, int c
 // A character as a report names it: "— (U+2014)"; a control character by its code alone.
 std::string ShownCharacter(char32_t c);
 
-// The report, one line a string: the reading, the sample lines, every missing character with
-// its count and the page of its first use, and the page count. The index must be complete.
+// Where the text ends when these bytes look like a binary file: at the first NUL (the text a
+// conversion lays out stops there), else at their end when most of the characters before it are
+// control characters other than tabs, line and page breaks. Nothing for a text.
+std::optional<std::int64_t> BinaryTextEnd(const std::string& bytes);
+
+// The report, one line a string: the reading, the warning of a binary file, the sample lines, every missing
+// character with its count and the page of its first use, and the page count. The index must be complete.
 std::vector<std::string> ReportLines(const TextCheck& check, const PageIndex& index);

@@ -175,7 +175,11 @@ void TFormPlacement::SaveOnDestroy() {
     destroying_ = false;
 }
 
-void TFormPlacement::Save() {
+void TFormPlacement::SaveValues() {
+    Save(false);
+}
+
+void TFormPlacement::Save(bool counted) {
     if (!restored_) return;
     SettingsKey key(store_, kKey, true);
     WriteString("FormVersion", std::to_string(version_));
@@ -183,7 +187,7 @@ void TFormPlacement::Save() {
     WriteString("Visible", destroying_ ? "1" : "0");
     properties_.Save(store_, section_);
     key.Close();
-    saved_ = true;
+    if (counted) saved_ = true;
     if (auto notice = key.TakeNotice()) throw Exception(*notice);
 }
 

@@ -30,13 +30,16 @@ public:
     // when the values cannot be written; the save is then not counted as done.
     void SaveOnCloseQuery();
     void SaveOnDestroy();
+    // The same values as a close request saves, at any time after the restore; it does not
+    // count as the save that makes the one at destruction unneeded.
+    void SaveValues();
 
     bool Restored() const { return restored_; }
     bool Saved() const { return saved_; }
     bool Destroying() const { return destroying_; }
 
 private:
-    void Save();
+    void Save(bool counted = true);
     void RestorePlacement();
     void SavePlacement();
     std::string ReadString(const std::string& name) const;

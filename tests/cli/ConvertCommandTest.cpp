@@ -487,6 +487,21 @@ TEST_F(ConvertCommand, CheckReportsWhatTheFontCannotDrawWithStatus1) {
     EXPECT_EQ(noFolder.err, "folimar-convert: OUTPUT_DIR is required (see --help)\n");
 }
 
+TEST_F(ConvertCommand, CheckWarnsOfABinaryFileWithStatus1) {
+    WriteAll(text, std::string("\x7F"
+                               "ELF\x02\x01\x01\0\0\0\x02\0",
+                               12));
+    const Result result = Convert(dir, {"--check", "--font", TestFontPath(), text.string()});
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.out,
+              "Read as 8-bit text, byte for byte\n"
+              "This looks like a binary file: the text ends at byte 7\n"
+              "Characters the font cannot draw:\n"
+              "  U+007F: 1, first on page 0\n"
+              "1 page\n"
+              "Legibility: 0 line collisions, 0 touching letters, lines 26% full; the worst page 0\n");
+}
+
 // --check and --show look at the pages a conversion with the same options writes: a book read
 // as a book, with the typography and chapter breaks given.
 TEST_F(ConvertCommand, CheckAndShowLayOutAsTheConversionDoes) {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QWheelEvent>
@@ -17,13 +18,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/gfx/FontFace.h"
 #include "core/render/Txt2Bmp.h"
 #include "core/settings/BookSettings.h"
+#include "core/settings/SettingsStore.h"
+#include "core/settings/StoredProperties.h"
 #include "core/text/StringList.h"
 #include "support/BmpReader.h"
 #include "support/ImagePicture.h"
@@ -34,6 +39,8 @@
 #include "window/FilenameEdit.h"
 #include "window/Image.h"
 #include "window/MainForm.h"
+#include "window/OutputGroup.h"
+#include "window/PageCanvas.h"
 #include "window/RxSpinEdit.h"
 #include "window/TypographyGroup.h"
 
@@ -394,3 +401,152 @@ TEST_F(BookViewTest, TheDensestSettingButtonSetsTheMainWindowsFontAndSpacing) {
 }
 
 }  // namespace
+
+namespace {
+
+void Wheel(QWidget* target, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWheelEvent event(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, delta), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+void Mouse(QWidget* target, QEvent::Type type, QPoint at) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::LeftButton, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+}  // namespace
+
+// Zoomed past the room the page scrolls, by its bars, by dragging and by the wheel, which turns
+// the page only at its end; fitted it is shown whole even in the smallest view.
+TEST_F(BookViewTest, AZoomedPageScrollsAndFittedItIsShownWhole) {
+    form->Cnv.SetWidth(120);
+    form->Cnv.SetHeight(90);
+    BookView& view = Open();
+    PageCanvas& canvas = *view.Canvas;
+    QScrollBar& across = *canvas.horizontalScrollBar();
+    QScrollBar& down = *canvas.verticalScrollBar();
+    const auto zoom = [&](int value) {
+        view.CbZoom->setCurrentIndex(view.CbZoom->findData(value));
+        QApplication::processEvents();
+    };
+    for (int z = 1; z <= PageCanvas::kMaxZoom; ++z) {
+        zoom(z);
+        const QSize room = canvas.viewport()->size();
+        EXPECT_EQ(across.maximum(), std::max(0, 120 * z - room.width())) << z;
+        EXPECT_EQ(down.maximum(), std::max(0, 90 * z - room.height())) << z;
+    }
+    ASSERT_GT(across.maximum(), 0);
+    ASSERT_GT(down.maximum(), 0);
+
+    // The page follows the hand.
+    across.setValue(100);
+    down.setValue(100);
+    QWidget* room = canvas.viewport();
+    Mouse(room, QEvent::MouseButtonPress, {200, 200});
+    Mouse(room, QEvent::MouseMove, {170, 160});
+    Mouse(room, QEvent::MouseButtonRelease, {170, 160});
+    EXPECT_EQ(across.value(), 130);
+    EXPECT_EQ(down.value(), 140);
+
+    // The wheel scrolls down to the page's end before it turns to the next, shown from its top;
+    // back at the top it turns to the page before, shown from its end.
+    view.GoTo(1);
+    EXPECT_EQ(down.value(), 0);
+    for (int turn = 0; down.value() < down.maximum() && turn < 200; ++turn) {
+        Wheel(&canvas, -120);
+        ASSERT_EQ(view.Page(), 1);
+    }
+    EXPECT_EQ(down.value(), down.maximum());
+    Wheel(&canvas, -120);
+    EXPECT_EQ(view.Page(), 2);
+    EXPECT_EQ(down.value(), 0);
+    Wheel(&canvas, 120);
+    EXPECT_EQ(view.Page(), 1);
+    EXPECT_EQ(down.value(), down.maximum());
+    view.GoTo(0);
+    Wheel(&canvas, 120);  // the first page's top: nothing before it, and no jump to its end
+    EXPECT_EQ(view.Page(), 0);
+    EXPECT_EQ(down.value(), 0);
+
+    // Ctrl with the wheel zooms, within 1x and 8x.
+    Wheel(&canvas, 120, Qt::ControlModifier);
+    EXPECT_EQ(view.CbZoom->currentData().toInt(), 8);
+    Wheel(&canvas, -240, Qt::ControlModifier);
+    EXPECT_EQ(view.CbZoom->currentData().toInt(), 6);
+    zoom(1);
+    Wheel(&canvas, -120, Qt::ControlModifier);
+    EXPECT_EQ(view.CbZoom->currentData().toInt(), 1);
+    EXPECT_EQ(view.Page(), 0);
+
+    // A fine wheel's parts of a notch turn a page once they make a whole one.
+    zoom(0);
+    for (int part = 1; part < 8; ++part) Wheel(&canvas, -15);
+    EXPECT_EQ(view.Page(), 0);
+    Wheel(&canvas, -15);
+    EXPECT_EQ(view.Page(), 1);
+    zoom(1);
+
+    // The smallest view: 1x scrolls, fitted shows the whole page below its size.
+    view.resize(1, 1);
+    QApplication::processEvents();
+    const QSize small = canvas.viewport()->size();
+    ASSERT_TRUE(small.width() < 120 || small.height() < 90) << small.width() << " x " << small.height();
+    EXPECT_TRUE(across.maximum() > 0 || down.maximum() > 0);
+    zoom(0);
+    EXPECT_LT(canvas.ShownScale(), 1);
+    EXPECT_LE(canvas.ShownScale() * 120, small.width());
+    EXPECT_LE(canvas.ShownScale() * 90, small.height());
+    EXPECT_EQ(across.maximum(), 0);
+    EXPECT_EQ(down.maximum(), 0);
+}
+
+TEST_F(BookViewTest, TheCheckWarnsOfABinaryFile) {
+    std::ofstream(book, std::ios::binary) << std::string(
+        "\x7F"
+        "ELF\x02\x01\x01\0\0\0\x02\0",
+        12);
+    BookView& view = Open();
+    const QStringList report = view.MmCheck->toPlainText().split('\n');
+    ASSERT_GE(report.size(), 2);
+    EXPECT_EQ(report[1], "Похоже, это двоичный файл: текст кончается на байте 7");
+}
+
+// What folimar-convert --settings reads while the window is open is what the window shows:
+// the main window's values are stored beside the view's options whenever those are, and when a
+// conversion starts.
+TEST_F(BookViewTest, TheStoredSettingsFollowTheWindowWhileItIsOpen) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const auto stored = [] {
+        SettingsStore store;
+        TTxt2Bmp cnv;
+        std::map<std::string, std::string> texts;
+        StoredProperties::ReadMainWindowSettings(store, cnv, texts);
+        return QSize(cnv.Width(), cnv.Height());
+    };
+    BookView& view = Open();
+    struct Step {
+        const char* what;
+        int width, height;
+        std::function<void()> store;
+    };
+    fs::create_directory(dir / "out");
+    form->EdDir->SetText(QString::fromStdString((dir / "out").string()));
+    const std::vector<Step> steps = {
+        {"typography", 77, 66, [&] { view.Typography->CbJustify->click(); }},
+        {"encoding", 78, 67, [&] { view.CbEncoding->setCurrentIndex(view.CbEncoding->findData("cp866")); }},
+        {"output", 79, 68, [&] { view.Output->CbFormat->setCurrentIndex(1); }},
+        {"conversion", 80, 69, [&] { form->BtConvert->click(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        form->SEWidth->SetValue(step.width);
+        form->SEHeight->SetValue(step.height);
+        EXPECT_NE(stored(), QSize(step.width, step.height));
+        step.store();
+        EXPECT_EQ(stored(), QSize(step.width, step.height));
+    }
+}

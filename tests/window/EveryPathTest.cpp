@@ -236,9 +236,15 @@ TEST_F(EveryPathTest, EveryPathLaysOutTheSamePages) {
         const fs::path windowOut = dir / (std::string(c.name) + " window");
         fs::create_directory(windowOut);
         form->EdDir->SetText(QString::fromStdString(windowOut.string()));
+        form->SyncControls();  // the sample in the preview, as a window shown has it
+        const PageParams asked = form->Cnv.Params();
+        const std::string preview = PagePicture(form->Cnv.GetPreview().Bitmap(), form->Cnv.Color());
         form->BtConvert->click();
         EXPECT_TRUE(boxes.empty()) << boxes.front();
         EXPECT_EQ(PagePictures(windowOut), pages);
+        // The window's own parameters, and with them its preview of the sample, come back.
+        EXPECT_EQ(form->Cnv.Params(), asked);
+        EXPECT_EQ(PagePicture(form->Cnv.GetPreview().Bitmap(), form->Cnv.Color()), preview);
     }
 }
 

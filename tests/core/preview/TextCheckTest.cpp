@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,50 @@ TEST_F(TextCheckTest, ReportGivesThePageOfFirstUseAndThePageCount) {
                                                     "  \xE2\x80\x94 (U+2014): 2, first on page 2",
                                                     "3 pages",
                                                 }));
+}
+
+// A NUL ends the text a conversion lays out: where it stands is where the text ends. Without one,
+// a text more than half of whose characters are control characters (tabs, line and page breaks
+// not counted) is taken for binary too.
+TEST_F(TextCheckTest, ABinaryFileIsToldWithTheByteWhereItsTextEnds) {
+    struct Case {
+        std::string bytes;
+        std::optional<std::int64_t> end;
+    };
+    const std::vector<Case> cases = {
+        {"", std::nullopt},
+        {"plain\ttext\r\nand a page\f\n", std::nullopt},
+        {std::string("\x7F"
+                     "ELF\x02\x01\x01\0\0\0\x02\0",
+                     12),
+         7},
+        {std::string("\0abc", 4), 0},
+        {"\x01\x02"
+         "ab",
+         std::nullopt},  // half
+        {"\x01\x02\x7F"
+         "ab",
+         5},  // more than half
+        {"\x1B\x1B\x1B\t\t\t\t", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        EXPECT_EQ(BinaryTextEnd(c.bytes), c.end);
+    }
+    TextCheck check = Check(
+        "\x7F"
+        "ELF");
+    check.binaryEnd = 7;
+    auto text = std::make_shared<TStringList>();
+    text->SetText(
+        "\x7F"
+        "ELF");
+    PageIndex index;
+    index.Start(text, cnv.Params());
+    index.WaitUntilDone();
+    const std::vector<std::string> report = ReportLines(check, index);
+    ASSERT_GE(report.size(), 2u);
+    EXPECT_EQ(report[1], "This looks like a binary file: the text ends at byte 7");
 }
 
 // For the Unicode layout the check says which font draws what the test font lacks: the second
