@@ -85,6 +85,11 @@ void ConvertOptions::Declare(CLI::App& app) {
     app.add_flag("--chapter-break", chapterBreak,
                  "Start every chapter of a book (a titled FictionBook section, an EPUB document, h1 or h2) "
                  "on a new page");
+    app.add_option("--chapters", chapters,
+                   "How a plain text's chapters are found: auto (heading lines standing alone, such as "
+                   "\"Глава 1\", \"Часть вторая\", \"CHAPTER IV\" or a roman numeral), none, or a regular "
+                   "expression a chapter's line matches (case-insensitive); given, --chapter-break starts "
+                   "them on a new page too. Default: auto, for the book's contents only");
     app.add_flag("-q,--quiet", quiet, "Print nothing but errors");
     auto* pagesOption =
         app.add_option("--pages", pages, "Write only these pages, numbered as in a full run, e.g. 0-9,120");
@@ -150,6 +155,8 @@ BookRequest RequestOf(const ConvertOptions& options) {
     request.encoding = options.encoding;
     request.mode = options.unicode ? TextMode::Unicode : TextMode::Auto;
     request.input = ParseInputKind(options.input).value_or(InputKind::Auto);
+    request.textChapters = ChapterRule::Parse(options.chapters.value_or("auto"));
+    request.breakTextChapters = options.chapters.has_value();
     return request;
 }
 

@@ -49,6 +49,9 @@ struct ConvertOptions {
     bool noFallback = false;     // --no-fallback: no glyphs from other fonts in the Unicode layout
     std::string input = "auto";  // text, fb2, epub or auto: what the file is
     bool chapterBreak = false;   // every chapter of a book after the first on a new page
+    // --chapters: how a plain text's chapters are found (auto, none or a pattern); not given:
+    // auto, for the book's contents only, with no page break of its own.
+    std::optional<std::string> chapters;
     bool quiet = false;
     std::optional<std::string> pages;  // --pages: only these pages, "0-9,120"; none: all
     std::int64_t show = -1;            // --show: print this page instead of writing files

@@ -13,6 +13,7 @@
 #include "core/pages/PageFileHandler.h"
 #include "core/pages/XtcBook.h"
 #include "core/plan/BookPlan.h"
+#include "core/preview/ChapterPages.h"
 #include "core/render/PageLayout.h"
 #include "core/text/StringList.h"
 
@@ -22,9 +23,16 @@ namespace {
 struct LastListedPageDone {};
 
 // The title and author a one-file book carries: the book's own, or the file's name without its
-// folder and extension for a text (or a book that names no title).
-BookContents ContentsOf(const LoadedBook& loaded, const std::string& textFile) {
+// folder and extension for a text (or a book that names no title); and its chapters, on the
+// pages a first pass over the text finds, for a format that has a place for them.
+BookContents ContentsOf(const LoadedBook& loaded, const std::string& textFile, const PageParams& params,
+                        const TStrings& lines, bool chapters) {
     BookContents contents;
+    if (chapters && !loaded.chapters.empty()) {
+        const std::vector<std::int64_t> starts = PageStarts(params, lines.Text());
+        contents.chapters = ChaptersOnPages(
+            lines, loaded.chapters, [&](std::int64_t position) { return PageHolding(starts, position); });
+    }
     contents.title = loaded.title;
     contents.author = loaded.author;
     if (contents.title.empty()) {
@@ -65,7 +73,8 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     pageSinks.stopRequested = sinks.stopRequested;
     pageSinks.save = [&](const TBitmap& page, const std::string& path) { writer.Save(page, path); };
     PageFileHandler handler(options_.prefix, options_.outputDir, std::move(pageSinks), output);
-    handler.SetContents(ContentsOf(loaded_, options_.textFile));
+    handler.SetContents(
+        ContentsOf(loaded_, options_.textFile, plan.params, lines, CarriesChapters(output.format)));
     const auto onPage = [&](std::int64_t numPage, int percentText, TBitmap& bmp) {
         if (listed && !listed->Contains(numPage)) return;
         handler.HandlePage(numPage, percentText, bmp);

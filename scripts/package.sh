@@ -55,10 +55,11 @@ expected_files="./usr/bin/folimar
 ./usr/share/icons/hicolor/256x256/apps/folimar.png
 ./usr/share/icons/hicolor/32x32/apps/folimar.png
 ./usr/share/icons/hicolor/48x48/apps/folimar.png
+./usr/share/locale/ru/LC_MESSAGES/folimar.mo
 ./usr/share/man/man1/folimar-convert.1.gz
 ./usr/share/man/man1/folimar.1.gz"
 files=$(dpkg-deb -c "$deb" | awk '$1 ~ /^-/ {print $6}' | sort)
-check "the files are the programs, the menu entry, the icons, the manual pages and the docs" \
+check "the files are the programs, the menu entry, the icons, the catalogue, the manual pages and the docs" \
   test "$files" = "$expected_files"
 [ "$files" = "$expected_files" ] || diff <(echo "$expected_files") <(echo "$files")
 check "every file belongs to root" test -z "$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')"

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -20,6 +21,7 @@
 #include "core/gfx/Bitmap.h"
 #include "core/pages/PageOutput.h"
 #include "core/preview/BookText.h"
+#include "core/preview/ChapterPages.h"
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
 #include "core/text/TextDecoder.h"
@@ -165,6 +167,15 @@ void BookView::CreateControls() {
     MmCheck->setFocusPolicy(Qt::ClickFocus);
     MmCheck->setMaximumHeight(100);
     layout->addWidget(MmCheck);
+    LwChapters = new QListWidget(this);
+    LwChapters->setObjectName(QStringLiteral("LwChapters"));
+    LwChapters->setMaximumHeight(100);
+    LwChapters->hide();
+    connect(LwChapters, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { ChapterChosen(LwChapters->row(item)); });
+    connect(LwChapters, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { ChapterChosen(LwChapters->row(item)); });
+    layout->addWidget(LwChapters);
     Output = new OutputGroup(source_.setPageSize, this);
     Output->OnStored = [this] { Stored(); };
     layout->addWidget(Output);
@@ -336,6 +347,8 @@ void BookView::StartLoading() {
     Canvas->SetImage({});
     pageShown_ = false;
     MmCheck->setPlainText(tr("Checking…"));
+    LwChapters->clear();
+    LwChapters->hide();
     LbMessage->hide();
     TakeParams();
     BookRequest request = Request();
@@ -415,6 +428,7 @@ void BookView::TakeLoaded() {
     }
     lines_ = std::move(loaded.lines);
     viewed_ = std::move(loaded.plan);
+    ShowChapters();
     TakeParams();
     try {
         index_.Start(lines_, params_);
@@ -443,6 +457,26 @@ void BookView::ShowPage() {
     LbMessage->hide();
     Canvas->SetImage(BitmapToImage(bmp, false));
     ShowCounts();
+}
+
+void BookView::ShowChapters() {
+    LwChapters->clear();
+    if (!viewed_) return;
+    for (const TextChapter& chapter : viewed_->loaded.chapters)
+        LwChapters->addItem(QString(2 * chapter.level, QLatin1Char(' ')) +
+                            QString::fromStdString(chapter.title));
+    LwChapters->setVisible(LwChapters->count() > 0);
+}
+
+void BookView::ChapterChosen(int row) {
+    if (!lines_ || !viewed_ || row < 0 || row >= static_cast<int>(viewed_->loaded.chapters.size())) return;
+    const std::int64_t position =
+        ChapterPosition(*lines_, viewed_->loaded.chapters[static_cast<std::size_t>(row)]);
+    if (position == 0) return;
+    // The index may not have reached the chapter yet: the view goes there once it has.
+    anchor_ = position;
+    place_ = position;
+    Follow();
 }
 
 void BookView::ShowCounts() {

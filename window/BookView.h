@@ -22,6 +22,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
@@ -73,6 +74,8 @@ public:
     QLabel* LbMessage = nullptr;
     PageCanvas* Canvas = nullptr;
     QPlainTextEdit* MmCheck = nullptr;
+    // The book's chapters, indented by level; shown only for a book that has some.
+    QListWidget* LwChapters = nullptr;
     OutputGroup* Output = nullptr;
     TypographyGroup* Typography = nullptr;
 
@@ -117,6 +120,9 @@ private:
     void ShowMessage(const QString& text);
     void PageFieldEntered();
     void EncodingChosen();
+    void ShowChapters();
+    // Goes to the page the chapter of that row begins on, once the index knows it.
+    void ChapterChosen(int row);
     void RestorePlace();
     void SavePlace();
     void StartFit();

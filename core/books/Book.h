@@ -1,17 +1,31 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 enum class BookKind { Text, FictionBook, Epub };
 
+// A chapter of a text: its title (UTF-8), how deep it sits (0 at the top) and the line of the
+// text it begins on, counted from 0. Lines rather than bytes: they stay the same when the text
+// is turned into a code page.
+struct TextChapter {
+    std::string title;
+    int level = 0;
+    std::size_t line = 0;
+
+    bool operator==(const TextChapter&) const = default;
+};
+
 // What a book reader gives: its kind, title and author as the book names them (UTF-8, empty
-// when it does not), its text as UTF-8 paragraphs, each ended by a line break, and what a
-// reader should be told of how it was read (a line each: parts recovered from broken markup).
+// when it does not), its text as UTF-8 paragraphs, each ended by a line break, its chapters in
+// reading order, and what a reader should be told of how it was read (a line each: parts
+// recovered from broken markup).
 struct Book {
     BookKind kind = BookKind::Text;
     std::string title;
     std::string author;
     std::string text;
+    std::vector<TextChapter> chapters;
     std::vector<std::string> notes;
 };

@@ -8,6 +8,7 @@
 #include "core/books/BookError.h"
 #include "core/books/EpubReader.h"
 #include "core/books/FictionBookReader.h"
+#include "core/books/TextChapters.h"
 #include "core/books/ZipArchive.h"
 #include "core/text/AsciiCase.h"
 #include "core/text/StringList.h"
@@ -202,9 +203,15 @@ LoadedBook LoadedOf(const Book& book) {
     loaded.author = book.author;
     loaded.notes = book.notes;
     loaded.paragraphs = ParagraphMode::lines;
+    loaded.chapters = book.chapters;
     return loaded;
 }
 
 ParagraphMode ParagraphModeFor(const LoadedBook& loaded, ParagraphMode chosen) {
     return loaded.paragraphs.value_or(chosen);
+}
+
+void FindChaptersOfText(LoadedBook& loaded, TStrings& lines, int codePage, const BookOptions& options) {
+    loaded.chapters = FindTextChapters(lines, options.textChapters, loaded.unicode ? 0 : codePage);
+    if (options.chapterBreaks && options.breakTextChapters) BreakBeforeChapters(lines, loaded.chapters);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/books/Book.h"
+#include "core/books/ChapterRule.h"
 #include "core/text/TextDecoder.h"
 #include "core/typography/BookStyle.h"
 
@@ -25,6 +26,10 @@ struct BookOptions {
     bool chapterBreaks = false;
     // The layout the text is read for; a book counts as a UTF-8 text read "auto".
     TextMode mode = TextMode::CodePage;
+    // How a plain text's chapters are found (a book names its own); none by default.
+    ChapterRule textChapters;
+    // With chapterBreaks, the chapters found in a plain text start a page too.
+    bool breakTextChapters = false;
 };
 
 // What was loaded: the kind, the book's title and author (UTF-8, empty for a text), and the
@@ -36,6 +41,8 @@ struct LoadedBook {
     std::string author;
     std::optional<ParagraphMode> paragraphs;
     bool unicode = false;  // the lines are UTF-8, for the Unicode layout
+    // The chapters, by the lines loaded: a book's own, or those found in a text.
+    std::vector<TextChapter> chapters;
     // What a reader should be told of how the book was read, a line each (see Book::notes).
     std::vector<std::string> notes;
 };
@@ -67,3 +74,8 @@ LoadedBook LoadedOf(const Book& book);
 // up to an empty one ("blank" would run the whole book into a few paragraphs). A text keeps the
 // mode chosen.
 ParagraphMode ParagraphModeFor(const LoadedBook& loaded, ParagraphMode chosen);
+
+// Finds a plain text's chapters in its loaded lines (UTF-8 when loaded.unicode, else in the code
+// page) by options.textChapters, and with options.chapterBreaks and breakTextChapters puts a
+// page break before each that follows some text.
+void FindChaptersOfText(LoadedBook& loaded, TStrings& lines, int codePage, const BookOptions& options);

@@ -86,8 +86,8 @@ bool IsNoteReference(const xmlNode* node) {
 
 class DocumentReader {
 public:
-    DocumentReader(ContentSyntax syntax, ParagraphWriter& writer)
-        : svg_(syntax == ContentSyntax::Svg), writer_(writer) {}
+    DocumentReader(ContentSyntax syntax, ParagraphWriter& writer, EpubAnchors* anchors)
+        : svg_(syntax == ContentSyntax::Svg), writer_(writer), anchors_(anchors) {}
 
     void Read(xmlNode* root) {
         Walk(root);
@@ -117,6 +117,12 @@ private:
         if (XmlDocument::IsOneOf(
                 name, {"head", "script", "style", "title", "noscript", "template", "desc", "metadata"}))
             return false;
+        if (anchors_ != nullptr && !anchors_->wanted.empty()) {
+            for (const std::string& id :
+                 {XmlDocument::Attribute(node, "id"), XmlDocument::Attribute(node, "name")})
+                if (!id.empty() && anchors_->wanted.count(id) != 0)
+                    anchors_->lines.emplace(id, writer_.Line());
+        }
         if (svg_) {
             if (name == "text") {
                 writer_.EndParagraph();
@@ -135,7 +141,7 @@ private:
         }
         if (name == "h1" || name == "h2") {
             FlushNotes();
-            writer_.StartChapter();
+            writer_.StartChapter(name == "h1" ? 0 : 1);
         }
         if (IsBlock(name)) writer_.EndParagraph();
         if (IsHeading(name)) writer_.SetTitle(++titles_ > 0);
@@ -171,6 +177,7 @@ private:
 
     bool svg_;
     ParagraphWriter& writer_;
+    EpubAnchors* anchors_;
     int titles_ = 0;
     int svgText_ = 0;
     bool flushing_ = false;
@@ -181,7 +188,7 @@ private:
 }  // namespace
 
 std::string ReadContentDocument(std::string_view bytes, ContentSyntax syntax, const std::string& book,
-                                const std::string& member, ParagraphWriter& writer) {
+                                const std::string& member, ParagraphWriter& writer, EpubAnchors* anchors) {
     std::string recovered;
     std::unique_ptr<XmlDocument> document;
     if (syntax == ContentSyntax::Html) {
@@ -197,6 +204,6 @@ std::string ReadContentDocument(std::string_view bytes, ContentSyntax syntax, co
             document = std::make_unique<XmlDocument>(bytes, XmlDocument::Syntax::Html, book, member);
         }
     }
-    DocumentReader(syntax, writer).Read(document->Root());
+    DocumentReader(syntax, writer, anchors).Read(document->Root());
     return recovered;
 }

@@ -172,6 +172,9 @@ EpubPackage ReadEpubPackage(ZipArchive& zip, const std::string& book) {
     std::vector<std::pair<std::string, bool>> itemRefs;  // idref, linear
     std::vector<Creator> creators;
     std::map<std::string, std::string> roles;  // "#id" refined: role
+    std::string navHref;
+    std::string ncxHref;
+    std::string tocId;
     EachElement(document, [&](xmlNode* node, std::string_view name) {
         if (name == "title" && package.title.empty()) {
             package.title = ParagraphWriter::Collapsed(XmlDocument::TextOf(node));
@@ -185,16 +188,30 @@ EpubPackage ReadEpubPackage(ZipArchive& zip, const std::string& book) {
                 roles.emplace(refines.substr(1),
                               LowerAscii(ParagraphWriter::Collapsed(XmlDocument::TextOf(node))));
         } else if (name == "item") {
-            manifest.emplace(XmlDocument::Attribute(node, "id"),
-                             Item{XmlDocument::Attribute(node, "href"),
-                                  LowerAscii(XmlDocument::Attribute(node, "media-type")),
-                                  XmlDocument::Attribute(node, "fallback")});
+            const Item item{XmlDocument::Attribute(node, "href"),
+                            LowerAscii(XmlDocument::Attribute(node, "media-type")),
+                            XmlDocument::Attribute(node, "fallback")};
+            manifest.emplace(XmlDocument::Attribute(node, "id"), item);
+            const std::string properties = " " + XmlDocument::Attribute(node, "properties") + " ";
+            if (properties.find(" nav ") != std::string::npos && navHref.empty()) navHref = item.href;
+            if (item.type == "application/x-dtbncx+xml" && ncxHref.empty()) ncxHref = item.href;
+        } else if (name == "spine") {
+            tocId = XmlDocument::Attribute(node, "toc");
         } else if (name == "itemref") {
             itemRefs.emplace_back(XmlDocument::Attribute(node, "idref"),
                                   ParagraphWriter::Collapsed(XmlDocument::Attribute(node, "linear")) != "no");
         }
     });
     package.author = Authors(creators, roles);
+    if (const auto toc = manifest.find(tocId); !tocId.empty() && toc != manifest.end())
+        ncxHref = toc->second.href;
+    // A table of contents that climbs out of the archive is no reason to refuse the book.
+    for (auto [href, member] : {std::pair{&navHref, &package.nav}, std::pair{&ncxHref, &package.ncx}}) {
+        try {
+            if (!href->empty()) *member = ResolveEpubPath(folder, *href, book);
+        } catch (const EBookError&) {
+        }
+    }
 
     std::vector<EpubPackage::Document> asides;  // linear="no"
     std::size_t pictures = 0;

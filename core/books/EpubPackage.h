@@ -23,6 +23,10 @@ struct EpubPackage {
     // of a type that is not read is replaced by its fallback (followed up to kFallbackLimit
     // items), or passed over when it has none that is read.
     std::vector<Document> spine;
+    // The book's own table of contents: its navigation document and its NCX (the spine's toc,
+    // else the first of that type), member names, or "".
+    std::string nav;
+    std::string ncx;
 
     static constexpr int kFallbackLimit = 8;
 };

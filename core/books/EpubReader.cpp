@@ -1,8 +1,10 @@
 #include "core/books/EpubReader.h"
 
+#include <map>
 #include <vector>
 
 #include "core/books/BookError.h"
+#include "core/books/EpubContents.h"
 #include "core/books/EpubDocument.h"
 #include "core/books/EpubPackage.h"
 #include "core/books/ParagraphWriter.h"
@@ -40,16 +42,35 @@ Book ReadEpub(std::string_view zipBytes, const std::string& book, bool chapterBr
     writer.Text(result.author);
     writer.EndParagraph();
     writer.SetTitle(false);
+    const std::vector<EpubContentsEntry> contents = ReadEpubContents(zip, package, book);
+    std::map<std::string, EpubAnchors> anchors;
+    for (const EpubContentsEntry& entry : contents)
+        if (!entry.fragment.empty()) anchors[entry.member].wanted.insert(entry.fragment);
+    std::map<std::string, std::size_t> starts;
     std::vector<std::string> recovered;
     for (const EpubPackage::Document& document : package.spine) {
         if (ZipArchive::IsSafeName(document.member) && !zip.Has(document.member))
             throw EBookError(book, "the spine names " + document.member + ", which the archive lacks");
         const std::string bytes = zip.Read(document.member);
         writer.StartChapter();
-        std::string reason = ReadContentDocument(bytes, document.syntax, book, document.member, writer);
+        starts.emplace(document.member, writer.Line());
+        std::string reason = ReadContentDocument(bytes, document.syntax, book, document.member, writer,
+                                                 &anchors[document.member]);
         if (!reason.empty()) recovered.push_back(std::move(reason));
     }
     result.text = writer.Take();
+    result.chapters = writer.TakeChapters();
+    // The book's own table of contents, where it has one, names the chapters; its entries that
+    // lead nowhere in the spine, or have no title, are left out.
+    std::vector<TextChapter> listed;
+    for (const EpubContentsEntry& entry : contents) {
+        const auto start = starts.find(entry.member);
+        if (start == starts.end() || entry.title.empty()) continue;
+        const auto& lines = anchors[entry.member].lines;
+        const auto anchor = lines.find(entry.fragment);
+        listed.push_back({entry.title, entry.level, anchor != lines.end() ? anchor->second : start->second});
+    }
+    if (!listed.empty()) result.chapters = std::move(listed);
     if (!recovered.empty()) result.notes.push_back(RecoveryNote(book, recovered));
     return result;
 }

@@ -77,7 +77,7 @@ public:
             writer_.EmptyLine();
         } else if (name == "title") {
             // A section's title comes first in it: this is where a chapter begins.
-            if (inSection && bodies_ == 1) writer_.StartChapter();
+            if (inSection && bodies_ == 1) writer_.StartChapter(SectionDepth() - 1);
             writer_.EndParagraph();
             writer_.SetTitle(++titles_ > 0);
         } else if (IsBlock(name)) {
@@ -130,6 +130,12 @@ public:
     std::string Refusal() const override { return refusal_; }
 
 private:
+    int SectionDepth() const {
+        int depth = 0;
+        for (const Element& element : open_) depth += element.name == "section" ? 1 : 0;
+        return depth;
+    }
+
     static bool IsInnerLink(const XmlStream::Attributes& attributes) {
         return attributes.Value("href").rfind('#', 0) == 0;
     }
@@ -211,6 +217,7 @@ Book ReadFictionBook(std::string_view xml, const std::string& book, const std::s
     FictionBookHandler handler(result, writer);
     XmlStream::Parse(xml, handler, book, member);
     result.text = writer.Take();
+    result.chapters = writer.TakeChapters();
     return result;
 }
 
@@ -232,5 +239,6 @@ Book ReadFictionBookFile(const std::string& path, bool chapterBreaks) {
     FictionBookHandler handler(result, writer);
     XmlStream::ParseFile(file.Get(), handler, path);
     result.text = writer.Take();
+    result.chapters = writer.TakeChapters();
     return result;
 }

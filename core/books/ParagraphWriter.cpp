@@ -7,6 +7,11 @@ void ParagraphWriter::Open() {
         out_ += '\f';
         pendingBreak_ = false;
     }
+    if (chapterOpening_) {
+        found_.back().line = lines_;
+        chapterOpening_ = false;
+    }
+    if (!title_) naming_ = false;
     open_ = true;
     pendingSpace_ = false;
 }
@@ -21,6 +26,7 @@ void ParagraphWriter::Text(std::string_view utf8) {
         const auto byte = static_cast<unsigned char>(utf8[at]);
         if (blank(byte)) {
             pendingSpace_ = open_;
+            titleSpace_ = true;
             ++at;
             continue;
         }
@@ -40,6 +46,12 @@ void ParagraphWriter::Text(std::string_view utf8) {
             pendingSpace_ = false;
         }
         out_.append(utf8.data() + at, end - at);
+        if (naming_ && title_) {
+            std::string& name = found_.back().title;
+            if (titleSpace_ && !name.empty()) name += ' ';
+            titleSpace_ = false;
+            name.append(utf8.data() + at, end - at);
+        }
         at = end;
     }
 }
@@ -47,6 +59,8 @@ void ParagraphWriter::Text(std::string_view utf8) {
 void ParagraphWriter::EndParagraph() {
     if (!open_) return;
     out_ += '\n';
+    ++lines_;
+    titleSpace_ = true;
     open_ = false;
     pendingSpace_ = false;
     if (!title_) bodySinceChapter_ = true;
@@ -56,10 +70,15 @@ void ParagraphWriter::EmptyLine() {
     EndParagraph();
     if (pendingBreak_) return;
     out_ += '\n';
+    ++lines_;
 }
 
-void ParagraphWriter::StartChapter() {
+void ParagraphWriter::StartChapter(int level) {
     EndParagraph();
+    found_.push_back({std::string(), level, lines_});
+    chapterOpening_ = true;
+    naming_ = true;
+    titleSpace_ = false;
     if (!chapterBreaks_) return;
     if (chapters_++ > 0 && bodySinceChapter_) pendingBreak_ = true;
     bodySinceChapter_ = false;
@@ -73,6 +92,12 @@ void ParagraphWriter::StartLaterChapter() {
 std::string ParagraphWriter::Take() {
     EndParagraph();
     return std::exchange(out_, std::string());
+}
+
+std::vector<TextChapter> ParagraphWriter::TakeChapters() {
+    std::vector<TextChapter> chapters = std::exchange(found_, {});
+    std::erase_if(chapters, [](const TextChapter& chapter) { return chapter.title.empty(); });
+    return chapters;
 }
 
 std::string ParagraphWriter::Collapsed(std::string_view utf8) {

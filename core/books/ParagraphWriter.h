@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/books/Book.h"
 
 // Gathers the text of a book as UTF-8 paragraphs, one a line. Runs of white space inside a
 // paragraph become one space and a paragraph holding only white space is dropped, so markup
@@ -18,19 +21,27 @@ public:
     // Text of the open paragraph (opened by the first character that is not white space).
     void Text(std::string_view utf8);
     // A space between two pieces of text unless the paragraph is still empty.
-    void Space() { pendingSpace_ = open_; }
+    void Space() {
+        pendingSpace_ = open_;
+        titleSpace_ = true;
+    }
     // Ends the open paragraph, if there is one.
     void EndParagraph();
     // Ends the open paragraph and adds an empty line; dropped at the top of a new chapter.
     void EmptyLine();
     // A chapter begins: every chapter after the first starts a page, unless nothing but titles
-    // came since the last chapter began (a part's title stays with its first chapter).
-    void StartChapter();
+    // came since the last chapter began (a part's title stays with its first chapter). Its
+    // title is the text of the title paragraphs that follow; level says how deep it sits.
+    void StartChapter(int level = 0);
     // The same for a chapter that never counts as the first, though none began before it: the
     // text before it (a book's main body without titled sections, before its notes) was one.
     void StartLaterChapter();
-    // Paragraphs finished while this is on are titles.
-    void SetTitle(bool title) { title_ = title; }
+    // Paragraphs finished while this is on are titles. The end of a title ends the name of the
+    // chapter it began: a title further on (a note's number) names none.
+    void SetTitle(bool title) {
+        if (title_ && !title) naming_ = false;
+        title_ = title;
+    }
     bool Title() const { return title_; }
 
     // One line of text, its white space collapsed and trimmed, its control characters dropped.
@@ -39,8 +50,13 @@ public:
     // square ones, so that it never reads as part of the word before it ("currency.[1]").
     static std::string NoteReference(std::string_view utf8);
 
+    // The line the text given next goes to: the open paragraph's, or the next one's.
+    std::size_t Line() const { return lines_; }
+
     // The text so far; the writer is left empty.
     std::string Take();
+    // The chapters begun so far that have a title, in order.
+    std::vector<TextChapter> TakeChapters();
 
 private:
     void Open();
@@ -53,4 +69,9 @@ private:
     bool bodySinceChapter_ = false;
     bool title_ = false;
     std::size_t chapters_ = 0;
+    std::size_t lines_ = 0;
+    std::vector<TextChapter> found_;
+    bool chapterOpening_ = false;  // the last chapter's first line is still to come
+    bool naming_ = false;          // title paragraphs name the last chapter
+    bool titleSpace_ = false;
 };

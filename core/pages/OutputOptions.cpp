@@ -32,6 +32,10 @@ bool IsOneFileFormat(PageFormat format) {
            format == PageFormat::xtc || format == PageFormat::xtch;
 }
 
+bool CarriesChapters(PageFormat format) {
+    return format == PageFormat::xtc || format == PageFormat::xtch;
+}
+
 int MaxDepth(PageFormat format) {
     switch (format) {
         case PageFormat::bmp:

@@ -39,6 +39,8 @@ struct OutputOptions {
 
 // True for the formats that write the whole book as one file.
 bool IsOneFileFormat(PageFormat format);
+// True for the formats whose book has a table of chapters (xtc, xtch).
+bool CarriesChapters(PageFormat format);
 // The bits a pixel a format can hold: 1 for bmp, pbm, xbm and xtc, 2 for xtch, else 4.
 int MaxDepth(PageFormat format);
 

@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "core/base/Exceptions.h"
+#include "core/i18n/Tr.h"
 #include "core/preview/BookText.h"
+#include "core/preview/ChapterPages.h"
+#include "core/preview/PageIndex.h"
 #include "core/preview/TextCheck.h"
 #include "core/preview/UnicodeTextCheck.h"
 #include "core/text/CodePage.h"
@@ -56,6 +59,7 @@ LoadedBook Load(TStrings& into, const std::string& path, const BookRequest& requ
     if (check && loaded.unicode)
         *check = CheckUnicodeText(into.Text(), textReading, request.page.font.Face(), request.page.fallback);
     if (check && check->has_value()) (*check)->binaryEnd = binaryEnd;
+    if (!book) FindChaptersOfText(loaded, into, codePage, options);
     return loaded;
 }
 
@@ -70,6 +74,17 @@ PageParams PlanPages(const BookRequest& request, const LoadedBook& loaded) {
 
 std::vector<std::string> BookPlan::Report(const PageIndex& index) const {
     std::vector<std::string> report = ReportLines(check.value_or(TextCheck{}), index);
+    // The chapters and the page each begins on, numbered as --show and --pages number them,
+    // before the page count that ends the report.
+    if (!loaded.chapters.empty() && index.Text() != nullptr) {
+        std::vector<std::string> listed = {Tr("Chapters: %1", {std::to_string(loaded.chapters.size())})};
+        for (const BookChapter& chapter :
+             ChaptersOnPages(*index.Text(), loaded.chapters,
+                             [&](std::int64_t position) { return index.PageHolding(position); }))
+            listed.push_back(std::string(2 + 2 * static_cast<std::size_t>(chapter.level), ' ') +
+                             Tr("page %1: %2", {std::to_string(chapter.firstPage), chapter.title}));
+        report.insert(report.end() - 1, listed.begin(), listed.end());
+    }
     if (loaded.kind == BookKind::Text) return report;
     // A book's text is UTF-8 whatever its file held: how it "reads" says nothing to a reader.
     report.erase(report.begin());
@@ -88,6 +103,8 @@ BookPlan PlanBook(TStrings& into, const std::string& path, const BookRequest& re
     options.input = request.input;
     options.chapterBreaks = request.page.chapterBreaks;
     options.mode = request.mode;
+    options.textChapters = request.textChapters;
+    options.breakTextChapters = request.breakTextChapters;
     BookPlan plan;
     plan.loaded = Load(into, path, request, options, codePage, reading,
                        reading == BookReading::Check ? &plan.check : nullptr);

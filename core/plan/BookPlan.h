@@ -22,6 +22,10 @@ struct BookRequest {
     // page lacks; Unicode: that layout whatever the text holds.
     TextMode mode = TextMode::Auto;
     InputKind input = InputKind::Auto;
+    // How a plain text's chapters are found (a book names its own), and whether the chapter
+    // breaks start those chapters on a page too.
+    ChapterRule textChapters;
+    bool breakTextChapters = false;
 };
 
 // The page parameters of a conversion of what was loaded: those asked for, with a book's own

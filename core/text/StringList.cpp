@@ -73,6 +73,12 @@ std::string TStrings::Strings(std::size_t index) const {
     return joined_.substr(begin, end - begin - kLineBreak.size());
 }
 
+std::size_t TStrings::LineStart(std::size_t index) const {
+    if (index >= count_) return joined_.size();
+    BuildIndex();
+    return lineStarts_[index];
+}
+
 void TStrings::Add(std::string_view line) {
     joined_.append(line);
     joined_.append(kLineBreak);

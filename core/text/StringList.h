@@ -18,6 +18,8 @@ public:
 
     std::size_t Count() const;
     std::string Strings(std::size_t index) const;
+    // Where line index starts in Text(); its size for an index past the last line.
+    std::size_t LineStart(std::size_t index) const;
     void Add(std::string_view line);
     void Clear();
     void Assign(const TStrings& source);

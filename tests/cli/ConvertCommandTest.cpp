@@ -17,6 +17,7 @@
 #include "support/PagePicture.h"
 #include "support/RunProgram.h"
 #include "support/ScratchDir.h"
+#include "support/XtcReader.h"
 
 namespace {
 
@@ -524,12 +525,26 @@ TEST_F(ConvertCommand, CheckAndShowLayOutAsTheConversionDoes) {
         args.insert(args.end(), {"--check", book});
         const Result check = Convert(dir, args);
         EXPECT_EQ(check.status, 0) << check.err;
+        // The chapters on the pages the book's table of chapters gives them.
+        args = options;
+        args.insert(args.end(), {"-q", "--format", "xtc", book, folder.string()});
+        ASSERT_EQ(Convert(dir, args).status, 0);
+        const XtcFile xtc = ReadXtc(ReadBytes((folder / "Txt.xtc").string()));
+        ASSERT_EQ(xtc.chapters.size(), 4u);
+        const auto page = [&](std::size_t i) { return std::to_string(xtc.chapters[i].firstPage - 1); };
         // The figures of the installed default font's pages follow on a line of their own.
         const std::string report =
             "FictionBook book\nTitle: Тихая гавань\nAuthor: Анна Зимина\n"
-            "Every character can be drawn\n" +
-            std::to_string(pages) + " pages\nLegibility: ";
+            "Every character can be drawn\nChapters: 4\n  page " +
+            page(0) + ": Часть первая\n    page " + page(1) + ": Глава 1\n    page " + page(2) +
+            ": Глава 2\n  page " + page(3) + ": Примечания\n" + std::to_string(pages) +
+            " pages\nLegibility: ";
         EXPECT_EQ(check.out.substr(0, report.size()), report);
+        if (options.size() == 1) {
+            EXPECT_EQ(page(0), page(1));
+            EXPECT_LT(xtc.chapters[1].firstPage, xtc.chapters[2].firstPage);
+            EXPECT_LT(xtc.chapters[2].firstPage, xtc.chapters[3].firstPage);
+        }
 
         args = options;
         args.insert(args.end(), {"--show", std::to_string(pages - 1), book});

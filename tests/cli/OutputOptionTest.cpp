@@ -286,4 +286,53 @@ TEST_F(OutputOption, ABookOverThePageLimitIsRefusedAndSplitIntoVolumes) {
     EXPECT_EQ(second.title, "book (2/2)");
 }
 
+// The chapters go into the book's table on the pages they begin on: a FictionBook's sections,
+// and the headings of a text, whose pages --chapter-break starts once --chapters is given.
+TEST_F(OutputOption, PocketReaderBooksListTheChaptersOnTheirPages) {
+    const std::vector<std::string> big = {
+        "--font", TestFontPath(), "--width", "400", "--height", "400", "--format", "xtc", "--chapter-break"};
+    std::vector<std::string> args = big;
+    args.insert(args.end(), {FOLIMAR_TEST_FIXTURES "/books/book.fb2", out.string()});
+    args.insert(args.begin(), FOLIMAR_CONVERT);
+    ProgramResult result = RunProgram(args, dir.Path());
+    ASSERT_EQ(result.status, 0) << result.err;
+    XtcFile book = ReadXtc(ReadBytes((out / "Txt.xtc").string()));
+    ASSERT_EQ(book.pageCount, 3);
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"Часть первая", 1}, {"Глава 1", 1}, {"Глава 2", 2}, {"Примечания", 3}};
+    ASSERT_EQ(book.chapters.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(book.chapters[i].name, expected[i].first);
+        EXPECT_EQ(book.chapters[i].firstPage, expected[i].second) << expected[i].first;
+    }
+
+    // A page holds the whole text: without --chapters both chapters are on the first page, with
+    // it --chapter-break starts each on a page of its own.
+    WriteAll(text, "CHAPTER I\n\none\ntwo\n\nCHAPTER II\n\nthree\n");
+    const std::vector<std::string> onePage = {
+        "--font", TestFontPath(), "--width", "200", "--height", "400", "--format", "xtc", "--chapter-break"};
+    const auto chaptersOf = [&](std::vector<std::string> extra) {
+        extra.insert(extra.begin(), onePage.begin(), onePage.end());
+        const ProgramResult run = Convert(extra);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const XtcFile xtc = ReadXtc(ReadBytes((out / "Txt.xtc").string()));
+        std::vector<std::pair<std::string, int>> found;
+        for (const XtcChapterEntry& entry : xtc.chapters) found.emplace_back(entry.name, entry.firstPage);
+        return std::make_pair(xtc.pageCount, found);
+    };
+    EXPECT_EQ(chaptersOf({}), std::make_pair(1, std::vector<std::pair<std::string, int>>{{"CHAPTER I", 1},
+                                                                                         {"CHAPTER II", 1}}));
+    EXPECT_EQ(
+        chaptersOf({"--chapters", "auto"}),
+        std::make_pair(2, std::vector<std::pair<std::string, int>>{{"CHAPTER I", 1}, {"CHAPTER II", 2}}));
+    EXPECT_EQ(chaptersOf({"--chapters", "none"}),
+              std::make_pair(1, std::vector<std::pair<std::string, int>>{}));
+    EXPECT_EQ(chaptersOf({"--chapters", "^t"}),
+              std::make_pair(3, std::vector<std::pair<std::string, int>>{{"two", 2}, {"three", 3}}));
+
+    result = Convert({"--chapters", "(x"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err.rfind("folimar-convert: Not a regular expression: (x: ", 0), 0u) << result.err;
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -398,6 +399,54 @@ TEST_F(BookViewTest, TheDensestSettingButtonSetsTheMainWindowsFontAndSpacing) {
     // The view lays the book out with what it set.
     Settle(view);
     EXPECT_EQ(ImagePicture(view.Canvas->Image()), FullRun(form->Cnv, Book()).pages.front());
+}
+
+// A book's chapters are listed, indented by level; picking one shows the page it begins on.
+// With chapter breaks each chapter here fills a page of its own, and a part's title shares its
+// first chapter's page. A text has no list.
+TEST_F(BookViewTest, ListsTheChaptersAndShowsTheOnePicked) {
+    EXPECT_FALSE(Open().LwChapters->isVisible());
+    form.reset();
+    form = std::make_unique<TForm1>();
+    UseTestFont(form->Cnv);
+    form->Cnv.SetWidth(60);
+    form->Cnv.SetHeight(45);
+    const fs::path fb2 = dir / "book.fb2";
+    std::ofstream(fb2, std::ios::binary)
+        << "<?xml version=\"1.0\"?><FictionBook "
+           "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><body>"
+           "<section><title><p>One</p></title><p>a.</p></section>"
+           "<section><title><p>Two</p></title><section><title><p>Sub</p></title><p>b.</p></section></"
+           "section>"
+           "<section><title><p>Three</p></title><p>c.</p></section></body></FictionBook>";
+    form->EdFile->SetText(QString::fromStdString(fb2.string()));
+    BookView& view = Open();
+    view.Typography->CbChapterBreak->click();
+    Settle(view);
+    ASSERT_TRUE(view.LwChapters->isVisible());
+    QStringList shown;
+    for (int row = 0; row < view.LwChapters->count(); ++row) shown << view.LwChapters->item(row)->text();
+    EXPECT_EQ(shown, (QStringList{"One", "Two", "  Sub", "Three"}));
+    EXPECT_EQ(view.EdPage->text(), "1 из 3");
+
+    const std::vector<std::pair<int, std::int64_t>> picks = {{3, 2}, {2, 1}, {1, 1}, {0, 0}};
+    for (const auto& [row, page] : picks) {
+        QListWidgetItem* item = view.LwChapters->item(row);
+        QTest::mouseClick(view.LwChapters->viewport(), Qt::LeftButton, {},
+                          view.LwChapters->visualItemRect(item).center());
+        Settle(view);
+        EXPECT_EQ(view.Page(), page) << row;
+        EXPECT_EQ(view.EdPage->text(), QStringLiteral("%1 из 3").arg(page + 1)) << row;
+    }
+    // The page shown is the one the index lays out, as turning to it shows it.
+    const std::string third = [&] {
+        view.LwChapters->itemActivated(view.LwChapters->item(3));
+        Settle(view);
+        return ImagePicture(view.Canvas->Image());
+    }();
+    view.GoTo(0);
+    view.GoTo(2);
+    EXPECT_EQ(ImagePicture(view.Canvas->Image()), third);
 }
 
 }  // namespace

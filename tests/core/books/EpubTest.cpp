@@ -136,6 +136,71 @@ TEST(Epub, ChapterBreaksAtSpineDocumentsAndTopHeadings) {
               "Утром поезд пришёл.\n");
 }
 
+// Without a table of contents of its own, a book's chapters are its spine documents and their
+// top headings.
+TEST(Epub, ChaptersWithoutAContentsAreTheHeadings) {
+    const Book book = ReadEpub(ReadAll(kFixtures + "book.epub"), "book.epub", false);
+    EXPECT_EQ(book.chapters,
+              (std::vector<TextChapter>{
+                  {"Глава первая", 0, 2}, {"Вторая часть главы", 1, 8}, {"Глава вторая", 0, 10}}));
+}
+
+// A book of two documents whose table of contents is the navigation document (nav) or the NCX
+// named by the spine (ncx): the titles it gives, as deep as it nests them, at the line its link
+// leads to; an entry leading out of the spine or with no title is left out.
+Members ContentsEpub(const std::string& manifest, const std::string& spine, const Members& extra) {
+    Members members = {
+        {"mimetype", "application/epub+zip"},
+        {"META-INF/container.xml", kContainer},
+        {"OPS/book.opf",
+         "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\"><metadata/>"
+         "<manifest><item id=\"a\" href=\"a.xhtml\" media-type=\"application/xhtml+xml\"/>"
+         "<item id=\"b\" href=\"t/b.xhtml\" media-type=\"application/xhtml+xml\"/>" +
+             manifest + "</manifest><spine" + spine +
+             "><itemref idref=\"a\"/><itemref idref=\"b\"/></spine></package>"},
+        {"OPS/a.xhtml", "<html><body><p>Первая.</p></body></html>"},
+        {"OPS/t/b.xhtml",
+         "<html><body><p>Вторая.</p><p>Ещё.</p><div id=\"s2\"><p>Дальше.</p></div></body></html>"}};
+    members.insert(members.end(), extra.begin(), extra.end());
+    return members;
+}
+
+TEST(Epub, ChaptersFollowTheBooksOwnContents) {
+    const std::vector<TextChapter> expected = {{"Один", 0, 0}, {"Два", 0, 1}, {"Два и два", 1, 3}};
+    const std::string nav =
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\"><body>"
+        "<nav epub:type=\"landmarks\"><ol><li><a href=\"a.xhtml\">Не это</a></li></ol></nav>"
+        "<nav epub:type=\"toc\"><ol><li><a href=\"a.xhtml\">  Один </a></li>"
+        "<li><a href=\"t/b.xhtml\">Два</a><ol><li><a href=\"t/b.xhtml#s2\">Два <b>и</b> два</a></li>"
+        "<li><a href=\"gone.xhtml\">Нет</a></li><li><a href=\"a.xhtml\"> </a></li></ol></li></ol></nav>"
+        "</body></html>";
+    const Book fromNav = ReadEpub(MakeZip(ContentsEpub("<item id=\"n\" href=\"nav.xhtml\" properties=\"nav\" "
+                                                       "media-type=\"application/xhtml+xml\"/>",
+                                                       "", {{"OPS/nav.xhtml", nav}})),
+                                  "x.epub", false);
+    EXPECT_EQ(fromNav.chapters, expected) << fromNav.text;
+
+    const std::string ncx =
+        "<?xml version=\"1.0\"?><ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\"><navMap>"
+        "<navPoint><navLabel><text>Один</text></navLabel><content src=\"a.xhtml\"/></navPoint>"
+        "<navPoint><navLabel><text>Два</text></navLabel><content src=\"t/b.xhtml\"/>"
+        "<navPoint><navLabel><text>Два и два</text></navLabel><content src=\"t/b.xhtml#s2\"/></navPoint>"
+        "</navPoint></navMap></ncx>";
+    const Book fromNcx = ReadEpub(
+        MakeZip(ContentsEpub("<item id=\"toc\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>",
+                             " toc=\"toc\"", {{"OPS/toc.ncx", ncx}})),
+        "x.epub", false);
+    EXPECT_EQ(fromNcx.chapters, expected) << fromNcx.text;
+
+    // A contents that cannot be read leaves the book readable, its chapters from its headings.
+    const Book broken = ReadEpub(
+        MakeZip(ContentsEpub("<item id=\"toc\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>",
+                             " toc=\"toc\"", {{"OPS/toc.ncx", "<ncx><navMap>"}})),
+        "x.epub", false);
+    EXPECT_EQ(broken.text, "Первая.\nВторая.\nЕщё.\nДальше.\n");
+    EXPECT_TRUE(broken.chapters.empty());
+}
+
 TEST(Epub, BadArchivesNameTheFileAndWhatIsWrong) {
     const std::string prefix = "Cannot read the book /books/bad.epub: ";
     EXPECT_EQ(ErrorOf(ReadAll(kFixtures + "missing.epub")),

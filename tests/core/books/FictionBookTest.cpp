@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/books/BookError.h"
 #include "core/books/FictionBookReader.h"
@@ -72,6 +73,23 @@ TEST(FictionBook, ChapterBreaksComeBeforeEveryChapterButTheFirst) {
     std::string plain = book.text;
     std::erase(plain, '\f');
     EXPECT_EQ(plain, ReadFictionBook(Fixture("book.fb2"), "book.fb2", "", false).text);
+}
+
+// The chapters are the titled sections of the main body, as deep as they nest, and the notes;
+// a title of two paragraphs names its chapter with both, and a section without a title is none.
+TEST(FictionBook, ChaptersAreTheTitledSections) {
+    const std::vector<TextChapter> expected = {
+        {"Часть первая", 0, 6}, {"Глава 1", 1, 7}, {"Глава 2", 1, 16}, {"Примечания", 0, 21}};
+    EXPECT_EQ(ReadFictionBook(Fixture("book.fb2"), "book.fb2", "", false).chapters, expected);
+    EXPECT_EQ(ReadFictionBook(Fixture("book.fb2"), "book.fb2", "", true).chapters, expected);
+
+    const Book book = ReadFictionBook(
+        Wrapped(
+            "<body><section><p>Вступление.</p></section>"
+            "<section><title><p>Глава <emphasis>3</emphasis></p><p>Буря</p></title><p>Текст.</p></section>"
+            "</body>"),
+        "x.fb2", "", false);
+    EXPECT_EQ(book.chapters, (std::vector<TextChapter>{{"Глава 3 Буря", 0, 1}})) << book.text;
 }
 
 TEST(FictionBook, HonoursTheEncodingItsDeclarationNames) {

@@ -77,6 +77,37 @@ TEST_F(GreyPage, PacksInEveryByteOrder) {
     EXPECT_THROW(PackLevels(page, 2, ByteOrder::vLsb, true), EStreamError);
 }
 
+// A page wider than the packer takes at once and a band short: every pixel read back from the
+// planes as a reader does, and the bits below the last row 0.
+TEST(GreyPacking, XthPlanesOfAWidePageHoldEveryPixel) {
+    const int width = 75;
+    const int height = 21;
+    std::vector<std::string> rows(height, std::string(width, '3'));
+    unsigned seed = 12345;
+    for (std::string& row : rows)
+        for (char& c : row) {
+            seed = seed * 1103515245u + 12345u;
+            c = static_cast<char>('0' + (seed >> 16) % 4);
+        }
+    TBitmap page;
+    Draw(page, 4, rows);
+    const Bytes planes = PackLevels(page, 2, ByteOrder::xth, true);
+    const std::size_t bands = (height + 7) / 8;
+    ASSERT_EQ(planes.size(), 2 * width * bands);
+    constexpr int kXth[4] = {3, 1, 2, 0};  // of each brightness
+    for (int y = 0; y < static_cast<int>(bands) * 8; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at =
+                static_cast<std::size_t>(width - 1 - x) * bands + static_cast<std::size_t>(y / 8);
+            const int bit = 7 - y % 8;
+            const int value = ((planes[at] >> bit) & 1) << 1 | ((planes[width * bands + at] >> bit) & 1);
+            const int expected =
+                y < height ? kXth[rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] - '0'] : 0;
+            ASSERT_EQ(value, expected) << x << ", " << y;
+        }
+    }
+}
+
 TEST(GreyPacking, AOneBitPagesInkIsFullInk) {
     TBitmap page;
     page.SetPixelFormat(TPixelFormat::pf1bit);

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Times the whole folimar-convert process on a 1 MB Russian FictionBook made into a book for the
+# Xteink X4 (480 x 800 XTC, the device's font), hyphenated with the Russian dictionary and
+# justified: pages a second of the whole process (the goal is 2,000 at least) and its peak
+# memory, which must stay within 3 times the book's size plus 40 MB.
+# Usage: bench/xteink.sh [RUNS]   (default 3; the fastest run counts, the median is shown)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-3}
+source bench/common.sh
+bench_build OFF folimar-convert
+
+# Chapters of forty paragraphs of Russian words, up to 1 MB.
+LC_ALL=C awk -v fb2="$work/book.fb2" 'BEGIN {
+  srand(7)
+  n = split("книга страница текст экран читатель строка слово буква глава утро вечер дорога " \
+            "город река лес поле дом окно свет тень ветер море берег песок камень небо звезда " \
+            "время память письмо голос тишина история начало конец путь друг", w, " ")
+  head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">\n" \
+         "<description><title-info><author><first-name>Иван</first-name><last-name>Петров</last-name></author>" \
+         "<book-title>Карманная книга</book-title></title-info></description>\n<body>\n"
+  printf "%s", head >fb2
+  size = length(head)
+  for (section = 1; size < 1024 * 1024; section++) {
+    line = sprintf("<section><title><p>Глава %d</p></title>\n", section)
+    printf "%s", line >fb2
+    size += length(line)
+    for (p = 0; p < 40 && size < 1024 * 1024; p++) {
+      s = ""
+      for (k = 0; k < 20 + int(rand() * 60); k++) s = s (k ? " " : "") w[1 + int(rand() * n)]
+      line = "<p>" s ", — и ещё " p ".</p>\n"
+      printf "%s", line >fb2
+      size += length(line)
+    }
+    printf "</section>\n" >fb2
+  }
+  printf "</body>\n</FictionBook>\n" >fb2
+}'
+size=$(stat -c %s "$work/book.fb2")
+
+times=()
+peak_kb=0
+for ((run = 0; run < runs; run++)); do
+  rm -rf "$work/out" && mkdir "$work/out"
+  quiet_disk
+  start=$(now)
+  /usr/bin/time -f %M -o "$work/rss" "$build/cli/folimar-convert" --quiet --device xteink-x4 --hyphenate ru \
+    --justify "$work/book.fb2" "$work/out"
+  times+=("$(since "$start")")
+  rss=$(cat "$work/rss")
+  ((rss > peak_kb)) && peak_kb=$rss
+done
+
+# The page count at 0x06 of the header, 16 bits little-endian.
+pages=$(od -An -tu2 -j6 -N2 "$work/out/Txt.xtc" | tr -d ' ')
+chapters=$(od -An -tu1 -j11 -N1 "$work/out/Txt.xtc" | tr -d ' ')
+fastest_s=$(printf '%s\n' "${times[@]}" | fastest)
+median_s=$(printf '%s\n' "${times[@]}" | median)
+rate=$(awk -v p="$pages" -v t="$fastest_s" 'BEGIN { printf "%.0f", p / t }')
+rate_median=$(awk -v p="$pages" -v t="$median_s" 'BEGIN { printf "%.0f", p / t }')
+limit_kb=$(((3 * size + 40 * 1024 * 1024) / 1024))
+
+printf 'book:        %d bytes FictionBook, %d pages of 480 x 800 (chapter table flag %d)\n' "$size" "$pages" "$chapters"
+printf 'time:        %.3f s fastest, %.3f s median of %d\n' "$fastest_s" "$median_s" "$runs"
+printf 'speed:       %d pages/s fastest, %d median (goal 2000)\n' "$rate" "$rate_median"
+printf 'peak memory: %d KB (limit %d KB)\n' "$peak_kb" "$limit_kb"
+status=0
+((rate < 2000)) && { echo "FAIL: fewer than 2000 pages a second"; status=1; }
+((peak_kb > limit_kb)) && { echo "FAIL: peak memory over the limit"; status=1; }
+((status == 0)) && echo "PASS"
+exit $status

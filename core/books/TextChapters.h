@@ -1,0 +1,16 @@
+#pragma once
+
+#include <vector>
+
+#include "core/books/Book.h"
+
+class ChapterRule;
+class TStrings;
+
+// The chapters of a text whose lines are UTF-8 (codePage 0) or in that code page, by the rule;
+// titles in UTF-8, levels made to start at 0.
+std::vector<TextChapter> FindTextChapters(const TStrings& lines, const ChapterRule& rule, int codePage);
+
+// Puts a form feed at the start of every chapter's line that follows some text, so that the
+// layout with chapter breaks starts each of those chapters on a new page.
+void BreakBeforeChapters(TStrings& lines, const std::vector<TextChapter>& chapters);
