@@ -1,6 +1,7 @@
 #include "cli/Converter.h"
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "core/pages/XtcBook.h"
 #include "core/plan/BookPlan.h"
 #include "core/preview/ChapterPages.h"
+#include "core/preview/PageIndex.h"
 #include "core/render/PageLayout.h"
 #include "core/text/StringList.h"
 
@@ -23,16 +25,9 @@ namespace {
 struct LastListedPageDone {};
 
 // The title and author a one-file book carries: the book's own, or the file's name without its
-// folder and extension for a text (or a book that names no title); and its chapters, on the
-// pages a first pass over the text finds, for a format that has a place for them.
-BookContents ContentsOf(const LoadedBook& loaded, const std::string& textFile, const PageParams& params,
-                        const TStrings& lines, bool chapters) {
+// folder and extension for a text (or a book that names no title).
+BookContents ContentsOf(const LoadedBook& loaded, const std::string& textFile) {
     BookContents contents;
-    if (chapters && !loaded.chapters.empty()) {
-        const std::vector<std::int64_t> starts = PageStarts(params, lines.Text());
-        contents.chapters = ChaptersOnPages(
-            lines, loaded.chapters, [&](std::int64_t position) { return PageHolding(starts, position); });
-    }
     contents.title = loaded.title;
     contents.author = loaded.author;
     if (contents.title.empty()) {
@@ -73,8 +68,13 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     pageSinks.stopRequested = sinks.stopRequested;
     pageSinks.save = [&](const TBitmap& page, const std::string& path) { writer.Save(page, path); };
     PageFileHandler handler(options_.prefix, options_.outputDir, std::move(pageSinks), output);
-    handler.SetContents(
-        ContentsOf(loaded_, options_.textFile, plan.params, lines, CarriesChapters(output.format)));
+    BookContents contents = ContentsOf(loaded_, options_.textFile);
+    // The page each chapter begins on, for a book that lists them, comes from an index built on
+    // a thread of its own beside the run: the book needs it only once its pages are done.
+    PageIndex chapterPages;
+    const bool listsChapters = CarriesChapters(output.format) && !loaded_.chapters.empty();
+    if (listsChapters)
+        chapterPages.Start(std::shared_ptr<const TStrings>(&lines, [](const TStrings*) {}), plan.params);
     const auto onPage = [&](std::int64_t numPage, int percentText, TBitmap& bmp) {
         if (listed && !listed->Contains(numPage)) return;
         handler.HandlePage(numPage, percentText, bmp);
@@ -99,6 +99,15 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     bool bookWritten = false;
     if (!failure) {
         try {
+            if (listsChapters) {
+                chapterPages.WaitUntilDone();
+                if (const std::exception_ptr indexFailure = chapterPages.Failure())
+                    std::rethrow_exception(indexFailure);
+                contents.chapters = ChaptersOnPages(lines, loaded_.chapters, [&](std::int64_t position) {
+                    return chapterPages.PageHolding(position);
+                });
+            }
+            handler.SetContents(std::move(contents));
             handler.Finish();
             bookWritten = true;
         } catch (...) {

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "core/render/Txt2Bmp.h"
+#include "core/render/PageParams.h"
 #include "core/settings/BookSettings.h"
 #include "core/settings/BookTypography.h"
 #include "core/settings/OutputSettings.h"
@@ -30,23 +30,22 @@ void TakeStoredSettings(ConvertOptions& options, const CLI::App& app, SettingsSt
     if (!given("--invert")) output.invert = storedOutput.invert;
     if (!given("--per-folder")) output.perFolder = storedOutput.perFolder;
 
-    // The stored values are read through the window's component, as the window reads them.
-    TTxt2Bmp cnv;
-    cnv.SetParams(DesignParams(options));
-    TFont& font = cnv.Font();
+    // The stored values are read by the window's own rules, over the options' values.
+    PageParams params = DesignParams(options);
+    const TFont& font = params.font;
     std::map<std::string, std::string> texts = {{"EdPref", options.prefix}};
-    const bool stored = StoredProperties::ReadMainWindowSettings(store, cnv, texts);
+    const bool stored = StoredProperties::ReadMainWindowSettings(store, params, texts);
     options.typography.TakeStored(app, store);
     if (!given("--chapter-break"))
         options.chapterBreak = BookTypography::Read(BookSettings(store.FilePath())).chapterBreak;
     if (!stored) return;
 
-    if (!given("--width")) options.width = std::clamp(cnv.Width(), 30, 160);
-    if (!given("--height")) options.height = std::clamp(cnv.Height(), 30, 160);
-    if (!given("--letter-space")) options.letterSpace = std::clamp(cnv.LetterSpace(), -10, 100);
-    if (!given("--line-space")) options.lineSpace = std::clamp(cnv.LineSpace(), -10, 100);
-    if (!given("--landscape")) options.landscape = cnv.Orientation() == TTextOrientation::toLandscape;
-    if (!given("--no-whole-words")) options.noWholeWords = !cnv.WhollyWords();
+    if (!given("--width")) options.width = std::clamp(params.width, 30, 160);
+    if (!given("--height")) options.height = std::clamp(params.height, 30, 160);
+    if (!given("--letter-space")) options.letterSpace = std::clamp(params.letterSpace, -10, 100);
+    if (!given("--line-space")) options.lineSpace = std::clamp(params.lineSpace, -10, 100);
+    if (!given("--landscape")) options.landscape = params.orientation == TTextOrientation::toLandscape;
+    if (!given("--no-whole-words")) options.noWholeWords = !params.wholeWords;
     if (!given("--font")) options.font = font.Name();
     if (!given("--font-height") && !given("--font-size")) {
         options.fontHeight = std::clamp(font.Height(), -1000, 1000);

@@ -61,6 +61,13 @@ QPushButton* MakeButton(const QString& caption, QWidget* parent, const QRect& pl
     return button;
 }
 
+// What the core says of how a book was read, one line each, as the command line prints them.
+QString Lines(const std::vector<std::string>& lines) {
+    QStringList text;
+    for (const std::string& line : lines) text << QString::fromStdString(line);
+    return text.join(u'\n');
+}
+
 template <typename T>
 T* Named(T* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
@@ -391,6 +398,7 @@ void TForm1::RunConversion(const std::string& fileName) {
     // The run lays the book out by its own plan (a book's paragraphs, the Unicode layout where
     // the text calls for it); the window's own parameters come back after it.
     const PageParams asked = Cnv.Params();
+    std::vector<std::string> notes;
     try {
         // What the book view's output group chose; nothing stored: the BMP page files.
         output = StoredOutput(BookSettings());
@@ -404,6 +412,7 @@ void TForm1::RunConversion(const std::string& fileName) {
         request.encoding = choice.encoding;
         request.mode = choice.mode;
         const BookPlan plan = PlanBook(Cnv.GetText(), fileName, request, BookReading::Convert);
+        notes = plan.loaded.notes;
         if (plan.params != asked) Cnv.SetParams(plan.params);
     } catch (...) {
         PProgress->hide();
@@ -452,10 +461,15 @@ void TForm1::RunConversion(const std::string& fileName) {
 
     if (failure) {
         Application.HandleException(failure);
-    } else if (empty) {
-        Application.MessageBox(tr("The file is empty, there are no pages: %1")
-                                   .arg(QFile::decodeName(QByteArray::fromStdString(fileName))),
-                               Application.Title(), MB_OK | MB_ICONINFORMATION);
+    } else {
+        // A book read otherwise than written (a broken document read as HTML) is said, or a
+        // user would take its pages for the whole book.
+        if (!notes.empty())
+            Application.MessageBox(Lines(notes), Application.Title(), MB_OK | MB_ICONINFORMATION);
+        if (empty)
+            Application.MessageBox(tr("The file is empty, there are no pages: %1")
+                                       .arg(QFile::decodeName(QByteArray::fromStdString(fileName))),
+                                   Application.Title(), MB_OK | MB_ICONINFORMATION);
     }
     if (closeWhenIdle_) {
         closeWhenIdle_ = false;

@@ -251,6 +251,27 @@ void PackPlanes(const TBitmap& page, int depth, const std::array<std::uint8_t, 2
     }
 }
 
+// The rows of a page at kDepth bits a pixel, each pixel its value in the table: whole bytes of
+// 8 / kDepth pixels, the leftmost in the top bits (kMsbFirst) or the low bits, then the part-used
+// last byte of the row.
+template <int kDepth, bool kMsbFirst>
+void PackLevelRows(const TBitmap& page, const std::array<std::uint8_t, 256>& values, std::uint8_t* out) {
+    constexpr int kPerByte = 8 / kDepth;
+    const auto shift = [](int k) { return kMsbFirst ? 8 - kDepth * (k + 1) : kDepth * k; };
+    const int whole = page.Width() / kPerByte;
+    const int rest = page.Width() - whole * kPerByte;
+    const std::size_t rowBytes = PackedPageBytes(page.Width(), 1, ByteOrder::hMsb, kDepth);
+    for (int y = 0; y < page.Height(); ++y, out += rowBytes) {
+        const std::uint8_t* row = page.ScanLine(y);
+        for (int b = 0; b < whole; ++b, row += kPerByte) {
+            unsigned byte = 0;
+            for (int k = 0; k < kPerByte; ++k) byte |= static_cast<unsigned>(values[row[k]]) << shift(k);
+            out[b] = static_cast<std::uint8_t>(byte);
+        }
+        for (int k = 0; k < rest; ++k) out[whole] |= static_cast<std::uint8_t>(values[row[k]] << shift(k));
+    }
+}
+
 }  // namespace
 
 std::size_t PackedPageBytes(int width, int height, ByteOrder order, int depth) {
@@ -332,16 +353,11 @@ void PackLevels(const TBitmap& page, int depth, ByteOrder order, bool setBitIsIn
     }
     if (order == ByteOrder::xth) return PackPlanes(page, depth, values, out);
 
-    const int perByte = 8 / depth;
-    const std::size_t rowBytes = PackedPageBytes(page.Width(), 1, order, depth);
-    for (int y = 0; y < page.Height(); ++y, out += rowBytes) {
-        const std::uint8_t* row = page.ScanLine(y);
-        for (int x = 0; x < page.Width(); ++x) {
-            const int slot = x % perByte;
-            const int shift = order == ByteOrder::hMsb ? 8 - depth * (slot + 1) : depth * slot;
-            out[x / perByte] |= static_cast<std::uint8_t>(values[row[x]] << shift);
-        }
-    }
+    const bool msbFirst = order == ByteOrder::hMsb;
+    if (depth == 2)
+        msbFirst ? PackLevelRows<2, true>(page, values, out) : PackLevelRows<2, false>(page, values, out);
+    else
+        msbFirst ? PackLevelRows<4, true>(page, values, out) : PackLevelRows<4, false>(page, values, out);
 }
 
 std::array<std::uint8_t, 256> PageInkLevels(const TBitmap& page, int depth) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <utility>
 
 #include "core/base/Exceptions.h"
 #include "core/render/Txt2Bmp.h"
@@ -57,11 +58,11 @@ private:
 
 }  // namespace
 
-bool StoredProperties::ReadMainWindowSettings(SettingsStore& store, TTxt2Bmp& cnv,
+bool StoredProperties::ReadMainWindowSettings(SettingsStore& store, PageParams& params,
                                               std::map<std::string, std::string>& texts) {
     for (const char* edit : {"EdDir", "EdFile", "EdPref"}) texts.try_emplace(edit);
     TextMap components(texts);
-    StoredProperties properties(MainWindowList(), cnv, components);
+    StoredProperties properties(MainWindowList(), params, components);
     const std::string section = "TForm1";
     SettingsKey key(store, TFormPlacement::kKey, false);
     if (auto notice = key.TakeNotice()) throw Exception(*notice);
@@ -81,7 +82,15 @@ const std::vector<std::string>& StoredProperties::MainWindowList() {
 
 StoredProperties::StoredProperties(const std::vector<std::string>& items, TTxt2Bmp& cnv,
                                    StoredComponents& components)
-    : cnv_(cnv), components_(components) {
+    : StoredProperties(items, &cnv, nullptr, components) {}
+
+StoredProperties::StoredProperties(const std::vector<std::string>& items, PageParams& params,
+                                   StoredComponents& components)
+    : StoredProperties(items, nullptr, &params, components) {}
+
+StoredProperties::StoredProperties(const std::vector<std::string>& items, TTxt2Bmp* cnv, PageParams* params,
+                                   StoredComponents& components)
+    : cnv_(cnv), params_(params), components_(components) {
     for (const auto& item : items) {
         const std::size_t dot = item.find('.');
         if (dot == std::string::npos) continue;
@@ -101,31 +110,54 @@ std::vector<std::string> StoredProperties::Items() const {
     return out;
 }
 
+const PageParams& StoredProperties::Current() const {
+    return cnv_ ? cnv_->Params() : *params_;
+}
+
+TFont& StoredProperties::CurrentFont() const {
+    return cnv_ ? cnv_->Font() : params_->font;
+}
+
+template <class T>
+void StoredProperties::Put(T PageParams::*field, void (TTxt2Bmp::*setter)(T), T value) const {
+    if (cnv_)
+        (cnv_->*setter)(value);
+    else
+        params_->*field = value;
+}
+
 std::vector<StoredProperties::Property> StoredProperties::PropertiesOf(const std::string& component) const {
-    TTxt2Bmp& cnv = cnv_;
     if (component == "Cnv") {
+        const auto integer = [this](int PageParams::*field, void (TTxt2Bmp::*setter)(int)) {
+            return std::make_pair(
+                [this, field] { return std::to_string(Current().*field); },
+                [this, field, setter](const std::string& text) { Put(field, setter, IntegerOrZero(text)); });
+        };
+        const auto [getWidth, setWidth] = integer(&PageParams::width, &TTxt2Bmp::SetWidth);
+        const auto [getHeight, setHeight] = integer(&PageParams::height, &TTxt2Bmp::SetHeight);
+        const auto [getLetterSpace, setLetterSpace] =
+            integer(&PageParams::letterSpace, &TTxt2Bmp::SetLetterSpace);
+        const auto [getLineSpace, setLineSpace] = integer(&PageParams::lineSpace, &TTxt2Bmp::SetLineSpace);
+        const auto [getColor, setColor] = integer(&PageParams::color, &TTxt2Bmp::SetColor);
         return {
-            {"Width", [&cnv] { return std::to_string(cnv.Width()); },
-             [&cnv](const std::string& text) { cnv.SetWidth(IntegerOrZero(text)); }},
-            {"Height", [&cnv] { return std::to_string(cnv.Height()); },
-             [&cnv](const std::string& text) { cnv.SetHeight(IntegerOrZero(text)); }},
-            {"LetterSpace", [&cnv] { return std::to_string(cnv.LetterSpace()); },
-             [&cnv](const std::string& text) { cnv.SetLetterSpace(IntegerOrZero(text)); }},
+            {"Width", getWidth, setWidth},
+            {"Height", getHeight, setHeight},
+            {"LetterSpace", getLetterSpace, setLetterSpace},
             {"Orientation",
-             [&cnv] { return std::string(kOrientations[static_cast<std::size_t>(cnv.Orientation())]); },
-             [&cnv](const std::string& text) {
+             [this] { return std::string(kOrientations[static_cast<std::size_t>(Current().orientation)]); },
+             [this](const std::string& text) {
                  if (const auto index = FindIdentifier(kOrientations, text))
-                     cnv.SetOrientation(static_cast<TTextOrientation>(*index));
+                     Put(&PageParams::orientation, &TTxt2Bmp::SetOrientation,
+                         static_cast<TTextOrientation>(*index));
              }},
             {"Font", nullptr, nullptr},
-            {"LineSpace", [&cnv] { return std::to_string(cnv.LineSpace()); },
-             [&cnv](const std::string& text) { cnv.SetLineSpace(IntegerOrZero(text)); }},
-            {"WhollyWords", [&cnv] { return std::string(kBooleans[cnv.WhollyWords() ? 1 : 0]); },
-             [&cnv](const std::string& text) {
-                 if (const auto index = FindIdentifier(kBooleans, text)) cnv.SetWhollyWords(*index == 1);
+            {"LineSpace", getLineSpace, setLineSpace},
+            {"WhollyWords", [this] { return std::string(kBooleans[Current().wholeWords ? 1 : 0]); },
+             [this](const std::string& text) {
+                 if (const auto index = FindIdentifier(kBooleans, text))
+                     Put(&PageParams::wholeWords, &TTxt2Bmp::SetWhollyWords, *index == 1);
              }},
-            {"Color", [&cnv] { return std::to_string(cnv.Color()); },
-             [&cnv](const std::string& text) { cnv.SetColor(IntegerOrZero(text)); }},
+            {"Color", getColor, setColor},
         };
     }
     StoredComponents& components = components_;
@@ -137,7 +169,7 @@ std::vector<StoredProperties::Property> StoredProperties::PropertiesOf(const std
 }
 
 std::vector<StoredProperties::Property> StoredProperties::FontProperties() const {
-    TFont& font = cnv_.Font();
+    TFont& font = CurrentFont();
     // Alphabetical, as they are restored: the size comes after the height and decides it.
     return {
         {"Charset", [&font] { return std::to_string(font.Charset()); },

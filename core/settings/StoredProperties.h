@@ -13,6 +13,7 @@
 class SettingsStore;
 class StoredComponents;
 class TTxt2Bmp;
+struct PageParams;
 
 // The page parameters of Cnv and the texts of the window's edits, kept between runs as text
 // values named component, "_", property ("Cnv_Width", "EdPref_Text"); the font has one value
@@ -26,6 +27,9 @@ public:
     // half, or naming no component are dropped. Cnv is always a component; the others are
     // looked up in components.
     StoredProperties(const std::vector<std::string>& items, TTxt2Bmp& cnv, StoredComponents& components);
+    // The same for Cnv's values held as a plain value: restoring stores them there, through no
+    // setter, and renders nothing.
+    StoredProperties(const std::vector<std::string>& items, PageParams& params, StoredComponents& components);
 
     // Reads the values of the open key's section into the properties, in list order. A value
     // that is absent leaves the current value, which still goes through the setter. An item
@@ -35,11 +39,11 @@ public:
     // written.
     void Save(SettingsStore& store, const std::string& section) const;
 
-    // Reads what the main window stored into cnv and texts ("EdDir", "EdFile", "EdPref"; what
-    // they hold counts as the current text), the way the window's restore reads it, without
-    // writing anything. False when the window stored nothing that counts. Throws Exception for
-    // a settings file that cannot be read or a "FormVersion" that is not text.
-    static bool ReadMainWindowSettings(SettingsStore& store, TTxt2Bmp& cnv,
+    // Reads what the main window stored into params (Cnv's values) and texts ("EdDir", "EdFile",
+    // "EdPref"; what they hold counts as the current text), the way the window's restore reads
+    // it, without writing anything. False when the window stored nothing that counts. Throws
+    // Exception for a settings file that cannot be read or a "FormVersion" that is not text.
+    static bool ReadMainWindowSettings(SettingsStore& store, PageParams& params,
                                        std::map<std::string, std::string>& texts);
 
     // The prepared items as "Component.Property", for a look at what was kept.
@@ -72,12 +76,22 @@ private:
         std::string property;
     };
 
+    StoredProperties(const std::vector<std::string>& items, TTxt2Bmp* cnv, PageParams* params,
+                     StoredComponents& components);
+
     std::vector<Property> PropertiesOf(const std::string& component) const;
+    const PageParams& Current() const;
+    TFont& CurrentFont() const;
+    // Through cnv's setter where there is a cnv, else straight into the value.
+    template <class T>
+    void Put(T PageParams::*field, void (TTxt2Bmp::*setter)(T), T value) const;
     std::vector<Property> FontProperties() const;
     static void RestoreOne(const SettingsStore& store, const std::string& section, const std::string& name,
                            const Property& property);
 
-    TTxt2Bmp& cnv_;
+    // One of the two is set.
+    TTxt2Bmp* cnv_;
+    PageParams* params_;
     StoredComponents& components_;
     std::vector<Item> items_;
 };

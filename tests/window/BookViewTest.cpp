@@ -571,10 +571,10 @@ TEST_F(BookViewTest, TheStoredSettingsFollowTheWindowWhileItIsOpen) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     const auto stored = [] {
         SettingsStore store;
-        TTxt2Bmp cnv;
+        PageParams params;
         std::map<std::string, std::string> texts;
-        StoredProperties::ReadMainWindowSettings(store, cnv, texts);
-        return QSize(cnv.Width(), cnv.Height());
+        StoredProperties::ReadMainWindowSettings(store, params, texts);
+        return QSize(params.width, params.height);
     };
     BookView& view = Open();
     struct Step {

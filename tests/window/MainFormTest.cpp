@@ -658,6 +658,24 @@ TEST_F(MainFormTest, ConvertsABookAndNamesABrokenOne) {
     EXPECT_TRUE(form->PProgress->isHidden());
 }
 
+// A book with a document that is not well-formed XML is converted whole, read as HTML, and the
+// window says so once it is idle again, in the core's one line.
+TEST_F(MainFormTest, ABrokenDocumentReadAsHtmlIsSaidAfterTheRun) {
+    Show();
+    PrepareRun(ReadAll(FOLIMAR_TEST_FIXTURES "/books/as-they-come.epub"), "as-they-come.epub");
+    QTest::mouseClick(form->BtConvert, Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.toStdString(),
+              "The book " + (dir / "as-they-come.epub").string() +
+                  ": broken XML in OPS/two.xhtml at line 5: Opening and ending tag mismatch: br line 5 "
+                  "and p; read as HTML, as a browser would");
+    EXPECT_EQ(boxes[0].caption, Application.Title());
+    EXPECT_EQ(boxes[0].flags, MB_OK | MB_ICONINFORMATION);
+    EXPECT_FALSE(boxes[0].shownWhileRunning);
+    EXPECT_EQ(boxes[0].convertCaption, "Конвертировать");
+    EXPECT_FALSE(FilesIn(Out()).empty());
+}
+
 TEST_F(MainFormTest, DuringARunTheControlsAreLockedAndCloseWaitsForTheEnd) {
     Show();
     PrepareRun(Repeat("word ", 400));

@@ -241,6 +241,52 @@ TEST_F(StoredSettings, EveryParameterComesBackInTheNextRun) {
     EXPECT_EQ(next.window.texts["EdPref"], "");
 }
 
+// The command line reads the stored values into a plain value, without Cnv: each must land
+// where the window's restore puts it.
+TEST_F(StoredSettings, ReadingIntoAValueGivesWhatTheWindowRestores) {
+    struct Case {
+        std::string line;
+        bool changes;  // whether the value differs from the design's
+    };
+    const std::vector<Case> cases = {
+        {R"("Cnv_Orientation"="toLandscape")", true},
+        {R"("Cnv_FontCharset"="204")", true},
+        {R"("Cnv_FontColor"="0")", true},
+        {R"("Cnv_FontHeight"="-20")", true},
+        {R"("Cnv_FontName"="DejaVu Sans")", true},
+        {R"("Cnv_FontPitch"="fpFixed")", true},
+        {R"("Cnv_FontSize"="12")", true},
+        {R"("Cnv_FontStyle"="[fsItalic,fsStrikeOut]")", true},
+        {R"("Cnv_Height"="60")", true},
+        {R"("Cnv_Height"="abc")", true},
+        {R"("Cnv_LetterSpace"="-3")", true},
+        {R"("Cnv_LineSpace"="9")", true},
+        {R"("Cnv_WhollyWords"="false")", true},
+        {R"("Cnv_Width"="70")", true},
+        {R"("Cnv_Width"=dword:00000046)", false},
+        {R"("Cnv_Color"="5")", false},
+        {R"("EdPref_Text"=" Pg ")", true},
+        {R"("EdDir_Text"="/books")", true},
+        {R"("EdFile_Text"="/books/a.txt")", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        WriteAll(file, SectionFile({c.line}));
+        Session window(file);
+        const PageParams design = window.cnv.Params();
+        const std::map<std::string, std::string> designTexts = window.window.texts;
+        ASSERT_EQ(window.Show(), "");
+
+        SettingsStore store(file);
+        PageParams params = design;
+        std::map<std::string, std::string> texts = designTexts;
+        EXPECT_TRUE(StoredProperties::ReadMainWindowSettings(store, params, texts));
+        EXPECT_TRUE(params == window.cnv.Params());
+        EXPECT_EQ(texts, window.window.texts);
+        EXPECT_EQ(!(params == design) || texts != designTexts, c.changes);
+    }
+}
+
 TEST_F(StoredSettings, RestoreRendersEachSetterInListOrderWithTheFontAlreadyBack) {
     WriteAll(file, SectionFile({R"("Cnv_Orientation"="toLandscape")", R"("Cnv_FontSize"="10")",
                                 R"("Cnv_Height"="50")", R"("Cnv_LetterSpace"="2")", R"("Cnv_LineSpace"="3")",
