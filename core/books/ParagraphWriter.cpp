@@ -1,5 +1,6 @@
 #include "core/books/ParagraphWriter.h"
 
+#include <algorithm>
 #include <utility>
 
 void ParagraphWriter::Open() {
@@ -97,6 +98,13 @@ std::string ParagraphWriter::Take() {
 std::vector<TextChapter> ParagraphWriter::TakeChapters() {
     std::vector<TextChapter> chapters = std::exchange(found_, {});
     std::erase_if(chapters, [](const TextChapter& chapter) { return chapter.title.empty(); });
+    // A book whose chapters are all one level down (only h2 headings) has them at the top.
+    if (!chapters.empty()) {
+        const int top = std::min_element(chapters.begin(), chapters.end(), [](const auto& a, const auto& b) {
+                            return a.level < b.level;
+                        })->level;
+        for (TextChapter& chapter : chapters) chapter.level -= top;
+    }
     return chapters;
 }
 

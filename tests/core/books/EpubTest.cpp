@@ -143,6 +143,10 @@ TEST(Epub, ChaptersWithoutAContentsAreTheHeadings) {
     EXPECT_EQ(book.chapters,
               (std::vector<TextChapter>{
                   {"Глава первая", 0, 2}, {"Вторая часть главы", 1, 8}, {"Глава вторая", 0, 10}}));
+    // Headings one level down only are the top of the book's chapters.
+    const std::string h2 = "<h2>Один</h2><p>a</p><h2>Два</h2><p>b</p>";
+    EXPECT_EQ(ReadEpub(MakeZip(SmallEpub("a.xhtml", h2)), "x.epub", false).chapters,
+              (std::vector<TextChapter>{{"Один", 0, 0}, {"Два", 0, 2}}));
 }
 
 // A book of two documents whose table of contents is the navigation document (nav) or the NCX
