@@ -15,6 +15,7 @@
 #include "support/BmpReader.h"
 #include "support/FileText.h"
 #include "support/PagePicture.h"
+#include "support/PictureWriter.h"
 #include "support/RunProgram.h"
 #include "support/ScratchDir.h"
 #include "support/XtcReader.h"
@@ -599,6 +600,60 @@ TEST_F(ConvertCommand, FitPicksTheDensestSettingThatKeepsLettersAndLinesApart) {
     EXPECT_EQ(lacking.status, 1);
     EXPECT_EQ(lacking.err,
               "folimar-convert: The font " + TestFontPath() + " lacks some of the text's characters\n");
+}
+
+// A FictionBook with a picture for its coverpage, and as many words as the text asked for.
+std::string CoveredFictionBook(const std::string& binary) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><FictionBook "
+           "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" xmlns:l=\"http://www.w3.org/1999/xlink\">"
+           "<description><title-info><book-title>Cover</book-title><coverpage><image l:href=\"#c.png\"/>"
+           "</coverpage></title-info></description><body><section><p>" +
+           RussianText() + "</p></section></body><binary id=\"c.png\" content-type=\"image/png\">" + binary +
+           "</binary></FictionBook>";
+}
+
+// The cover page is page 0 of the conversion, of --pages, --show and --check alike; --cover
+// none leaves the pages of the text alone; a bad cover is one line and the text converted.
+TEST_F(ConvertCommand, CoverIsPageZeroOfEveryCommand) {
+    GreyImage picture(20, 30, 255);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 20; ++x) picture.At(x, y) = 0;
+    const fs::path book = dir / "covered.fb2";
+    WriteAll(book, CoveredFictionBook(EncodeBase64(WritePngPicture(picture))));
+    const auto pagesOf = [&](const std::string& name, std::vector<std::string> options) {
+        const fs::path folder = dir / name;
+        fs::create_directory(folder);
+        options.insert(options.end(), {"-q", book.string(), folder.string()});
+        const Result result = Convert(dir, options);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        return FileNames(folder);
+    };
+    const std::vector<std::string> covered = pagesOf("covered", {});
+    const std::vector<std::string> plain = pagesOf("plain", {"--cover", "none"});
+    ASSERT_EQ(covered.size(), plain.size() + 1);
+    // The text's pages follow the cover, each as it is without one.
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        EXPECT_EQ(ReadAll(dir / "covered" / covered[i + 1]), ReadAll(dir / "plain" / plain[i])) << plain[i];
+    EXPECT_EQ(pagesOf("zero", {"--pages", "0"}), std::vector<std::string>{covered[0]});
+    EXPECT_EQ(ReadAll(dir / "zero" / covered[0]), ReadAll(dir / "covered" / covered[0]));
+
+    const Result check = Convert(dir, {"--check", book.string()});
+    EXPECT_NE(check.out.find(std::to_string(covered.size()) + " pages\n"), std::string::npos) << check.out;
+    // The cover's top half is black, its bottom paper: the half blocks show both.
+    const Result shown = Convert(dir, {"--show", "0", book.string()});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_NE(shown.out, Convert(dir, {"--show", "0", "--cover", "none", book.string()}).out);
+    EXPECT_EQ(Convert(dir, {"--show", std::to_string(covered.size()), book.string()}).status, 1);
+
+    WriteAll(book, CoveredFictionBook(EncodeBase64(WritePngPicture(picture).substr(0, 60))));
+    fs::create_directory(dir / "bad");
+    const Result bad = Convert(dir, {"-q", book.string(), (dir / "bad").string()});
+    EXPECT_EQ(bad.status, 0);
+    EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+    EXPECT_NE(bad.err.find("its cover c.png is skipped"), std::string::npos) << bad.err;
+    EXPECT_EQ(FileNames(dir / "bad"), plain);
+    EXPECT_EQ(Convert(dir, {"--cover", "first", book.string(), (dir / "bad").string()}).status, 2);
 }
 
 }  // namespace
