@@ -627,7 +627,7 @@ TEST_F(ConvertCommand, CoverIsPageZeroOfEveryCommand) {
         const Result result = Convert(dir, options);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.err, "");
-        return FileNames(folder);
+        return NamesIn(folder);
     };
     const std::vector<std::string> covered = pagesOf("covered", {});
     const std::vector<std::string> plain = pagesOf("plain", {"--cover", "none"});
@@ -652,7 +652,7 @@ TEST_F(ConvertCommand, CoverIsPageZeroOfEveryCommand) {
     EXPECT_EQ(bad.status, 0);
     EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
     EXPECT_NE(bad.err.find("its cover c.png is skipped"), std::string::npos) << bad.err;
-    EXPECT_EQ(FileNames(dir / "bad"), plain);
+    EXPECT_EQ(NamesIn(dir / "bad"), plain);
     EXPECT_EQ(Convert(dir, {"--cover", "first", book.string(), (dir / "bad").string()}).status, 2);
 }
 
