@@ -139,18 +139,6 @@ protected:
             group.CbHyphenation->findData(QString::fromStdString(RussianHyphenation())));
     }
 
-    // The pages the view shows, from the first to the last.
-    static std::vector<std::string> ViewPages(BookView& view) {
-        std::vector<std::string> pages;
-        view.GoTo(0);
-        for (;;) {
-            pages.push_back(ImagePicture(view.Canvas->Image()));
-            const std::int64_t page = view.Page();
-            view.GoTo(page + 1);
-            if (view.Page() == page) return pages;
-        }
-    }
-
     std::vector<std::string> boxes;
     ScratchDir dir;
 };
@@ -225,7 +213,7 @@ TEST_F(EveryPathTest, EveryPathLaysOutTheSamePages) {
         ASSERT_NE(view, nullptr);
         Choose(*view->Typography, c);
         ASSERT_TRUE(SettleBookView(*view));
-        const std::vector<std::string> viewed = ViewPages(*view);
+        const std::vector<std::string> viewed = BookViewPages(*view);
         EXPECT_EQ(viewed.size(), pages.size());
         EXPECT_EQ(viewed, pages);
         // The same report, as a text field gives it back: a no-break space as a space.
