@@ -198,13 +198,14 @@ TEST_F(EveryPathTest, EveryPathLaysOutTheSamePages) {
             EXPECT_EQ(shown.out, Shown(pages[static_cast<std::size_t>(page)])) << page;
         }
 
-        // --check counts the same pages and says whether every character is drawn.
+        // --check counts the same pages and says whether every character is drawn; a last line
+        // of its own tells how legible the pages are.
         const ProgramResult check = Convert(c, book, {"--check"});
         EXPECT_EQ(check.status, c.checkStatus) << check.out << check.err;
-        // The count is the last line, worded in the language the window's tests speak.
-        const std::string count = "\n" + std::to_string(pages.size()) + " страниц";
-        EXPECT_NE(check.out.find(count, check.out.rfind('\n', check.out.size() - 2)), std::string::npos)
-            << check.out;
+        // The count is the last line before the chapters, worded in the window tests' Russian.
+        const std::string checked = check.out.substr(0, check.out.rfind('\n', check.out.size() - 2) + 1);
+        const std::string lastLine = checked.substr(checked.rfind('\n', checked.size() - 2) + 1);
+        EXPECT_TRUE(lastLine.starts_with(std::to_string(pages.size()) + " страниц")) << check.out;
 
         // The window: its book view's pages and check, and then its conversion.
         const std::unique_ptr<TForm1> form = Form(c, book);
@@ -217,7 +218,7 @@ TEST_F(EveryPathTest, EveryPathLaysOutTheSamePages) {
         EXPECT_EQ(viewed.size(), pages.size());
         EXPECT_EQ(viewed, pages);
         // The same report, as a text field gives it back: a no-break space as a space.
-        std::string report = check.out;
+        std::string report = checked;
         for (std::size_t at; (at = report.find("\u00A0")) != std::string::npos;) report.replace(at, 2, " ");
         EXPECT_EQ(view->MmCheck->toPlainText().toStdString(), report);
 
