@@ -330,6 +330,53 @@ TEST_F(ConvertCommand, HelpAndVersion) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
+// --help and the parser's own complaints speak one language: no Cyrillic in English, and in
+// Russian the parser's English words are gone.
+TEST_F(ConvertCommand, HelpAndBadUsageInEachLanguage) {
+    const auto cyrillic = [](const std::string& shown) { return shown.find("\xD0") != std::string::npos; };
+    const Result english = Convert(dir, {"--lang", "en", "--help"});
+    EXPECT_EQ(english.status, 0);
+    EXPECT_NE(english.out.find("Usage:"), std::string::npos);
+    EXPECT_NE(english.out.find("Page width in pixels"), std::string::npos);
+    // Russian headings stand in --chapters' help as examples of what is found, not as its words.
+    std::string englishWords = english.out;
+    for (const std::string sample : {"\"Глава 1\"", "\"Часть вторая\""})
+        if (const auto at = englishWords.find(sample); at != std::string::npos)
+            englishWords.erase(at, sample.size());
+    EXPECT_FALSE(cyrillic(englishWords)) << english.out;
+    const Result russian = Convert(dir, {"--lang", "ru", "--help"});
+    EXPECT_EQ(russian.status, 0);
+    for (const char* word :
+         {"Использование:", "Параметры:", "Ширина страницы в пикселях", "Показать эту справку"})
+        EXPECT_NE(russian.out.find(word), std::string::npos) << word;
+    for (const char* word : {"Usage", "OPTIONS", "REQUIRED", "Options", "Page width", "Print this help"})
+        EXPECT_EQ(russian.out.find(word), std::string::npos) << word;
+
+    const struct {
+        std::vector<std::string> args;
+        const char* english;
+        const char* russian;
+    } bad[] = {
+        {{"--width", "5", "a.txt", "out"},
+         "--width: Value 5 not in range 8 to 2048 (see --help)",
+         "--width: значение 5 вне диапазона от 8 до 2048 (см. --help)"},
+        {{"--bogus", "a.txt", "out"},
+         "The following argument was not expected: --bogus (see --help)",
+         "Лишний аргумент: --bogus (см. --help)"},
+        {{"--quiet"}, "BOOK is required (see --help)", "BOOK обязателен (см. --help)"},
+        {{"--pages", "x", "a.txt", "out"}, "Invalid page list: x", "Неверный список страниц: x"},
+    };
+    for (const auto& c : bad) {
+        for (const auto& [language, message] : {std::pair{"en", c.english}, std::pair{"ru", c.russian}}) {
+            std::vector<std::string> args = {"--lang", language};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            const Result result = Convert(dir, args);
+            EXPECT_EQ(result.status, 2) << result.err;
+            EXPECT_EQ(result.err, "folimar-convert: " + std::string(message) + "\n");
+        }
+    }
+}
+
 // The book typography options reach the component as they are named, and a language that is
 // not installed is one line naming the languages that are and the package to install.
 TEST_F(ConvertCommand, TypographyOptions) {
@@ -389,7 +436,13 @@ TEST_F(ConvertCommand, TypographyOptions) {
     // Listing needs no files.
     const Result list = Convert(dir, {"--list-languages"});
     EXPECT_EQ(list.status, 0);
-    EXPECT_EQ(list.out, "en_US\t/usr/share/hyphen/hyph_en_US.dic\nru_RU\t/usr/share/hyphen/hyph_ru_RU.dic\n");
+    EXPECT_EQ(list.out,
+              "en_US\tEnglish (US)\t/usr/share/hyphen/hyph_en_US.dic\n"
+              "ru_RU\tRussian\t/usr/share/hyphen/hyph_ru_RU.dic\n");
+    // The names are words of the language spoken; the codes stay what --hyphenate takes.
+    EXPECT_EQ(Convert(dir, {"--lang", "ru", "--list-languages"}).out,
+              "en_US\tанглийский (США)\t/usr/share/hyphen/hyph_en_US.dic\n"
+              "ru_RU\tрусский\t/usr/share/hyphen/hyph_ru_RU.dic\n");
 }
 
 TEST_F(ConvertCommand, PagesWritesOnlyTheListedPagesAsAFullRunWritesThem) {
@@ -465,15 +518,21 @@ TEST_F(ConvertCommand, CheckReportsWhatTheFontCannotDrawWithStatus1) {
               "1 page\n"
               "Legibility: 0 line collisions, 0 touching letters, lines 65% full; the worst page 0\n");
 
-    const std::vector<std::pair<fs::path, std::string>> bad = {
-        {dir / "nothing.txt", "Файл не найден: "},
-        {fs::path(dir.Path()), "Это папка, а не текстовый файл: "},
-        {fs::path("/dev/null"), "Это не обычный файл: "},
+    const struct {
+        fs::path path;
+        const char* english;
+        const char* russian;
+    } bad[] = {
+        {dir / "nothing.txt", "File not found: ", "Файл не найден: "},
+        {fs::path(dir.Path()), "This is a folder, not a text file: ", "Это папка, а не текстовый файл: "},
+        {fs::path("/dev/null"), "This is not a regular file: ", "Это не обычный файл: "},
     };
-    for (const auto& [path, message] : bad) {
-        const Result result = Convert(dir, {"--check", path.string()});
-        EXPECT_EQ(result.status, 2) << path;
-        EXPECT_EQ(result.err, "folimar-convert: " + message + path.string() + "\n");
+    for (const auto& c : bad) {
+        for (const auto& [language, message] : {std::pair{"en", c.english}, std::pair{"ru", c.russian}}) {
+            const Result result = Convert(dir, {"--lang", language, "--check", c.path.string()});
+            EXPECT_EQ(result.status, 2) << c.path;
+            EXPECT_EQ(result.err, "folimar-convert: " + std::string(message) + c.path.string() + "\n");
+        }
     }
     EXPECT_EQ(Convert(dir, {"--check", "--show", "0", text.string()}).status, 2);
     const Result noFolder = Convert(dir, {text.string()});
