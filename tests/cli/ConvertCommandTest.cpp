@@ -696,6 +696,10 @@ TEST_F(ConvertCommand, CoverIsPageZeroOfEveryCommand) {
         EXPECT_EQ(ReadAll(dir / "covered" / covered[i + 1]), ReadAll(dir / "plain" / plain[i])) << plain[i];
     EXPECT_EQ(pagesOf("zero", {"--pages", "0"}), std::vector<std::string>{covered[0]});
     EXPECT_EQ(ReadAll(dir / "zero" / covered[0]), ReadAll(dir / "covered" / covered[0]));
+    // The window makes no cover page, and --settings writes what the window writes.
+    EXPECT_EQ(pagesOf("stored", {"--settings"}), plain);
+    EXPECT_EQ(ReadAll(dir / "stored" / plain[0]), ReadAll(dir / "plain" / plain[0]));
+    EXPECT_EQ(pagesOf("stored-covered", {"--settings", "--cover", "page"}), covered);
 
     const Result check = Convert(dir, {"--check", book.string()});
     EXPECT_NE(check.out.find(std::to_string(covered.size()) + " pages\n"), std::string::npos) << check.out;
