@@ -28,6 +28,10 @@ struct BookRequest {
     bool breakTextChapters = false;
 };
 
+// Throws Exception, with the text to show, for margins below 0 or ones that leave the text no
+// room on the page.
+void CheckTextArea(const PageParams& params);
+
 // The page parameters of a conversion of what was loaded: those asked for, with a book's own
 // paragraph mode (see ParagraphModeFor) and the layout the text was read for.
 PageParams PlanPages(const BookRequest& request, const LoadedBook& loaded);

@@ -42,6 +42,9 @@ struct ByteSource {
     std::string_view text;
     const FontFace& face;
     TCanvas* canvas;  // null: the page is only measured
+    // Where the text area's top-left corner is on the page.
+    std::int64_t left = 0;
+    std::int64_t top = 0;
 
     std::int64_t Size() const { return static_cast<std::int64_t>(text.size()); }
     std::uint8_t At(std::int64_t position) const { return static_cast<std::uint8_t>(text[position - 1]); }
@@ -50,7 +53,7 @@ struct ByteSource {
     // Straight to the glyph: the page's brush is clear, so TextOut would only add its string
     // loop and a look-up of the face for every character.
     void Draw(std::int64_t x, std::int64_t y, std::int64_t /*position*/, std::uint32_t ch) const {
-        if (canvas) canvas->DrawGlyph(x, y, face.Glyph(static_cast<std::uint8_t>(ch)));
+        if (canvas) canvas->DrawGlyph(left + x, top + y, face.Glyph(static_cast<std::uint8_t>(ch)));
     }
     std::int64_t LayOutBook(const BookLayout& book, std::int64_t start, LaidPage& laid) const {
         return book.LayOut(text, start, laid);
@@ -62,6 +65,8 @@ struct UnitSource {
     const UnicodeText& text;
     UnicodeGlyphs& glyphs;
     TCanvas* canvas;  // null: the page is only measured
+    std::int64_t left = 0;
+    std::int64_t top = 0;
 
     std::int64_t Size() const { return static_cast<std::int64_t>(text.Size()); }
     char32_t At(std::int64_t position) const { return text.Base(static_cast<std::size_t>(position - 1)); }
@@ -72,6 +77,8 @@ struct UnitSource {
     // position 0: a blank the layout adds.
     void Draw(std::int64_t x, std::int64_t y, std::int64_t position, char32_t ch) const {
         if (!canvas) return;
+        x += left;
+        y += top;
         const CharGlyph& base = glyphs.Get(ch);
         const bool alone = base.mark && base.advance == 0;
         canvas->DrawGlyph(alone ? x - base.image.left : x, y, base.image);
@@ -120,8 +127,8 @@ std::unique_ptr<BookLayout> PageLayout::MakeBookLayout(const FontFace& face, std
     if (!params_.hyphenation.empty()) style.hyphenator = Hyphenator::Load(params_.hyphenation);
     if (!style.Any()) return nullptr;
     PageFrame frame;
-    frame.width = params_.width;
-    frame.height = params_.height;
+    frame.width = params_.TextWidth();
+    frame.height = params_.TextHeight();
     frame.letterSpace = params_.letterSpace;
     frame.lineSpace = params_.lineSpace;
     frame.wholeWords = params_.wholeWords;
@@ -155,12 +162,12 @@ std::int64_t PageLayout::LayoutPage(std::string_view text, std::int64_t start, T
 
     std::int64_t result = start;
     if (units == nullptr) {
-        ByteSource source{text, face, canvas};
+        ByteSource source{text, face, canvas, params_.margins.left, params_.margins.top};
         result = book ? BookPage(source, start, *book, *laid) : PlainPage(source, start, face, memo);
     } else if (start <= static_cast<std::int64_t>(units->Byte(units->Size()))) {
         // Positions of the layout count characters; the page's start and end are turned from
         // and into byte positions.
-        UnitSource source{*units, *glyphs, canvas};
+        UnitSource source{*units, *glyphs, canvas, params_.margins.left, params_.margins.top};
         std::int64_t unitStart = start;
         if (start >= 1)
             unitStart = static_cast<std::int64_t>(units->UnitAt(static_cast<std::size_t>(start - 1))) + 1;
@@ -195,7 +202,8 @@ std::int64_t PageLayout::BookPage(Source& source, std::int64_t start, const Book
     const std::int64_t result = source.LayOutBook(book, start, laid);
     if (!source.canvas) return result;
     for (const PlacedGlyph& g : laid.glyphs) {
-        if (!Drawable(g.x) || !Drawable(g.y) || g.x >= params_.width || g.y >= params_.height) continue;
+        if (!Drawable(g.x) || !Drawable(g.y) || g.x >= params_.TextWidth() || g.y >= params_.TextHeight())
+            continue;
         source.Draw(g.x, g.y, static_cast<std::int64_t>(g.at), g.ch);
     }
     return result;
@@ -205,6 +213,8 @@ template <class Source>
 std::int64_t PageLayout::PlainPage(Source& source, std::int64_t start, const FontFace& face,
                                    WordMemo* memo) const {
     const std::int32_t h = face.CellHeight();
+    const std::int32_t areaWidth = params_.TextWidth();
+    const std::int32_t areaHeight = params_.TextHeight();
     const auto at = [&source](std::int64_t position) { return source.At(position); };
     const auto charsWidth = [&](std::int64_t first, std::int64_t last) {
         std::int64_t width = 0;
@@ -288,10 +298,9 @@ std::int64_t PageLayout::PlainPage(Source& source, std::int64_t start, const Fon
                                         : charsWidth(wordFirst, wordLast);
             const std::int32_t tw = Wrap32(wordWidth + (endsWithBlank ? source.Advance(kBlank) : 0));
             const std::int32_t len32 = Wrap32(len);
-            if (Wrap32(std::int64_t{x} + tw + (std::int64_t{len32} + 1) * params_.letterSpace) >
-                    params_.width &&
-                Wrap32(std::int64_t{tw} + (std::int64_t{len32} - 1) * params_.letterSpace) < params_.width)
-                x = params_.width;
+            if (Wrap32(std::int64_t{x} + tw + (std::int64_t{len32} + 1) * params_.letterSpace) > areaWidth &&
+                Wrap32(std::int64_t{tw} + (std::int64_t{len32} - 1) * params_.letterSpace) < areaWidth)
+                x = areaWidth;
         }
         knownWidth = -1;
 
@@ -300,8 +309,8 @@ std::int64_t PageLayout::PlainPage(Source& source, std::int64_t start, const Fon
         // stays on the page. A page only measured then just moves on by the word's width.
         std::int64_t i = 1;
         if (scanned && leastAdvance >= 0 && params_.letterSpace >= 0 && x >= 0 &&
-            Wrap32(std::int64_t{y} + h) <= params_.height &&
-            x + scannedWidth + (wordChars - 1) * std::int64_t{params_.letterSpace} <= params_.width) {
+            Wrap32(std::int64_t{y} + h) <= areaHeight &&
+            x + scannedWidth + (wordChars - 1) * std::int64_t{params_.letterSpace} <= areaWidth) {
             if (source.canvas) {
                 for (; i <= wordChars; ++i) {
                     const std::int64_t position = wordFirst + i - 1;
@@ -320,11 +329,11 @@ std::int64_t PageLayout::PlainPage(Source& source, std::int64_t start, const Fon
             const std::int64_t position = isBlank ? 0 : wordFirst + i - 1;
             const auto ch = isBlank ? kBlank : at(position);
             const std::int32_t w = source.Advance(ch);
-            if (Wrap32(std::int64_t{x} + w) > params_.width) {
+            if (Wrap32(std::int64_t{x} + w) > areaWidth) {
                 x = 0;
                 y = Wrap32(std::int64_t{y} + h + params_.lineSpace);
             }
-            if (Wrap32(std::int64_t{y} + h) > params_.height) {
+            if (Wrap32(std::int64_t{y} + h) > areaHeight) {
                 if (!drawn) {
                     // Not even the first character fits this page. Place it at the top-left,
                     // clipped, so the run moves on instead of starting this page again forever.
