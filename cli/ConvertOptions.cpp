@@ -161,7 +161,7 @@ PageParams DesignParams(const ConvertOptions& options) {
     params.hinting = ParseHinting(options.hinting).value_or(Hinting::standard);
     params.threshold = options.depth == 1 ? options.threshold : 0;
     params.gamma = options.gamma;
-    if (!options.margin.empty()) params.margins = ParseMargins(options.margin);
+    if (options.margin) params.margins = ParseMargins(*options.margin);
     try {
         CheckTextArea(params);
     } catch (const Exception& e) {

@@ -29,7 +29,7 @@ struct ConvertOptions {
     int letterSpace = kCnvDesign.letterSpace;
     int lineSpace = kCnvDesign.lineSpace;
     bool landscape = false;
-    std::string margin;  // --margin T[,R,B,L] in pixels; empty: none
+    std::optional<std::string> margin;  // --margin T[,R,B,L] in pixels; none: no margins
     bool noWholeWords = !kCnvDesign.whollyWords;
     std::string font;                        // a family name or a font file; empty: the default font
     int fontHeight = kCnvDesign.fontHeight;  // negative: character height, positive: cell height
