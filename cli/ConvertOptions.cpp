@@ -124,6 +124,16 @@ void ConvertOptions::Declare(CLI::App& app) {
                    "\"Глава 1\", \"Часть вторая\", \"CHAPTER IV\" or a roman numeral), none, or a regular "
                    "expression a chapter's line matches (case-insensitive); given, --chapter-break starts "
                    "them on a new page too. Default: auto, for the book's contents only");
+    app.add_option("--cover", cover,
+                   "A book's cover picture: page (its first page, scaled to fill it and centred) or none")
+        ->check(CLI::IsMember({"none", "page"}))
+        ->capture_default_str();
+    app.add_option(
+           "--dither", dither,
+           "How pictures come down to the levels of depth 1 and 2: atkinson, floyd-steinberg, ordered "
+           "or none (the nearest level); at depth 4 they take the nearest of the 16 levels")
+        ->check(CLI::IsMember({"atkinson", "floyd-steinberg", "ordered", "none"}))
+        ->capture_default_str();
     app.add_flag("-q,--quiet", quiet, "Print nothing but errors");
     auto* pagesOption =
         app.add_option("--pages", pages, "Write only these pages, numbered as in a full run, e.g. 0-9,120");
@@ -167,6 +177,7 @@ PageParams DesignParams(const ConvertOptions& options) {
     } catch (const Exception& e) {
         throw UsageError(e.Message());
     }
+    params.dither = ParseDitherMethod(options.dither).value_or(DitherMethod::atkinson);
     return params;
 }
 
@@ -178,6 +189,7 @@ BookRequest RequestOf(const ConvertOptions& options) {
     request.encoding = options.encoding;
     request.mode = options.unicode ? TextMode::Unicode : TextMode::Auto;
     request.input = ParseInputKind(options.input).value_or(InputKind::Auto);
+    request.cover = ParseCoverMode(options.cover).value_or(CoverMode::page);
     request.textChapters = ChapterRule::Parse(options.chapters.value_or("auto"));
     request.breakTextChapters = options.chapters.has_value();
     return request;

@@ -53,6 +53,8 @@ struct ConvertOptions {
     // --chapters: how a plain text's chapters are found (auto, none or a pattern); not given:
     // auto, for the book's contents only, with no page break of its own.
     std::optional<std::string> chapters;
+    std::string cover = "page";       // none or page: a book's cover as its first page
+    std::string dither = "atkinson";  // how pictures come down to one-bit and 2-bit pages
     bool quiet = false;
     std::optional<std::string> pages;  // --pages: only these pages, "0-9,120"; none: all
     std::int64_t show = -1;            // --show: print this page instead of writing files

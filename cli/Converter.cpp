@@ -48,9 +48,8 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     std::optional<PageList> listed;
     if (options_.pages) listed = PageList::Parse(*options_.pages);
     if (!IsTextFileToConvert(options_.textFile, StreamTexts::accepted))
-        throw UsageError(Tr("Invalid file to convert: %1", {options_.textFile}));
-    if (!IsExistingFolder(options_.outputDir))
-        throw UsageError(Tr("Invalid output folder: %1", {options_.outputDir}));
+        throw UsageError::NotATextFile(options_.textFile);
+    if (!IsExistingFolder(options_.outputDir)) throw UsageError::NotAFolder(options_.outputDir);
 
     TStringList lines;
     const BookPlan plan = PlanBook(lines, options_.textFile, RequestOf(options_), BookReading::Convert);

@@ -122,7 +122,7 @@ std::string Pages(std::int64_t count) {
 // Many books: each into a subfolder of the output folder, several at a time.
 int ConvertManyBooks(const ConvertOptions& options, const BatchOptions& batchOptions) {
     if (!IsExistingFolder(batchOptions.outputDir)) {
-        PrintError(Tr("Invalid output folder: %1", {batchOptions.outputDir}));
+        PrintError(UsageError::NotAFolder(batchOptions.outputDir).what());
         return kBadUsage;
     }
     BookShelf shelf(batchOptions.recursive);
@@ -131,7 +131,7 @@ int ConvertManyBooks(const ConvertOptions& options, const BatchOptions& batchOpt
     for (const auto& failure : failures) PrintError(failure.book + ": " + failure.message);
     if (shelf.Books().empty()) {
         if (!failures.empty()) return kFailed;
-        PrintError(Tr("Invalid file to convert: %1", {batchOptions.books.front()}));
+        PrintError(UsageError::NotATextFile(batchOptions.books.front()).what());
         return kBadUsage;
     }
 

@@ -28,4 +28,9 @@ struct Book {
     std::string text;
     std::vector<TextChapter> chapters;
     std::vector<std::string> notes;
+    // The cover picture's bytes as the book holds them (PNG, JPEG or GIF, told by the decoder)
+    // and where it was found, for messages: an archive member, a binary's id. Empty when the
+    // book names no cover, or its picture could not be taken out (a note then says why).
+    std::string cover;
+    std::string coverName;
 };

@@ -202,6 +202,8 @@ LoadedBook LoadedOf(const Book& book) {
     loaded.title = book.title;
     loaded.author = book.author;
     loaded.notes = book.notes;
+    loaded.coverBytes = book.cover;
+    loaded.coverName = book.coverName;
     loaded.paragraphs = ParagraphMode::lines;
     loaded.chapters = book.chapters;
     return loaded;

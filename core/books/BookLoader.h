@@ -7,6 +7,7 @@
 
 #include "core/books/Book.h"
 #include "core/books/ChapterRule.h"
+#include "core/pictures/SharedPicture.h"
 #include "core/text/TextDecoder.h"
 #include "core/typography/BookStyle.h"
 
@@ -45,6 +46,13 @@ struct LoadedBook {
     std::vector<TextChapter> chapters;
     // What a reader should be told of how the book was read, a line each (see Book::notes).
     std::vector<std::string> notes;
+    // The cover picture's bytes and where the book keeps it (see Book::cover), until the plan
+    // decodes it into cover.
+    std::string coverBytes;
+    std::string coverName;
+    // The cover decoded, for the plans of its pages; none when the book has none, it is not
+    // wanted, or it is a bad picture.
+    SharedPicture cover;
 };
 
 // The kind of a file from its first bytes: a zip archive, a FictionBook (an XML whose root

@@ -175,6 +175,8 @@ EpubPackage ReadEpubPackage(ZipArchive& zip, const std::string& book) {
     std::string navHref;
     std::string ncxHref;
     std::string tocId;
+    std::string coverItem;  // EPUB 3's cover-image
+    std::string coverMeta;  // EPUB 2's <meta name="cover" content="id">
     EachElement(document, [&](xmlNode* node, std::string_view name) {
         if (name == "title" && package.title.empty()) {
             package.title = ParagraphWriter::Collapsed(XmlDocument::TextOf(node));
@@ -187,13 +189,18 @@ EpubPackage ReadEpubPackage(ZipArchive& zip, const std::string& book) {
             if (refines.size() > 1 && refines[0] == '#')
                 roles.emplace(refines.substr(1),
                               LowerAscii(ParagraphWriter::Collapsed(XmlDocument::TextOf(node))));
+        } else if (name == "meta" && XmlDocument::Attribute(node, "name") == "cover") {
+            if (coverMeta.empty())
+                coverMeta = ParagraphWriter::Collapsed(XmlDocument::Attribute(node, "content"));
         } else if (name == "item") {
+            const std::string id = XmlDocument::Attribute(node, "id");
             const Item item{XmlDocument::Attribute(node, "href"),
                             LowerAscii(XmlDocument::Attribute(node, "media-type")),
                             XmlDocument::Attribute(node, "fallback")};
-            manifest.emplace(XmlDocument::Attribute(node, "id"), item);
+            manifest.emplace(id, item);
             const std::string properties = " " + XmlDocument::Attribute(node, "properties") + " ";
             if (properties.find(" nav ") != std::string::npos && navHref.empty()) navHref = item.href;
+            if (properties.find(" cover-image ") != std::string::npos && coverItem.empty()) coverItem = id;
             if (item.type == "application/x-dtbncx+xml" && ncxHref.empty()) ncxHref = item.href;
         } else if (name == "spine") {
             tocId = XmlDocument::Attribute(node, "toc");
@@ -209,6 +216,15 @@ EpubPackage ReadEpubPackage(ZipArchive& zip, const std::string& book) {
     for (auto [href, member] : {std::pair{&navHref, &package.nav}, std::pair{&ncxHref, &package.ncx}}) {
         try {
             if (!href->empty()) *member = ResolveEpubPath(folder, *href, book);
+        } catch (const EBookError&) {
+        }
+    }
+    for (const std::string& id : {coverItem, coverMeta}) {
+        const auto item = manifest.find(id);
+        if (id.empty() || item == manifest.end() || !package.cover.empty()) continue;
+        // A path that climbs out names no cover; the book is read without one.
+        try {
+            package.cover = ResolveEpubPath(folder, item->second.href, book);
         } catch (const EBookError&) {
         }
     }

@@ -27,6 +27,9 @@ struct EpubPackage {
     // else the first of that type), member names, or "".
     std::string nav;
     std::string ncx;
+    // The cover picture's member as the manifest names it: the item of properties cover-image,
+    // else the one a <meta name="cover"> names; empty when it names none.
+    std::string cover;
 
     static constexpr int kFallbackLimit = 8;
 };

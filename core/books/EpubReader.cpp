@@ -8,7 +8,9 @@
 #include "core/books/EpubDocument.h"
 #include "core/books/EpubPackage.h"
 #include "core/books/ParagraphWriter.h"
+#include "core/books/XmlDocument.h"
 #include "core/books/ZipArchive.h"
+#include "core/i18n/Tr.h"
 
 namespace {
 
@@ -20,6 +22,41 @@ std::string RecoveryNote(const std::string& book, const std::vector<std::string>
         note += " (and " + std::to_string(reasons.size() - 1) + " more document" +
                 (reasons.size() > 2 ? "s" : "") + ")";
     return note;
+}
+
+// The first picture the document shows (an <img>, or an SVG <image>), as a member name; empty
+// when it shows none, or only pictures written into the document itself.
+std::string FirstPicture(const std::string& bytes, const std::string& member, const std::string& book) {
+    const XmlDocument document(bytes, XmlDocument::Syntax::Html, book, member);
+    std::string found;
+    XmlDocument::Walk(
+        document.Root(),
+        [&](xmlNode* node) {
+            if (!found.empty() || node->type != XML_ELEMENT_NODE) return false;
+            const std::string_view name = XmlDocument::LocalName(node);
+            std::string reference;
+            if (name == "img") reference = XmlDocument::Attribute(node, "src");
+            if (name == "image") reference = XmlDocument::Attribute(node, "href");
+            if (!reference.empty() && reference.rfind("data:", 0) != 0) {
+                const std::size_t slash = member.rfind('/');
+                found = ResolveEpubPath(slash == std::string::npos ? "" : member.substr(0, slash + 1),
+                                        reference, book);
+            }
+            return found.empty();
+        },
+        [](xmlNode*) {});
+    return found;
+}
+
+// The cover's bytes into the book, read last so that a picture past the archive's limits costs
+// the text nothing; one that cannot be had is passed over with a note.
+void ReadCover(ZipArchive& zip, const std::string& member, const std::string& book, Book& into) {
+    try {
+        into.cover = zip.Read(member);
+        into.coverName = member;
+    } catch (const EBookError& e) {
+        into.notes.push_back(Tr("The book %1: its cover %2 is skipped: %3", {book, member, e.Reason()}));
+    }
 }
 
 }  // namespace
@@ -48,10 +85,20 @@ Book ReadEpub(std::string_view zipBytes, const std::string& book, bool chapterBr
         if (!entry.fragment.empty()) anchors[entry.member].wanted.insert(entry.fragment);
     std::map<std::string, std::size_t> starts;
     std::vector<std::string> recovered;
+    std::string cover = package.cover;
+    bool first = true;
     for (const EpubPackage::Document& document : package.spine) {
         if (ZipArchive::IsSafeName(document.member) && !zip.Has(document.member))
             throw EBookError(book, "the spine names " + document.member + ", which the archive lacks");
         const std::string bytes = zip.Read(document.member);
+        // A book whose manifest names no cover shows its first document's first picture.
+        if (first && cover.empty()) {
+            try {
+                cover = FirstPicture(bytes, document.member, book);
+            } catch (const EBookError&) {
+            }
+        }
+        first = false;
         writer.StartChapter();
         starts.emplace(document.member, writer.Line());
         std::string reason = ReadContentDocument(bytes, document.syntax, book, document.member, writer,
@@ -72,5 +119,6 @@ Book ReadEpub(std::string_view zipBytes, const std::string& book, bool chapterBr
     }
     if (!listed.empty()) result.chapters = std::move(listed);
     if (!recovered.empty()) result.notes.push_back(RecoveryNote(book, recovered));
+    if (!cover.empty()) ReadCover(zip, cover, book, result);
     return result;
 }

@@ -5,15 +5,18 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "core/base/Exceptions.h"
 #include "core/base/FileDescriptor.h"
+#include "core/books/Base64.h"
 #include "core/books/BookError.h"
 #include "core/books/ParagraphWriter.h"
 #include "core/books/XmlDocument.h"
 #include "core/books/XmlStream.h"
+#include "core/i18n/Tr.h"
 
 namespace {
 
@@ -49,6 +52,11 @@ public:
             if (description_ > 0) ++description_;
             if (skipped_ > 0) ++skipped_;
             if (description_ > 0) StartInDescription(name);
+            if (description_ > 0 && name == "image" && open_.size() >= 4 && open_[2].name == "title-info" &&
+                open_[open_.size() - 2].name == "coverpage" && coverId_.empty()) {
+                const std::string href = attributes.Value("href");
+                if (href.size() > 1 && href[0] == '#') coverId_ = href.substr(1);
+            }
             return;
         }
         if (open_.size() == 2) {
@@ -58,6 +66,9 @@ public:
                 if (bodies_++ > 0) writer_.StartLaterChapter();
             } else {
                 skipped_ = 1;  // binaries, style sheets
+                inCover_ = name == "binary" && !coverId_.empty() && !coverFound_ &&
+                           attributes.Value("id") == coverId_;
+                coverFound_ = coverFound_ || inCover_;
             }
             return;
         }
@@ -92,7 +103,7 @@ public:
         open_.pop_back();
         if (!open_.empty()) open_.back().lastChild = name;
         if (skipped_ > 0) {
-            --skipped_;
+            if (--skipped_ == 0) inCover_ = false;
             return;
         }
         if (noteDepth_ > open_.size()) {
@@ -115,7 +126,10 @@ public:
     }
 
     void Text(std::string_view utf8) override {
-        if (skipped_ > 0) return;
+        if (skipped_ > 0) {
+            if (inCover_ && skipped_ == 1) coverText_.append(utf8);
+            return;
+        }
         if (description_ > 0) {
             if (collecting_ != nullptr) collecting_->append(utf8);
             return;
@@ -128,6 +142,23 @@ public:
     }
 
     std::string Refusal() const override { return refusal_; }
+
+    // The cover the description names into the book, from its binary; a note when it cannot be
+    // had.
+    void TakeCover(const std::string& book) {
+        if (coverId_.empty()) return;
+        std::optional<std::string> bytes;
+        if (coverFound_) bytes = DecodeBase64(coverText_);
+        if (bytes) {
+            book_.cover = std::move(*bytes);
+            book_.coverName = coverId_;
+            return;
+        }
+        book_.notes.push_back(
+            Tr("The book %1: its cover %2 is skipped: %3",
+               {book, coverId_,
+                coverFound_ ? Tr("its binary is not base64") : Tr("the book holds no binary of that id")}));
+    }
 
 private:
     int SectionDepth() const {
@@ -203,6 +234,11 @@ private:
     std::size_t noteDepth_ = 0;
     bool noteKnown_ = false;
     std::string note_;
+    // The coverpage's picture: its binary's id, whether the binary was met, its base64 text.
+    std::string coverId_;
+    bool coverFound_ = false;
+    bool inCover_ = false;
+    std::string coverText_;
 };
 
 }  // namespace
@@ -216,6 +252,7 @@ Book ReadFictionBook(std::string_view xml, const std::string& book, const std::s
     writer.Reserve(2 * xml.size() + 2);
     FictionBookHandler handler(result, writer);
     XmlStream::Parse(xml, handler, book, member);
+    handler.TakeCover(book);
     result.text = writer.Take();
     result.chapters = writer.TakeChapters();
     return result;
@@ -238,6 +275,7 @@ Book ReadFictionBookFile(const std::string& path, bool chapterBreaks) {
     }
     FictionBookHandler handler(result, writer);
     XmlStream::ParseFile(file.Get(), handler, path);
+    handler.TakeCover(path);
     result.text = writer.Take();
     result.chapters = writer.TakeChapters();
     return result;

@@ -111,25 +111,25 @@ __attribute__((target("avx2"))) void PackRowsAvx2(const std::uint8_t* pixels, in
 
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 
-// A row of a four-level page into the bits of XTH's two planes, 32 pixels at a time, leftmost
-// in the top bit as in the one-bit rows: a set bit where the brightness's low bit (for the top
-// plane) or top bit (for the low plane) is clear. The byte of pixels 8g to 8g + 7 goes to
-// top[g * stride]. Returns the pixels done, a multiple of 32.
-__attribute__((target("avx2"))) int XthRowBitsAvx2(const std::uint8_t* row, int width, std::uint8_t* top,
-                                                   std::uint8_t* low, std::size_t stride) {
-    const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,  //
-                                             7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+// A band of eight rows of a four-level page into XTH's two planes, 32 columns at a time: byte x
+// of top and low is column x's, row r in bit 7 - r. The top plane's bit is set where the
+// brightness's low bit is clear, the low plane's where its top bit is; a byte's bit shifted
+// within its 16-bit lane never reaches the other byte's. Returns the columns done.
+__attribute__((target("avx2"))) int XthBandAvx2(const std::uint8_t* const rows[8], int width,
+                                                std::uint8_t* top, std::uint8_t* low) {
+    const __m256i one = _mm256_set1_epi8(1);
     int x = 0;
     for (; x + 32 <= width; x += 32) {
-        const __m256i pixels =
-            _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x)), reverse);
-        const auto lowClear = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(pixels, 7)));
-        const auto topClear = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(pixels, 6)));
-        for (int k = 0; k < 4; ++k) {
-            const std::size_t at = static_cast<std::size_t>(x / 8 + k) * stride;
-            top[at] = static_cast<std::uint8_t>(lowClear >> (8 * k));
-            low[at] = static_cast<std::uint8_t>(topClear >> (8 * k));
+        __m256i topBits = _mm256_setzero_si256();
+        __m256i lowBits = _mm256_setzero_si256();
+        for (int r = 0; r < 8; ++r) {
+            const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[r] + x));
+            topBits = _mm256_or_si256(topBits, _mm256_slli_epi16(_mm256_andnot_si256(pixels, one), 7 - r));
+            lowBits = _mm256_or_si256(
+                lowBits, _mm256_slli_epi16(_mm256_andnot_si256(_mm256_srli_epi16(pixels, 1), one), 7 - r));
         }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(top + x), topBits);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(low + x), lowBits);
     }
     return x;
 }
@@ -157,76 +157,85 @@ std::array<std::uint8_t, 256> InkLevelsOf(const TBitmap& page, int depth) {
 // XTH's values run 0 white, 1 dark grey, 2 light grey, 3 black: ink levels 1 and 2 swap.
 constexpr std::array<std::uint8_t, 4> kXthValue{0, 2, 1, 3};
 
-// Transposes the 8 x 8 bits of a word whose row r is byte 7 - r, bit 7 - c its column c: row c
-// of the result holds column c (Hacker's Delight, transpose8).
-std::uint64_t TransposeBits(std::uint64_t x) {
-    std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAULL;
-    x ^= t ^ (t << 7);
-    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCULL;
-    x ^= t ^ (t << 14);
-    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ULL;
-    x ^= t ^ (t << 28);
-    return x;
+// Transposes the 8 x 8 bytes of eight words: byte j of word c becomes byte c of word j.
+void TransposeBytes(std::uint64_t (&a)[8]) {
+    const auto swap = [&a](int j, int k, int shift, std::uint64_t mask) {
+        const std::uint64_t t = ((a[j] >> shift) ^ a[k]) & mask;
+        a[j] ^= t << shift;
+        a[k] ^= t;
+    };
+    for (int j = 0; j < 4; ++j) swap(j, j + 4, 32, 0x00000000FFFFFFFFULL);
+    for (const int j : {0, 1, 4, 5}) swap(j, j + 2, 16, 0x0000FFFF0000FFFFULL);
+    for (const int j : {0, 2, 4, 6}) swap(j, j + 1, 8, 0x00FF00FF00FF00FFULL);
 }
 
 // The XTH planes of a page of four levels. A pixel's byte is its brightness b, and XTH's value
 // of it has the top bit set where b's low bit is clear and the low bit set where b's top bit is
-// clear. The page is read once row after row into both planes' bits in rows (a multiply packs
-// eight pixels), then eight rows by eight columns at a time are turned into columns.
+// clear: the bits of a band's eight rows, shifted into place within their bytes, make the plane
+// bytes of eight columns at once (32 where the processor has AVX2). Eight bands are made into
+// rows of column bytes first, then turned so that each column's eight bytes go out at once.
 void PackXthPlanesOfFourLevels(const TBitmap& page, std::uint8_t* out) {
     const int width = page.Width();
     const int height = page.Height();
     const auto bands = static_cast<std::size_t>((height + 7) / 8);
     const std::size_t planeBytes = static_cast<std::size_t>(width) * bands;
-    const auto groups = static_cast<std::size_t>((width + 7) / 8);
     constexpr std::uint64_t kLow = 0x0101010101010101ULL;
-    constexpr std::uint64_t kMsbFirst = 0x8040201008040201ULL;
-    // Each eight columns' bits, row after row (so that a band's eight rows are one word); rows
-    // past the page's last are paper, bits of 0.
-    const std::size_t rows = bands * 8;
-    std::vector<std::uint8_t> columnBits(2 * groups * rows, 0);
-    std::uint8_t* topBits = columnBits.data();
-    std::uint8_t* lowBits = columnBits.data() + groups * rows;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = page.ScanLine(y);
-        std::size_t first = 0;
-#if defined(FOLIMAR_PACK_AVX2)
-        if (kHasAvx2)
-            first = static_cast<std::size_t>(XthRowBitsAvx2(row, width, topBits + y, lowBits + y, rows)) / 8;
-#endif
-        for (std::size_t g = first; g < groups; ++g) {
-            const auto x = static_cast<int>(g * 8);
-            // Columns past the right edge read as paper.
-            std::uint64_t eight = 0x0303030303030303ULL;
-            if (x + 8 <= width)
-                std::memcpy(&eight, row + x, 8);
-            else
-                std::memcpy(&eight, row + x, static_cast<std::size_t>(width - x));
-            if constexpr (std::endian::native == std::endian::big) eight = __builtin_bswap64(eight);
-            const std::uint64_t clear = ~eight;
-            const std::size_t at = g * rows + static_cast<std::size_t>(y);
-            topBits[at] = static_cast<std::uint8_t>(((clear & kLow) * kMsbFirst) >> 56);
-            lowBits[at] = static_cast<std::uint8_t>((((clear >> 1) & kLow) * kMsbFirst) >> 56);
-        }
-    }
-    for (std::size_t g = 0; g < groups; ++g) {
-        const int columns = std::min(8, width - static_cast<int>(g * 8));
-        for (std::size_t band = 0; band < bands; ++band) {
-            // Row r of the band in byte 7 - r.
-            std::uint64_t top;
-            std::uint64_t low;
-            std::memcpy(&top, topBits + g * rows + band * 8, 8);
-            std::memcpy(&low, lowBits + g * rows + band * 8, 8);
-            if constexpr (std::endian::native == std::endian::little) {
-                top = __builtin_bswap64(top);
-                low = __builtin_bswap64(low);
+    // Rows past the page's last read as paper, and so do the columns past its right edge.
+    std::vector<std::uint8_t> paperRow(static_cast<std::size_t>(width) + 8, 3);
+    // Eight bands of column bytes for each plane; a row reaches 8 bytes past the page's width.
+    const std::size_t stride = static_cast<std::size_t>(width) + 8;
+    std::vector<std::uint8_t> staged(2 * 8 * stride, 0);
+    for (std::size_t first = 0; first < bands; first += 8) {
+        const std::size_t count = std::min<std::size_t>(8, bands - first);
+        for (std::size_t j = 0; j < count; ++j) {
+            const std::size_t band = first + j;
+            const std::uint8_t* rows[8];
+            for (int r = 0; r < 8; ++r) {
+                const int y = static_cast<int>(band * 8) + r;
+                rows[r] = y < height ? page.ScanLine(y) : paperRow.data();
             }
-            top = TransposeBits(top);
-            low = TransposeBits(low);
-            std::size_t column = (static_cast<std::size_t>(width) - 1 - g * 8) * bands + band;
-            for (int k = 0; k < columns; ++k, column -= bands) {
-                out[column] = static_cast<std::uint8_t>(top >> (8 * (7 - k)));
-                out[planeBytes + column] = static_cast<std::uint8_t>(low >> (8 * (7 - k)));
+            std::uint8_t* top = staged.data() + j * stride;
+            std::uint8_t* low = staged.data() + (8 + j) * stride;
+            int x = 0;
+#if defined(FOLIMAR_PACK_AVX2)
+            if (kHasAvx2) x = XthBandAvx2(rows, width, top, low);
+#endif
+            for (; x < width; x += 8) {
+                const int columns = std::min(8, width - x);
+                std::uint64_t topBits = 0;
+                std::uint64_t lowBits = 0;
+                for (int r = 0; r < 8; ++r) {
+                    std::uint64_t eight = 0x0303030303030303ULL;
+                    std::memcpy(&eight, rows[r] + x, static_cast<std::size_t>(columns));
+                    if constexpr (std::endian::native == std::endian::big) eight = __builtin_bswap64(eight);
+                    const std::uint64_t clear = ~eight;
+                    topBits |= (clear & kLow) << (7 - r);
+                    lowBits |= ((clear >> 1) & kLow) << (7 - r);
+                }
+                for (int k = 0; k < columns; ++k) {
+                    top[x + k] = static_cast<std::uint8_t>(topBits >> (8 * k));
+                    low[x + k] = static_cast<std::uint8_t>(lowBits >> (8 * k));
+                }
+            }
+        }
+        for (int plane = 0; plane < 2; ++plane) {
+            const std::uint8_t* rowsOfBands = staged.data() + static_cast<std::size_t>(plane) * 8 * stride;
+            std::uint8_t* planeOut = out + static_cast<std::size_t>(plane) * planeBytes;
+            for (int x = 0; x < width; x += 8) {
+                std::uint64_t words[8];
+                for (std::size_t j = 0; j < 8; ++j) std::memcpy(&words[j], rowsOfBands + j * stride + x, 8);
+                if constexpr (std::endian::native == std::endian::big)
+                    for (std::uint64_t& word : words) word = __builtin_bswap64(word);
+                TransposeBytes(words);
+                for (int k = 0; k < std::min(8, width - x); ++k) {
+                    std::uint64_t column = words[k];
+                    if constexpr (std::endian::native == std::endian::big) column = __builtin_bswap64(column);
+                    std::uint8_t* at = planeOut + static_cast<std::size_t>(width - 1 - x - k) * bands + first;
+                    if (count == 8)
+                        std::memcpy(at, &column, 8);
+                    else
+                        std::memcpy(at, &column, count);
+                }
             }
         }
     }

@@ -1,11 +1,14 @@
 #include "core/plan/BookPlan.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
 
 #include "core/base/Exceptions.h"
 #include "core/i18n/Tr.h"
+#include "core/pictures/PictureDecoder.h"
+#include "core/pictures/PictureError.h"
 #include "core/preview/BookText.h"
 #include "core/preview/ChapterPages.h"
 #include "core/preview/PageIndex.h"
@@ -63,7 +66,29 @@ LoadedBook Load(TStrings& into, const std::string& path, const BookRequest& requ
     return loaded;
 }
 
+// The cover decoded once for every plan of the book's pages; a bad picture is passed over with
+// one line naming it, and the book has no cover page.
+void DecodeCover(LoadedBook& loaded, const std::string& path, const BookRequest& request) {
+    std::string bytes = std::move(loaded.coverBytes);
+    loaded.coverBytes.clear();
+    if (bytes.empty() || request.cover != CoverMode::page) return;
+    try {
+        // Decoded no larger than the page needs, whichever way it is turned.
+        const int side = std::max(request.page.width, request.page.height);
+        loaded.cover = SharedPicture(DecodePicture(bytes, PictureLimits{}, side, side));
+    } catch (const EPictureError& e) {
+        loaded.notes.push_back(
+            Tr("The book %1: its cover %2 is skipped: %3", {path, loaded.coverName, e.what()}));
+    }
+}
+
 }  // namespace
+
+std::optional<CoverMode> ParseCoverMode(const std::string& name) {
+    if (name == "none") return CoverMode::none;
+    if (name == "page") return CoverMode::page;
+    return std::nullopt;
+}
 
 void CheckTextArea(const PageParams& params) {
     const PageMargins& m = params.margins;
@@ -77,6 +102,7 @@ void CheckTextArea(const PageParams& params) {
 PageParams PlanPages(const BookRequest& request, const LoadedBook& loaded) {
     CheckTextArea(request.page);
     PageParams params = request.page;
+    params.cover = request.cover == CoverMode::page ? loaded.cover : SharedPicture();
     params.paragraphs = ParagraphModeFor(loaded, params.paragraphs);
     params.unicode = loaded.unicode;
     return params;
@@ -118,6 +144,7 @@ BookPlan PlanBook(TStrings& into, const std::string& path, const BookRequest& re
     BookPlan plan;
     plan.loaded = Load(into, path, request, options, codePage, reading,
                        reading == BookReading::Check ? &plan.check : nullptr);
+    DecodeCover(plan.loaded, path, request);
     plan.params = PlanPages(request, plan.loaded);
     return plan;
 }

@@ -12,6 +12,11 @@
 class PageIndex;
 class TStrings;
 
+// Whether a book's cover picture becomes its first page (page 0, before the text's first).
+enum class CoverMode { none, page };
+// "none", "page"; nothing for any other name.
+std::optional<CoverMode> ParseCoverMode(const std::string& name);
+
 // What a user asks of a conversion, from any front end: the page parameters as set (by the
 // window's controls, the command line's options or the stored settings) and how the file is
 // to be read.
@@ -26,6 +31,8 @@ struct BookRequest {
     // breaks start those chapters on a page too.
     ChapterRule textChapters;
     bool breakTextChapters = false;
+    // A book that has a cover shows it first unless told not to; a text has none.
+    CoverMode cover = CoverMode::page;
 };
 
 // Throws Exception, with the text to show, for margins below 0 or ones that leave the text no
@@ -33,7 +40,8 @@ struct BookRequest {
 void CheckTextArea(const PageParams& params);
 
 // The page parameters of a conversion of what was loaded: those asked for, with a book's own
-// paragraph mode (see ParagraphModeFor) and the layout the text was read for.
+// paragraph mode (see ParagraphModeFor), the layout the text was read for, and the book's cover
+// when one was loaded and the request wants it.
 PageParams PlanPages(const BookRequest& request, const LoadedBook& loaded);
 
 // How a file is read for a plan. Convert: with the messages a conversion gives (EFOpenError

@@ -10,7 +10,7 @@ std::vector<std::int64_t> PageStarts(const PageParams& params, std::string_view 
     PageLayout::PageRunState state;
     std::vector<std::int64_t> starts;
     const auto length = static_cast<std::int64_t>(text.size());
-    for (std::int64_t j = 1; j <= length;) {
+    for (std::int64_t j = layout.FirstStart(); j <= length;) {
         starts.push_back(j);
         j = layout.SkipPage(text, j, &state);
     }

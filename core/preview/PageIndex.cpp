@@ -48,7 +48,7 @@ void PageIndex::Build() {
         PageLayout::PageRunState state;
         const PageLayout layout(params_);
         TBitmap bmp;
-        std::int64_t start = 1;
+        std::int64_t start = layout.FirstStart();
         while (start <= length && !cancel_) {
             bool wake = false;
             {

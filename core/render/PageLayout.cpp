@@ -8,6 +8,7 @@
 #include "core/gfx/Bitmap.h"
 #include "core/gfx/Canvas.h"
 #include "core/gfx/FontFace.h"
+#include "core/pictures/PictureScaler.h"
 #include "core/render/PairedRun.h"
 #include "core/text/CodePage.h"
 #include "core/typography/BookLayout.h"
@@ -137,23 +138,72 @@ std::unique_ptr<BookLayout> PageLayout::MakeBookLayout(const FontFace& face, std
                                         ResolveParagraphMode(style.paragraphs, text));
 }
 
+void PageLayout::StartPage(TBitmap& bmp) const {
+    // The page is painted over whole below: a one-bit image left from the page before only
+    // needs its palette back, not its pixels mapped.
+    bmp.SetPixelFormat(TPixelFormat::pf4bit, TBitmap::kDiscardPixels);
+    // A grey page is white paper and black ink whatever the colours: its levels are the
+    // screen's own.
+    if (params_.depth > 1) bmp.SetGreyLevels(1 << params_.depth);
+    bmp.SetHeight(params_.height);
+    bmp.SetWidth(params_.width);
+    TCanvas& canvas = bmp.Canvas();
+    canvas.Brush().Color = params_.depth > 1 ? clWhite : params_.color;
+    canvas.Brush().Style = TBrushStyle::bsSolid;
+    canvas.FillRect({0, 0, params_.width, params_.height});
+}
+
+void PageLayout::TurnPage(TBitmap& bmp) const {
+    if (params_.orientation != TTextOrientation::toLandscape) return;
+    TBitmap turned;
+    if (bmp.PixelFormat() == TPixelFormat::pfGrey)
+        turned.SetGreyLevels(bmp.GreyLevels());
+    else
+        turned.SetPixelFormat(bmp.PixelFormat());
+    turned.SetWidth(bmp.Height());
+    turned.SetHeight(bmp.Width());
+    // A page with no columns has nothing to turn, however many rows it claims.
+    for (int r = 0; r < bmp.Height() && !bmp.Empty(); ++r) {
+        const std::uint8_t* row = bmp.ScanLine(r);
+        for (int k = 0; k < bmp.Width(); ++k) turned.ScanLine(params_.width - 1 - k)[r] = row[k];
+    }
+    bmp.Assign(turned);
+}
+
+void PageLayout::DrawCover(TBitmap& bmp) const {
+    StartPage(bmp);
+    const GreyImage& picture = *params_.cover;
+    const PictureSize size =
+        FitPicture({picture.width, picture.height}, {params_.width, params_.height}, true);
+    const int levels = 1 << params_.depth;
+    // Sixteen levels show a picture's tones well enough undithered, and keep its flat areas flat.
+    const LevelImage dots = DitherPicture(ScalePicture(picture, size), levels,
+                                          params_.depth >= 4 ? DitherMethod::none : params_.dither);
+    // A one-bit page is ink on paper in the page's own colours; a grey page holds the levels.
+    std::uint8_t shade[2] = {0, 0};
+    if (params_.depth == 1) {
+        shade[0] = bmp.IndexOf(font_.Color());
+        shade[1] = bmp.IndexOf(params_.color);
+    }
+    const int left = (params_.width - size.width) / 2;
+    const int top = (params_.height - size.height) / 2;
+    for (int y = 0; y < size.height; ++y) {
+        std::uint8_t* row = bmp.ScanLine(top + y) + left;
+        for (int x = 0; x < size.width; ++x) {
+            const std::uint8_t level = dots.At(x, y);
+            row[x] = params_.depth == 1 ? shade[level] : level;
+        }
+    }
+    TurnPage(bmp);
+}
+
 std::int64_t PageLayout::LayoutPage(std::string_view text, std::int64_t start, TBitmap* bmp, WordMemo* memo,
                                     const BookLayout* book, LaidPage* laid, const UnicodeText* units,
                                     UnicodeGlyphs* glyphs) const {
     TCanvas* canvas = nullptr;
     if (bmp) {
-        // The page is painted over whole below: a one-bit image left from the page before only
-        // needs its palette back, not its pixels mapped.
-        bmp->SetPixelFormat(TPixelFormat::pf4bit, TBitmap::kDiscardPixels);
-        // A grey page is white paper and black ink whatever the colours: its levels are the
-        // screen's own.
-        if (params_.depth > 1) bmp->SetGreyLevels(1 << params_.depth);
-        bmp->SetHeight(params_.height);
-        bmp->SetWidth(params_.width);
+        StartPage(*bmp);
         canvas = &bmp->Canvas();
-        canvas->Brush().Color = params_.depth > 1 ? clWhite : params_.color;
-        canvas->Brush().Style = TBrushStyle::bsSolid;
-        canvas->FillRect({0, 0, params_.width, params_.height});
         canvas->Brush().Style = TBrushStyle::bsClear;
         canvas->Font().Assign(font_);
     }
@@ -178,21 +228,7 @@ std::int64_t PageLayout::LayoutPage(std::string_view text, std::int64_t start, T
                 units->Byte(std::min<std::size_t>(static_cast<std::size_t>(stop), units->Size())));
     }
 
-    if (bmp && params_.orientation == TTextOrientation::toLandscape) {
-        TBitmap turned;
-        if (bmp->PixelFormat() == TPixelFormat::pfGrey)
-            turned.SetGreyLevels(bmp->GreyLevels());
-        else
-            turned.SetPixelFormat(bmp->PixelFormat());
-        turned.SetWidth(bmp->Height());
-        turned.SetHeight(bmp->Width());
-        // A page with no columns has nothing to turn, however many rows it claims.
-        for (int r = 0; r < bmp->Height() && !bmp->Empty(); ++r) {
-            const std::uint8_t* row = bmp->ScanLine(r);
-            for (int k = 0; k < bmp->Width(); ++k) turned.ScanLine(params_.width - 1 - k)[r] = row[k];
-        }
-        bmp->Assign(turned);
-    }
+    if (bmp) TurnPage(*bmp);
     return result;
 }
 
@@ -383,6 +419,10 @@ std::int64_t PageLayout::SkipPage(std::string_view text, std::int64_t start, Pag
 
 std::int64_t PageLayout::RunPageInto(std::string_view text, std::int64_t start, TBitmap* bmp,
                                      PageRunState* state) const {
+    if (start == 0 && params_.cover) {
+        if (bmp) DrawCover(*bmp);
+        return 1;
+    }
     PageRunState fresh;
     PageRunState& run = state ? *state : fresh;
     if (!run.started) {
@@ -409,21 +449,26 @@ int PageLayout::ShareDone(std::int64_t next, std::int64_t length) {
 
 void PageLayout::Run(std::string_view text, bool layoutAhead, const PageHandler& handler) const {
     const auto length = static_cast<std::int64_t>(text.size());
+    // One page image for the run: each page is painted over whole.
+    TBitmap bmp;
+    std::int64_t numPage = 0;
+    std::int64_t j = FirstStart();
+    if (j == 0) {
+        j = RunPage(text, j, bmp, nullptr);
+        handler(numPage++, 0, bmp);
+    }
     // The Unicode layout keeps to one thread: a second would hold a window of the text's
     // characters of its own, and passing over a page there costs nearly what laying it out does.
     if (layoutAhead && !params_.unicode && length > 0 && UsableProcessors() > 1) {
-        PairedRun run(params_, text, [&](std::int64_t numPage, std::int64_t next, TBitmap& bmp) {
-            handler(numPage, ShareDone(next, length), bmp);
+        PairedRun run(params_, text, [&](std::int64_t page, std::int64_t next, TBitmap& pageBmp) {
+            handler(numPage + page, ShareDone(next, length), pageBmp);
         });
         run.Run();
         return;
     }
     // The book layout is made once a run: its dictionary and paragraph mode serve every page.
     PageRunState state;
-    // One page image for the run: each page is painted over whole.
-    TBitmap bmp;
-    std::int64_t numPage = 0;
-    for (std::int64_t j = 1; j <= length; ++numPage) {
+    for (; j <= length; ++numPage) {
         j = RunPage(text, j, bmp, &state);
         handler(numPage, ShareDone(j, length), bmp);
     }

@@ -28,6 +28,10 @@ public:
     // found on first use, on the thread that uses it.
     const TFont& Font() const { return font_; }
 
+    // Where a run's first page starts: 0 for the cover page when there is one (a run's page 0),
+    // else 1, the text's first position. RunPage and SkipPage take 0 as the cover.
+    std::int64_t FirstStart() const { return params_.cover ? 0 : 1; }
+
     // Lays out one page of text from position start (counted from 1) into bmp and returns the
     // position where the page stopped: the last position looked at, or the position just
     // before the first character that did not fit. A page always takes at least the
@@ -90,6 +94,12 @@ private:
     std::int64_t BookPage(Source& source, std::int64_t start, const BookLayout& book, LaidPage& laid) const;
     // Null when no book option is on.
     std::unique_ptr<BookLayout> MakeBookLayout(const FontFace& face, std::string_view text) const;
+    // The cover page: the picture scaled to fill the page, centred, in the page's levels.
+    void DrawCover(TBitmap& bmp) const;
+    // Paper of the page's size and colours (a grey page white), for a page about to be drawn.
+    void StartPage(TBitmap& bmp) const;
+    // A quarter turn for a landscape page.
+    void TurnPage(TBitmap& bmp) const;
     std::int64_t RunPageInto(std::string_view text, std::int64_t start, TBitmap* bmp,
                              PageRunState* state) const;
 

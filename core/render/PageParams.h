@@ -5,6 +5,8 @@
 
 #include "core/gfx/Color.h"
 #include "core/gfx/Font.h"
+#include "core/pictures/Dither.h"
+#include "core/pictures/SharedPicture.h"
 #include "core/typography/BookStyle.h"
 
 enum class TTextOrientation : std::uint8_t { toPortrait = 0, toLandscape = 1 };
@@ -69,6 +71,12 @@ struct PageParams {
     // The text area: the page less the margins; the layout needs both above 0.
     int TextWidth() const { return width - margins.left - margins.right; }
     int TextHeight() const { return height - margins.top - margins.bottom; }
+    // A book's cover, made the page before the text's first (page 0), scaled to fill the page
+    // and centred on it; none: the pages are the text's alone.
+    SharedPicture cover;
+    // How pictures come down to the levels of a one-bit or 2-bit page; at depth 4 a picture's
+    // greys are mapped to the nearest level.
+    DitherMethod dither = DitherMethod::atkinson;
 
     // The font as the pages draw it: params' font with the rendering the depth, hinting,
     // threshold and gamma ask for.

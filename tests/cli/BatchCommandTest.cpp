@@ -41,14 +41,6 @@ std::map<std::string, std::string> Tree(const fs::path& folder) {
     return files;
 }
 
-std::vector<std::string> Entries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // The number just before the first label in the text, or -1.
 int CountBefore(const std::string& text, const std::string& label) {
     const std::size_t at = text.find(label);
@@ -104,7 +96,7 @@ TEST_F(BatchCommand, EveryBookGetsThePagesOfARunOfItsOwn) {
         EXPECT_TRUE(Tree(out / name) == alone) << name;
         pages += alone.size();
     }
-    EXPECT_EQ(Entries(out), (std::vector<std::string>{"book0", "book1", "book2"}));
+    EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"book0", "book1", "book2"}));
     EXPECT_EQ(result.out, "3 books of 3 converted, " + std::to_string(pages) + " pages written to " +
                               out.string() + "\n");
 }
@@ -123,7 +115,7 @@ TEST_F(BatchCommand, FoldersGiveTheirBooksAndSameNamesGetFoldersOfTheirOwn) {
     // Without --recursive the subfolder is left alone.
     Result result = Convert(dir.Path(), {"--quiet", (dir / "shelf").string(), out.string()});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(Entries(out), (std::vector<std::string>{"Notes", "tale"}));
+    EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"Notes", "tale"}));
     fs::remove_all(out);
     fs::create_directory(out);
 
@@ -133,7 +125,7 @@ TEST_F(BatchCommand, FoldersGiveTheirBooksAndSameNamesGetFoldersOfTheirOwn) {
     EXPECT_EQ(result.out + result.err, "");
     // Books in the order given, a folder's in name order before its subfolders'.
     // Names that differ only in case are the same name on the cards many readers use.
-    EXPECT_EQ(Entries(out), (std::vector<std::string>{"Notes", "TALE (3)", "_rf", "tale", "tale (2)"}));
+    EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"Notes", "TALE (3)", "_rf", "tale", "tale (2)"}));
     EXPECT_TRUE(Tree(out / "tale") == Alone(dir / "shelf" / "tale.txt"));
     EXPECT_TRUE(Tree(out / "tale (2)") == Alone(dir / "shelf" / "deeper" / "tale.txt"));
     EXPECT_TRUE(Tree(out / "TALE (3)") == Alone(dir / "other" / "TALE.txt"));
@@ -213,7 +205,7 @@ TEST_F(BatchCommand, BadUsageIsStatus2) {
         const Result result = Convert(dir.Path(), c.args);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.err, c.err);
-        EXPECT_TRUE(Entries(out).empty());
+        EXPECT_TRUE(NamesIn(out).empty());
     }
 }
 
@@ -240,9 +232,9 @@ TEST_F(BatchCommand, AStopEndsEveryBookAtAPageBoundary) {
     ASSERT_TRUE(converted >= 0 && cutShort >= 0 && notBegun >= 0) << result.out << result.err;
     EXPECT_EQ(converted + cutShort + notBegun, 12) << result.out << result.err;
     // Not all twelve got done, and every page left is a whole page of its book.
-    EXPECT_LT(Entries(out).size(), 12u);
-    ASSERT_FALSE(Entries(out).empty());
-    for (const auto& name : Entries(out)) {
+    EXPECT_LT(NamesIn(out).size(), 12u);
+    ASSERT_FALSE(NamesIn(out).empty());
+    for (const auto& name : NamesIn(out)) {
         const auto alone = Alone(dir / "books" / (name + ".txt"));
         const auto pages = Tree(out / name);
         ASSERT_LE(pages.size(), alone.size()) << name;

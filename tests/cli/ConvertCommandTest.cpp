@@ -15,6 +15,7 @@
 #include "support/BmpReader.h"
 #include "support/FileText.h"
 #include "support/PagePicture.h"
+#include "support/PictureWriter.h"
 #include "support/RunProgram.h"
 #include "support/ScratchDir.h"
 #include "support/XtcReader.h"
@@ -28,14 +29,6 @@ using Result = ProgramResult;
 Result Convert(const ScratchDir& dir, std::vector<std::string> args) {
     args.insert(args.begin(), FOLIMAR_CONVERT);
     return RunProgram(args, dir.Path());
-}
-
-std::vector<std::string> FileNames(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Long enough for several pages at the default 100 x 125.
@@ -63,7 +56,7 @@ TEST_F(ConvertCommand, WritesThePagesTheWindowWould) {
     const Result result = Convert(dir, {text.string(), out.string()});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");  // not a terminal: no progress bar
-    const auto names = FileNames(out);
+    const auto names = NamesIn(out);
     ASSERT_GE(names.size(), 3u);
     EXPECT_EQ(result.out, std::to_string(names.size()) + " pages written to " + out.string() + "\n");
 
@@ -76,7 +69,7 @@ TEST_F(ConvertCommand, WritesThePagesTheWindowWould) {
     PageFileHandler handler("Txt", core.string(), {});
     cnv.OnNewPage = [&](TTxt2Bmp&, std::int64_t n, int p, TBitmap& b) { handler.HandlePage(n, p, b); };
     cnv.Execute();
-    ASSERT_EQ(FileNames(core), names);
+    ASSERT_EQ(NamesIn(core), names);
     for (const auto& name : names) {
         SCOPED_TRACE(name);
         EXPECT_EQ(fs::file_size(out / name), 2062u);
@@ -98,7 +91,7 @@ TEST_F(ConvertCommand, OptionsReachThePages) {
 
 TEST_F(ConvertCommand, SameRussianTextInAnyEncodingGivesTheSamePages) {
     ASSERT_EQ(Convert(dir, {text.string(), out.string()}).status, 0);
-    const auto names = FileNames(out);
+    const auto names = NamesIn(out);
     struct Case {
         std::string bytes;
         std::vector<std::string> options;
@@ -119,7 +112,7 @@ TEST_F(ConvertCommand, SameRussianTextInAnyEncodingGivesTheSamePages) {
         auto args = c.options;
         args.insert(args.end(), {(dir / "copy.txt").string(), other.string()});
         ASSERT_EQ(Convert(dir, args).status, 0);
-        ASSERT_EQ(FileNames(other), names);
+        ASSERT_EQ(NamesIn(other), names);
         for (const auto& name : names)
             EXPECT_EQ(ReadBytes((other / name).string()), ReadBytes((out / name).string())) << name;
     }
@@ -128,7 +121,7 @@ TEST_F(ConvertCommand, SameRussianTextInAnyEncodingGivesTheSamePages) {
     const fs::path raw = dir / "raw";
     fs::create_directory(raw);
     ASSERT_EQ(Convert(dir, {"--encoding", "cp1251", text.string(), raw.string()}).status, 0);
-    EXPECT_GT(FileNames(raw).size(), names.size());
+    EXPECT_GT(NamesIn(raw).size(), names.size());
 }
 
 TEST_F(ConvertCommand, BadUsageIsOneLineAndStatus2) {
@@ -184,7 +177,7 @@ TEST_F(ConvertCommand, BadUsageIsOneLineAndStatus2) {
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err.rfind("folimar-convert: " + c.message, 0), 0u) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-        EXPECT_TRUE(FileNames(out).empty());
+        EXPECT_TRUE(NamesIn(out).empty());
     }
     // A text area of one pixel each way is still one.
     const Result tight = Convert(dir, {"--quiet", "--margin", "62,49,62,50", text.string(), out.string()});
@@ -243,8 +236,8 @@ TEST_F(ConvertCommand, BooksGiveThePagesOfTheirParagraphs) {
             Convert(dir, {"--paragraphs", "lines", (dir / "paragraphs.txt").string(), expected.string()})
                 .status,
             0);
-        const auto names = FileNames(expected);
-        ASSERT_EQ(FileNames(pages), names);
+        const auto names = NamesIn(expected);
+        ASSERT_EQ(NamesIn(pages), names);
         for (const auto& name : names)
             EXPECT_EQ(ReadBytes((pages / name).string()), ReadBytes((expected / name).string())) << name;
     }
@@ -261,7 +254,7 @@ TEST_F(ConvertCommand, ABrokenDocumentReadAsHtmlIsSaidOnOneLine) {
     const Result converted = Convert(dir, {"-q", book, out.string()});
     EXPECT_EQ(converted.status, 0);
     EXPECT_EQ(converted.err, "folimar-convert: " + note + "\n");
-    EXPECT_FALSE(FileNames(out).empty());
+    EXPECT_FALSE(NamesIn(out).empty());
     const Result checked = Convert(dir, {"--check", book});
     EXPECT_EQ(checked.status, 0);
     EXPECT_EQ(checked.out.substr(0, checked.out.find("Every")),
@@ -300,7 +293,7 @@ TEST_F(ConvertCommand, ABrokenBookIsNamedAndNothingWritten) {
         const Result result = Convert(dir, args);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, "folimar-convert: " + c.message + "\n");
-        EXPECT_TRUE(FileNames(out).empty());
+        EXPECT_TRUE(NamesIn(out).empty());
         // Looking at it fails the same way: a book that cannot be read is no bad usage.
         for (const std::vector<std::string>& look : {std::vector<std::string>{"--check"}, {"--show", "0"}}) {
             auto lookArgs = c.args;
@@ -326,7 +319,7 @@ TEST_F(ConvertCommand, PrefixWithASubfolder) {
 TEST_F(ConvertCommand, AWriteThatFailsPartWay) {
     ASSERT_EQ(Convert(dir, {"--quiet", text.string(), out.string()}).status, 0);
     const auto good = ReadBytes((out / "Txt00001.bmp").string());
-    const auto names = FileNames(out);
+    const auto names = NamesIn(out);
     ASSERT_GE(names.size(), 3u);
     for (const auto& name : names) fs::remove(out / name);
     fs::create_symlink("/dev/full", out / "Txt00002.bmp");
@@ -336,7 +329,7 @@ TEST_F(ConvertCommand, AWriteThatFailsPartWay) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "folimar-convert: Stream write error: " + out.string() +
                               "/Txt00002.bmp: No space left on device\n");
-    EXPECT_EQ(FileNames(out), (std::vector<std::string>{"Txt00000.bmp", "Txt00001.bmp"}));
+    EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"Txt00000.bmp", "Txt00001.bmp"}));
     EXPECT_EQ(ReadBytes((out / "Txt00001.bmp").string()), good);
 }
 
@@ -345,7 +338,7 @@ TEST_F(ConvertCommand, EmptyTextWritesNoPage) {
     const Result result = Convert(dir, {text.string(), out.string()});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "0 pages written to " + out.string() + "\n");
-    EXPECT_TRUE(FileNames(out).empty());
+    EXPECT_TRUE(NamesIn(out).empty());
 }
 
 TEST_F(ConvertCommand, HelpAndVersion) {
@@ -364,7 +357,7 @@ TEST_F(ConvertCommand, TypographyOptions) {
     const Result result = Convert(dir, {"--paragraphs", "lines", "--indent", "4", "--paragraph-gap", "3",
                                         "--hyphenate", "ru", "--justify", text.string(), out.string()});
     ASSERT_EQ(result.status, 0) << result.err;
-    const auto names = FileNames(out);
+    const auto names = NamesIn(out);
 
     TTxt2Bmp cnv;
     cnv.SetLineSpace(-4);
@@ -383,7 +376,7 @@ TEST_F(ConvertCommand, TypographyOptions) {
     PageFileHandler handler("Txt", core.string(), {});
     cnv.OnNewPage = [&](TTxt2Bmp&, std::int64_t n, int p, TBitmap& b) { handler.HandlePage(n, p, b); };
     cnv.Execute();
-    ASSERT_EQ(FileNames(core), names);
+    ASSERT_EQ(NamesIn(core), names);
     for (const auto& name : names)
         EXPECT_EQ(ReadBytes((out / name).string()), ReadBytes((core / name).string())) << name;
 
@@ -411,7 +404,7 @@ TEST_F(ConvertCommand, TypographyOptions) {
         EXPECT_EQ(bad.status, 2);
         EXPECT_EQ(bad.err.rfind("folimar-convert: " + c.line, 0), 0u) << bad.err;
         EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
-        EXPECT_TRUE(FileNames(dir / "other").empty());
+        EXPECT_TRUE(NamesIn(dir / "other").empty());
     }
 
     // Listing needs no files.
@@ -422,13 +415,13 @@ TEST_F(ConvertCommand, TypographyOptions) {
 
 TEST_F(ConvertCommand, PagesWritesOnlyTheListedPagesAsAFullRunWritesThem) {
     ASSERT_EQ(Convert(dir, {text.string(), out.string()}).status, 0);
-    ASSERT_GE(FileNames(out).size(), 4u);
+    ASSERT_GE(NamesIn(out).size(), 4u);
     const fs::path some = dir / "some";
     fs::create_directory(some);
     const Result result = Convert(dir, {"--pages", "3-3,0-1,99", text.string(), some.string()});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(FileNames(some), (std::vector<std::string>{"Txt00000.bmp", "Txt00001.bmp", "Txt00003.bmp"}));
-    for (const auto& name : FileNames(some))
+    EXPECT_EQ(NamesIn(some), (std::vector<std::string>{"Txt00000.bmp", "Txt00001.bmp", "Txt00003.bmp"}));
+    for (const auto& name : NamesIn(some))
         EXPECT_EQ(ReadBytes((some / name).string()), ReadBytes((out / name).string())) << name;
 
     for (const char* list : {"", "1-", "-1", "3-2", "a", "1,,2", "1 2", "-0"}) {
@@ -456,7 +449,7 @@ TEST_F(ConvertCommand, ShowPrintsAPageInHalfBlocksWithoutAnOutputFolder) {
     std::string expected;
     for (const auto& line : lines) expected += line + "\n";
     EXPECT_EQ(result.out, expected);
-    EXPECT_EQ(FileNames(out), std::vector<std::string>{});
+    EXPECT_EQ(NamesIn(out), std::vector<std::string>{});
 
     const Result missing = Convert(dir, {"--show", "5", "--font", TestFontPath(), text.string()});
     EXPECT_EQ(missing.status, 1);
@@ -476,7 +469,7 @@ TEST_F(ConvertCommand, CheckReportsWhatTheFontCannotDrawWithStatus1) {
               "  \xE2\x80\x94 (U+2014): 2, first on page 0\n"
               "  \xC5\x8B (U+014B) (not in code page 1251, read as \"?\"): 1, first on page 1\n"
               "2 pages\n");
-    EXPECT_EQ(FileNames(out), std::vector<std::string>{});
+    EXPECT_EQ(NamesIn(out), std::vector<std::string>{});
 
     WriteAll(dir / "fine.txt", Recode("Дом и сад.\n", "UTF-8", "CP1251"));
     const Result fine = Convert(
@@ -537,7 +530,7 @@ TEST_F(ConvertCommand, CheckAndShowLayOutAsTheConversionDoes) {
         std::vector<std::string> args = options;
         args.insert(args.end(), {"-q", book, folder.string()});
         ASSERT_EQ(Convert(dir, args).status, 0);
-        const std::size_t pages = FileNames(folder).size();
+        const std::size_t pages = NamesIn(folder).size();
 
         args = options;
         args.insert(args.end(), {"--check", book});
@@ -567,6 +560,60 @@ TEST_F(ConvertCommand, CheckAndShowLayOutAsTheConversionDoes) {
         args[args.size() - 2] = std::to_string(pages);
         EXPECT_EQ(Convert(dir, args).status, 1);
     }
+}
+
+// A FictionBook with a picture for its coverpage, and as many words as the text asked for.
+std::string CoveredFictionBook(const std::string& binary) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><FictionBook "
+           "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" xmlns:l=\"http://www.w3.org/1999/xlink\">"
+           "<description><title-info><book-title>Cover</book-title><coverpage><image l:href=\"#c.png\"/>"
+           "</coverpage></title-info></description><body><section><p>" +
+           RussianText() + "</p></section></body><binary id=\"c.png\" content-type=\"image/png\">" + binary +
+           "</binary></FictionBook>";
+}
+
+// The cover page is page 0 of the conversion, of --pages, --show and --check alike; --cover
+// none leaves the pages of the text alone; a bad cover is one line and the text converted.
+TEST_F(ConvertCommand, CoverIsPageZeroOfEveryCommand) {
+    GreyImage picture(20, 30, 255);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 20; ++x) picture.At(x, y) = 0;
+    const fs::path book = dir / "covered.fb2";
+    WriteAll(book, CoveredFictionBook(EncodeBase64(WritePngPicture(picture))));
+    const auto pagesOf = [&](const std::string& name, std::vector<std::string> options) {
+        const fs::path folder = dir / name;
+        fs::create_directory(folder);
+        options.insert(options.end(), {"-q", book.string(), folder.string()});
+        const Result result = Convert(dir, options);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        return NamesIn(folder);
+    };
+    const std::vector<std::string> covered = pagesOf("covered", {});
+    const std::vector<std::string> plain = pagesOf("plain", {"--cover", "none"});
+    ASSERT_EQ(covered.size(), plain.size() + 1);
+    // The text's pages follow the cover, each as it is without one.
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        EXPECT_EQ(ReadAll(dir / "covered" / covered[i + 1]), ReadAll(dir / "plain" / plain[i])) << plain[i];
+    EXPECT_EQ(pagesOf("zero", {"--pages", "0"}), std::vector<std::string>{covered[0]});
+    EXPECT_EQ(ReadAll(dir / "zero" / covered[0]), ReadAll(dir / "covered" / covered[0]));
+
+    const Result check = Convert(dir, {"--check", book.string()});
+    EXPECT_NE(check.out.find(std::to_string(covered.size()) + " pages\n"), std::string::npos) << check.out;
+    // The cover's top half is black, its bottom paper: the half blocks show both.
+    const Result shown = Convert(dir, {"--show", "0", book.string()});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_NE(shown.out, Convert(dir, {"--show", "0", "--cover", "none", book.string()}).out);
+    EXPECT_EQ(Convert(dir, {"--show", std::to_string(covered.size()), book.string()}).status, 1);
+
+    WriteAll(book, CoveredFictionBook(EncodeBase64(WritePngPicture(picture).substr(0, 60))));
+    fs::create_directory(dir / "bad");
+    const Result bad = Convert(dir, {"-q", book.string(), (dir / "bad").string()});
+    EXPECT_EQ(bad.status, 0);
+    EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+    EXPECT_NE(bad.err.find("its cover c.png is skipped"), std::string::npos) << bad.err;
+    EXPECT_EQ(NamesIn(dir / "bad"), plain);
+    EXPECT_EQ(Convert(dir, {"--cover", "first", book.string(), (dir / "bad").string()}).status, 2);
 }
 
 }  // namespace

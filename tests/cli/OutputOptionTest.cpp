@@ -129,6 +129,12 @@ TEST_F(OutputOption, GreyPagesGoWhereTheDepthAsks) {
     EXPECT_GT(nibbles[15], 0);
     EXPECT_GT(std::count_if(nibbles.begin() + 1, nibbles.end() - 1, [](int n) { return n > 0; }), 8);
 
+    // A grey page shown in half blocks, whatever format pages would be written in.
+    result = RunProgram({FOLIMAR_CONVERT, "--show", "0", "--depth", "2", text.string()}, dir.Path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("\u2580"), std::string::npos);
+    EXPECT_NE(result.out.find("    "), std::string::npos) << "the paper shows as ink";
+
     fs::remove_all(out);
     fs::create_directory(out);
     result = Convert({"--format", "pgm", "--depth", "4", "--font", "DejaVu Sans"});

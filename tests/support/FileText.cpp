@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -41,4 +42,12 @@ std::string Recode(const std::string& text, const char* from, const char* to) {
     if (done == static_cast<std::size_t>(-1)) throw std::runtime_error("text does not convert");
     out.resize(out.size() - outLeft);
     return out;
+}
+
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }

@@ -16,3 +16,6 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 // The text converted by iconv from one encoding to another ("UTF-8", "UTF-16LE", "CP1251").
 std::string Recode(const std::string& text, const char* from, const char* to);
+
+// The names of the entries of a folder (not of its subfolders), sorted.
+std::vector<std::string> NamesIn(const std::filesystem::path& folder);

@@ -83,3 +83,19 @@ std::string WriteGifPicture(const GreyImage& picture) {
     GifFreeMapObject(greys);
     return file;
 }
+
+std::string EncodeBase64(const std::string& bytes) {
+    static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        std::uint32_t bits = static_cast<std::uint8_t>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) bits |= static_cast<std::uint8_t>(bytes[i + 1]) << 8;
+        if (i + 2 < bytes.size()) bits |= static_cast<std::uint8_t>(bytes[i + 2]);
+        out += kDigits[(bits >> 18) & 63];
+        out += kDigits[(bits >> 12) & 63];
+        out += i + 1 < bytes.size() ? kDigits[(bits >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? kDigits[bits & 63] : '=';
+        if (i % 57 == 54) out += "\n";
+    }
+    return out;
+}

@@ -9,3 +9,6 @@
 std::string WritePngPicture(const GreyImage& picture);
 std::string WriteJpegPicture(const GreyImage& picture, int quality = 95);
 std::string WriteGifPicture(const GreyImage& picture);
+
+// Bytes as base64 text in lines of 76, as books embed their pictures.
+std::string EncodeBase64(const std::string& bytes);

@@ -30,10 +30,12 @@
 #include "core/settings/StoredProperties.h"
 #include "core/text/StringList.h"
 #include "support/BmpReader.h"
+#include "support/FileText.h"
 #include "support/ImagePicture.h"
+#include "support/MainFormFixture.h"
 #include "support/PagePicture.h"
 #include "support/ScratchDir.h"
-#include "tests/window/SettleBookView.h"
+#include "support/SettleBookView.h"
 #include "window/DirectoryEdit.h"
 #include "window/FilenameEdit.h"
 #include "window/Image.h"
@@ -78,19 +80,17 @@ std::string Book() {
     return text;
 }
 
-class BookViewTest : public ::testing::Test {
+class BookViewTest : public MainFormFixture {
 protected:
     void SetUp() override {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        form = std::make_unique<TForm1>();
+        MainFormFixture::SetUp();
+        MainFormFixture::Open();
         UseTestFont(form->Cnv);
         form->Cnv.SetWidth(60);
         form->Cnv.SetHeight(45);
         std::ofstream(book, std::ios::binary) << Book();
         form->EdFile->SetText(QString::fromStdString(book.string()));
     }
-
-    void TearDown() override { form.reset(); }
 
     BookView& Open() {
         form->BtBook->click();
@@ -105,10 +105,8 @@ protected:
 
     static void Key(BookView& view, Qt::Key key) { QTest::keyClick(view.Canvas, key); }
 
-    ScratchDir config;
     ScratchDir dir;
     const fs::path book = dir / "my book.txt";
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_F(BookViewTest, TurnsPagesWithButtonsKeysWheelAndThePageField) {
@@ -284,16 +282,12 @@ TEST_F(BookViewTest, ShowsTheCheckAndKeepsTheChosenEncodingUnderItsOwnKey) {
     EXPECT_TRUE(view.MmCheck->toPlainText().startsWith("Read as 8-bit text in the encoding chosen\n"));
     EXPECT_EQ(BookSettings().Encoding(), "koi8-r");
     // The window's own section is not touched by it.
-    const std::string stored = [&] {
-        std::ifstream in(config / "Tarnwick" / "Velkaro.reg", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }();
+    const std::string stored = ReadAll(SettingsStore::DefaultPath());
     EXPECT_NE(stored.find("\\Software\\Tarnwick\\Velkaro\\Book]"), std::string::npos) << stored;
     EXPECT_EQ(stored.find("Velkaro\\TForm1]"), std::string::npos) << stored;
 
     // A new view of a new run of the program starts with it.
-    form.reset();
-    form = std::make_unique<TForm1>();
+    MainFormFixture::Open();
     form->EdFile->SetText(QString::fromStdString(book.string()));
     BookView& again = Open();
     EXPECT_EQ(again.CbEncoding->currentData().toString(), "koi8-r");

@@ -25,7 +25,7 @@
 #include "support/RunProgram.h"
 #include "support/ScopedEnv.h"
 #include "support/ScratchDir.h"
-#include "tests/window/SettleBookView.h"
+#include "support/SettleBookView.h"
 #include "window/Application.h"
 #include "window/BookView.h"
 #include "window/DirectoryEdit.h"

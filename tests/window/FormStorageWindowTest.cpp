@@ -16,6 +16,7 @@
 #include "core/settings/FormPlacement.h"
 #include "core/settings/SettingsStore.h"
 #include "support/FileText.h"
+#include "support/MainFormFixture.h"
 #include "window/Application.h"
 #include "window/CheckBox.h"
 #include "window/DirectoryEdit.h"
@@ -29,36 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FormStorageWindow : public ::testing::Test {
+class FormStorageWindow : public MainFormFixture {
 protected:
-    void SetUp() override {
-        Application.SetMessageBoxFunction(
-            [this](const QString& text, const QString&, unsigned) { boxes.push_back(text.toStdString()); });
-    }
-    void TearDown() override {
-        form.reset();
-        Application.SetMessageBoxFunction(nullptr);
-    }
-
-    void Open() {
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
-    }
-    void Show() {
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    }
-    void Close() {
-        form->close();
-        form.reset();
-        Form1 = nullptr;
-    }
-
-    // Each test has a folder of its own (FreshSettingsFile.cpp).
     fs::path File() const { return SettingsStore::DefaultPath(); }
-
-    std::unique_ptr<TForm1> form;
-    std::vector<std::string> boxes;
 };
 
 TEST_F(FormStorageWindow, FirstShowRendersTheDesignValuesBeforeTheShowHandler) {
@@ -180,16 +154,16 @@ TEST_F(FormStorageWindow, ProblemsReachTheErrorBox) {
     Open();
     Show();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].starts_with("The settings file " + File().string() + " could not be read"))
-        << boxes[0];
+    EXPECT_TRUE(BoxTexts()[0].starts_with("The settings file " + File().string() + " could not be read"))
+        << BoxTexts()[0];
     EXPECT_EQ(form->SEWidth->Value(), 100);
 
     // A save that cannot be written is reported, and tried once more when the window goes.
     fs::remove_all(File().parent_path());
     std::ofstream(File().parent_path()) << "in the way";
     Close();
-    EXPECT_EQ(boxes, (std::vector<std::string>{boxes[0], "Failed to create key TForm1.",
-                                               "Failed to create key TForm1."}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{BoxTexts()[0], "Failed to create key TForm1.",
+                                                    "Failed to create key TForm1."}));
 }
 
 }  // namespace

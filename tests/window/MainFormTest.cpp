@@ -29,6 +29,7 @@
 #include "core/text/TextDecoder.h"
 #include "support/BmpReader.h"
 #include "support/FileText.h"
+#include "support/MainFormFixture.h"
 #include "support/PagePicture.h"
 #include "support/ScratchDir.h"
 #include "window/Application.h"
@@ -42,14 +43,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Box {
-    QString text;
-    QString caption;
-    unsigned flags = 0;
-    bool shownWhileRunning = false;
-    QString convertCaption;
-};
 
 // The first page of a text as a component of its own lays it out with the window's settings.
 std::string DirectPage(const TTxt2Bmp& cnv, const std::string& text) {
@@ -118,24 +111,15 @@ QString Caption(const QWidget* widget) {
     return {};
 }
 
-class MainFormTest : public ::testing::Test {
+// Each test starts from the design values, with no stored settings of earlier runs.
+class MainFormTest : public MainFormFixture {
 protected:
     void SetUp() override {
-        // Each test starts from the design values, with no stored settings of earlier runs.
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        Application.SetMessageBoxFunction(
-            [this](const QString& text, const QString& caption, unsigned flags) {
-                boxes.push_back({text, caption, flags, form->Running(), form->BtConvert->text()});
-            });
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
+        MainFormFixture::SetUp();
+        Open();
     }
 
-    void TearDown() override {
-        form.reset();
-        Application.SetMessageBoxFunction(nullptr);
-    }
-
+    // Shown and active, as a user meets it.
     void Show() {
         form->show();
         form->activateWindow();
@@ -153,10 +137,7 @@ protected:
 
     fs::path Out() const { return dir / "out"; }
 
-    ScratchDir config;
     ScratchDir dir;
-    std::unique_ptr<TForm1> form;
-    std::vector<Box> boxes;
 };
 
 std::string Repeat(const std::string& text, int times) {

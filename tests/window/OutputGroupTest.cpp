@@ -25,10 +25,11 @@
 #include "core/settings/SettingsStore.h"
 #include "support/BmpReader.h"
 #include "support/FileText.h"
+#include "support/MainFormFixture.h"
 #include "support/PagePicture.h"
 #include "support/PngPicture.h"
 #include "support/ScratchDir.h"
-#include "tests/window/SettleBookView.h"
+#include "support/SettleBookView.h"
 #include "window/Application.h"
 #include "window/BookView.h"
 #include "window/DirectoryEdit.h"
@@ -64,30 +65,17 @@ std::string Words(int count) {
     return text;
 }
 
-class OutputGroupTest : public ::testing::Test {
+class OutputGroupTest : public MainFormFixture {
 protected:
     void SetUp() override {
-        Application.SetMessageBoxFunction(
-            [this](const QString& text, const QString&, unsigned) { boxes.push_back(text.toStdString()); });
+        MainFormFixture::SetUp();
         Open();
     }
 
-    void TearDown() override {
-        form.reset();
-        Application.SetMessageBoxFunction(nullptr);
-    }
-
+    // The window shown, as the program shows it.
     void Open() {
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    }
-
-    void Close() {
-        form->close();
-        form.reset();
-        Form1 = nullptr;
+        MainFormFixture::Open();
+        Show();
     }
 
     OutputGroup& Group() {
@@ -126,8 +114,6 @@ protected:
     std::string Settings() const { return ReadAll(SettingsStore::DefaultPath()); }
 
     ScratchDir dir;
-    std::unique_ptr<TForm1> form;
-    std::vector<std::string> boxes;
 };
 
 TEST_F(OutputGroupTest, KeepsItsValuesUnderBookAndLeavesTheWindowsOwnAlone) {
@@ -325,7 +311,8 @@ TEST_F(OutputGroupTest, AOneFileBookThatCannotBePutInPlaceIsNamedAndLeavesNoTemp
     fs::create_directory(dir / "out" / "Txt.cbz");
     Convert();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "Cannot create file " + (dir / "out" / "Txt.cbz").string() + ": Is a directory.");
+    EXPECT_EQ(boxes[0].text.toStdString(),
+              "Cannot create file " + (dir / "out" / "Txt.cbz").string() + ": Is a directory.");
     EXPECT_EQ(FilesUnder(dir / "out"), std::vector<std::string>{});
     EXPECT_TRUE(fs::is_directory(dir / "out" / "Txt.cbz"));
     EXPECT_TRUE(form->PProgress->isHidden());

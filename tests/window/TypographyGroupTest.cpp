@@ -25,13 +25,16 @@
 #include "core/plan/BookPlan.h"
 #include "core/settings/BookSettings.h"
 #include "core/settings/BookTypography.h"
+#include "core/settings/SettingsStore.h"
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
 #include "core/typography/Hyphenator.h"
+#include "support/FileText.h"
 #include "support/ImagePicture.h"
+#include "support/MainFormFixture.h"
 #include "support/PagePicture.h"
 #include "support/ScratchDir.h"
-#include "tests/window/SettleBookView.h"
+#include "support/SettleBookView.h"
 #include "window/Application.h"
 #include "window/BookView.h"
 #include "window/DirectoryEdit.h"
@@ -97,29 +100,16 @@ std::string Text() {
     return text;
 }
 
-std::string SettingsFileText(const fs::path& config) {
-    std::ifstream in(config / "Tarnwick" / "Velkaro.reg", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class TypographyGroupTest : public ::testing::Test {
+class TypographyGroupTest : public MainFormFixture {
 protected:
     void SetUp() override {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        Application.SetMessageBoxFunction(
-            [this](const QString& text, const QString&, unsigned) { boxes.push_back(text); });
+        MainFormFixture::SetUp();
         std::ofstream(book, std::ios::binary) << Text();
         MakeForm();
     }
 
-    void TearDown() override {
-        form.reset();
-        Application.SetMessageBoxFunction(nullptr);
-    }
-
     void MakeForm() {
-        form.reset();
-        form = std::make_unique<TForm1>();
+        MainFormFixture::Open();
         UseTestFont(form->Cnv);
         form->Cnv.SetWidth(60);
         form->Cnv.SetHeight(45);
@@ -167,11 +157,8 @@ protected:
         return languages.empty() ? std::string() : languages.front().name;
     }
 
-    ScratchDir config;
     ScratchDir dir;
     const fs::path book = dir / "book.txt";
-    std::unique_ptr<TForm1> form;
-    std::vector<QString> boxes;
 };
 
 TEST_F(TypographyGroupTest, NothingStoredLeavesTheLayoutAsItWas) {
@@ -185,7 +172,7 @@ TEST_F(TypographyGroupTest, NothingStoredLeavesTheLayoutAsItWas) {
     EXPECT_EQ(ViewPages(view), plain);
     // Opening and closing the view stores none of the options.
     view.close();
-    const std::string stored = SettingsFileText(config.Path());
+    const std::string stored = ReadAll(SettingsStore::DefaultPath());
     for (const char* name :
          {BookTypography::kParagraphs, BookTypography::kIndent, BookTypography::kParagraphGap,
           BookTypography::kHyphenation, BookTypography::kJustify, BookTypography::kChapterBreak,
@@ -205,7 +192,7 @@ TEST_F(TypographyGroupTest, TheControlsStoreUnderBookAndANewRunStartsWithThem) {
     chosen.orphans = 3;
     Choose(*Open().Typography, chosen);
     EXPECT_EQ(BookTypography::Read(BookSettings()), chosen);
-    const std::string stored = SettingsFileText(config.Path());
+    const std::string stored = ReadAll(SettingsStore::DefaultPath());
     EXPECT_NE(stored.find("\"Paragraphs\"=\"blank\""), std::string::npos) << stored;
     EXPECT_NE(stored.find("\"Indent\"=\"7\""), std::string::npos) << stored;
     EXPECT_NE(stored.find("\"ParagraphGap\"=\"3\""), std::string::npos) << stored;

@@ -41,13 +41,6 @@ Bytes WriteBigBook(AtomicFile& file) {
     return written;
 }
 
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
-
 TEST(AtomicFileTest, BigFileIsWholeUnderItsNameAfterCommit) {
     ScratchDir dir;
     const fs::path path = dir / "Txt.bin";
@@ -59,7 +52,7 @@ TEST(AtomicFileTest, BigFileIsWholeUnderItsNameAfterCommit) {
         file.Commit();
     }
     EXPECT_EQ(ReadBytes(path), written);
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"Txt.bin"});
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"Txt.bin"});
 }
 
 TEST(AtomicFileTest, BigFileNeverCommittedLeavesTheEarlierOneAndNothingElse) {
@@ -72,7 +65,7 @@ TEST(AtomicFileTest, BigFileNeverCommittedLeavesTheEarlierOneAndNothingElse) {
         WriteBigBook(file);
     }
     EXPECT_EQ(ReadBytes(path), Bytes(earlier.begin(), earlier.end()));
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"Txt.bin"});
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"Txt.bin"});
 }
 
 // A flush that fails is reported when the writer asks, not lost on the syncer's thread.

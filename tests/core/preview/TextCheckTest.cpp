@@ -161,6 +161,9 @@ TEST_F(TextCheckTest, UnicodeTextNamesTheFallbackFontsTheMissingCharactersAndThe
     ASSERT_EQ(alone.missing.size(), 3u);
     EXPECT_EQ(alone.missing[0].shown, "\xF4\x8F\xBF\xBD (U+10FFFD)");
     EXPECT_EQ(alone.missing[0].count, 2);
+    // A control character the font lacks is named by its code alone, as a terminal shows it.
+    const TextCheck control = CheckUnicodeText("a\xC2\x9B[2J", TextReading::Utf8, cnv.Font().Face(), false);
+    EXPECT_EQ(Shown(control), (std::vector<std::string>{"U+009B x1 @2"}));
 }
 
 }  // namespace

@@ -28,14 +28,6 @@ namespace fs = std::filesystem;
 const std::string kKey = "Software\\Tarnwick\\Velkaro";
 const std::string kSection = "TForm1";
 
-std::vector<std::string> FolderNames(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 void Save(SettingsStore& store, const std::vector<std::pair<std::string, std::string>>& values) {
     SettingsKey key(store, kKey, true);
     for (const auto& [name, text] : values) store.WriteString(kSection, name, text);
@@ -84,7 +76,7 @@ TEST(SettingsStore, FirstOpenCreatesTheKeyAndValuesComeBack) {
     EXPECT_EQ(store.ReadString(kSection, "eddir_text", ""), "/home/reader/Книги");
     key.Close();
     EXPECT_EQ(key.TakeNotice(), std::nullopt);
-    EXPECT_EQ(FolderNames(file.parent_path()), (std::vector<std::string>{"Velkaro.reg", "Velkaro.reg.lock"}));
+    EXPECT_EQ(NamesIn(file.parent_path()), (std::vector<std::string>{"Velkaro.reg", "Velkaro.reg.lock"}));
 }
 
 TEST(SettingsStore, ReadsTextTypesAndRefusesOthers) {
@@ -357,7 +349,7 @@ TEST(SettingsStore, ASaveThatCannotFinishLeavesTheOldFileWhole) {
     ASSERT_TRUE(WIFEXITED(failed));
     EXPECT_EQ(WEXITSTATUS(failed), 3);
     EXPECT_EQ(ReadAll(file), old);
-    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"Velkaro.reg", "Velkaro.reg.lock"}));
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"Velkaro.reg", "Velkaro.reg.lock"}));
 
     // Killed in the middle of writing.
     const int killed = InChildWithFileLimit(1024, false, save);
@@ -370,7 +362,7 @@ TEST(SettingsStore, ASaveThatCannotFinishLeavesTheOldFileWhole) {
         SettingsKey key(store, kKey, false);
         EXPECT_EQ(store.ReadString(kSection, "EdDir_Text", ""), longText);
     }
-    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"Velkaro.reg", "Velkaro.reg.lock"}));
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"Velkaro.reg", "Velkaro.reg.lock"}));
 }
 
 TEST(SettingsStore, TwoInstancesSavingAtOnceKeepBothChanges) {
