@@ -228,8 +228,27 @@ std::int64_t PageLayout::LayoutPage(std::string_view text, std::int64_t start, T
                 units->Byte(std::min<std::size_t>(static_cast<std::size_t>(stop), units->Size())));
     }
 
-    if (bmp) TurnPage(*bmp);
+    if (bmp) {
+        ClearMargins(*bmp);
+        TurnPage(*bmp);
+    }
     return result;
+}
+
+void PageLayout::ClearMargins(TBitmap& bmp) const {
+    const PageMargins& m = params_.margins;
+    if (m == PageMargins{}) return;
+    // A glyph reaching past its cell, or one put on a page too small for it, stops at the text
+    // area: the margins stay paper.
+    TCanvas& canvas = bmp.Canvas();
+    canvas.Brush().Color = params_.depth > 1 ? clWhite : params_.color;
+    canvas.Brush().Style = TBrushStyle::bsSolid;
+    const int w = params_.width;
+    const int h = params_.height;
+    canvas.FillRect({0, 0, w, m.top});
+    canvas.FillRect({0, h - m.bottom, w, h});
+    canvas.FillRect({0, m.top, m.left, h - m.bottom});
+    canvas.FillRect({w - m.right, m.top, w, h - m.bottom});
 }
 
 template <class Source>

@@ -74,6 +74,24 @@ TEST(MarginLayoutTest, TextStaysInsideTheMargins) {
               ".................\n");
 }
 
+// A letter wider and taller than the text area still takes the page, cut at the area's edges.
+TEST(MarginLayoutTest, ALetterTooBigForTheTextAreaStopsAtItsEdges) {
+    const Laid laid = Lay("ab", 9, 11, {1, 2, 3, 4}, {});
+    EXPECT_EQ(laid.stop, 1);
+    EXPECT_EQ(laid.picture,
+              ".........\n"
+              "....###..\n"
+              "....###..\n"
+              "....###..\n"
+              "....###..\n"
+              "....###..\n"
+              "....###..\n"
+              "....###..\n"
+              ".........\n"
+              ".........\n"
+              ".........\n");
+}
+
 // Each margin narrows the text area by its pixels exactly: a line that just fits the area stays,
 // one a pixel wider or taller than it does not.
 TEST(MarginLayoutTest, TheTextAreaIsThePageLessTheMargins) {
