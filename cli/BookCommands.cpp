@@ -1,14 +1,22 @@
 #include "cli/BookCommands.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "cli/ConvertOptions.h"
 #include "core/base/Exceptions.h"
+#include "core/fit/SettingFinder.h"
 #include "core/gfx/Bitmap.h"
+#include "core/i18n/Tr.h"
+#include "core/legibility/BookLegibility.h"
 #include "core/plan/BookPlan.h"
 #include "core/preview/PageIndex.h"
+#include "core/render/PageLayout.h"
 #include "core/text/StringList.h"
 
 namespace {
@@ -25,22 +33,8 @@ LookedAt LookAt(const ConvertOptions& options, BookReading reading) {
     return book;
 }
 
-}  // namespace
-
-void ShowPage(const ConvertOptions& options, std::int64_t page, std::FILE* out) {
-    const LookedAt book = LookAt(options, BookReading::Show);
-    PageIndex index;
-    index.Start(book.lines, book.plan.params);
-    if (!index.WaitForPage(page)) {
-        if (const std::exception_ptr failure = index.Failure()) std::rethrow_exception(failure);
-        const std::int64_t count = index.PagesKnown();
-        throw Exception("There is no page " + std::to_string(page) + ": the book has " +
-                        std::to_string(count) + (count == 1 ? " page" : " pages"));
-    }
-    index.Cancel();
-    TBitmap bmp;
-    index.RenderPage(page, bmp);
-    const TColor paper = book.plan.params.color;
+// The page in half blocks, two pixel rows a text line, ink (anything but the paper) as the block.
+void PrintHalfBlocks(const TBitmap& bmp, TColor paper, std::FILE* out) {
     // Half blocks show one bit: a grey page's pixels darker than the middle are ink.
     const int levels = bmp.GreyLevels();
     const auto ink = [&](int x, int y) {
@@ -59,6 +53,54 @@ void ShowPage(const ConvertOptions& options, std::int64_t page, std::FILE* out) 
     std::fputs(text.c_str(), out);
 }
 
+std::string Percent(double share) {
+    return std::to_string(static_cast<int>(std::lround(share * 100)));
+}
+
+// A word the shell takes as it is, else in single quotes.
+std::string ShellWord(const std::string& word) {
+    const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("._/+-=:,", c) != nullptr;
+    });
+    if (plain) return word;
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The options that give the setting, as they are typed.
+std::string OptionsOf(const FitSetting& setting) {
+    const PageParams& p = setting.params;
+    std::string options = "--font " + ShellWord(p.font.Name()) + " --font-height " +
+                          std::to_string(p.font.Height()) + " --letter-space " +
+                          std::to_string(p.letterSpace) + " --line-space " + std::to_string(p.lineSpace);
+    if (!setting.bookTypography) return options;
+    options += std::string(" --paragraphs ") + ParagraphModeName(p.paragraphs);
+    if (p.justify) options += " --justify";
+    if (!p.hyphenation.empty()) options += " --hyphenate " + ShellWord(p.hyphenation);
+    if (p.widows > 0) options += " --widows " + std::to_string(p.widows);
+    if (p.orphans > 0) options += " --orphans " + std::to_string(p.orphans);
+    return options;
+}
+
+}  // namespace
+
+void ShowPage(const ConvertOptions& options, std::int64_t page, std::FILE* out) {
+    const LookedAt book = LookAt(options, BookReading::Show);
+    PageIndex index;
+    index.Start(book.lines, book.plan.params);
+    if (!index.WaitForPage(page)) {
+        if (const std::exception_ptr failure = index.Failure()) std::rethrow_exception(failure);
+        const std::int64_t count = index.PagesKnown();
+        throw Exception("There is no page " + std::to_string(page) + ": the book has " +
+                        std::to_string(count) + (count == 1 ? " page" : " pages"));
+    }
+    index.Cancel();
+    TBitmap bmp;
+    index.RenderPage(page, bmp);
+    PrintHalfBlocks(bmp, book.plan.params.color, out);
+}
+
 bool CheckBook(const ConvertOptions& options, std::FILE* out) {
     const LookedAt book = LookAt(options, BookReading::Check);
     PageIndex index;
@@ -66,5 +108,49 @@ bool CheckBook(const ConvertOptions& options, std::FILE* out) {
     index.WaitUntilDone();
     if (const std::exception_ptr failure = index.Failure()) std::rethrow_exception(failure);
     for (const std::string& line : book.plan.Report(index)) std::fprintf(out, "%s\n", line.c_str());
+    const BookLegibility legibility = BookLegibility::Measure(book.plan.params, book.lines->Text());
+    if (legibility.pages > 0)
+        std::fprintf(
+            out, "%s\n",
+            Tr("Legibility: %1 line collisions, %2 touching letters, lines %3% full; the worst page %4",
+               {std::to_string(legibility.lineCollisions), std::to_string(legibility.touchingLetters),
+                Percent(legibility.LineFill()), std::to_string(legibility.worstPage)})
+                .c_str());
     return book.plan.check->missing.empty() && !book.plan.check->binaryEnd;
+}
+
+bool FitBook(const ConvertOptions& options, std::FILE* out) {
+    const LookedAt book = LookAt(options, BookReading::Show);
+    const std::string& text = book.lines->Text();
+    const PageParams& params = book.plan.params;
+    FitRequest request;
+    request.base = params;
+    request.onlyFont = options.font;
+    request.maxCollisions = options.maxCollisions;
+    request.paragraphs = params.paragraphs != ParagraphMode::none
+                             ? params.paragraphs
+                             : ParagraphModeFor(book.plan.loaded, ParagraphMode::automatic);
+    request.hyphenation =
+        !params.hyphenation.empty() ? params.hyphenation : SettingFinder::LanguageOf(text, params);
+    const std::vector<FitSetting> settings = SettingFinder::Find(request, text);
+    if (settings.empty())
+        throw Exception(TrN("No setting keeps within %1 collision a page",
+                            "No setting keeps within %1 collisions a page", options.maxCollisions,
+                            {std::to_string(options.maxCollisions)}));
+    if (options.showWorst) {
+        const FitSetting& best = settings.front();
+        TBitmap bmp;
+        PageLayout(best.params).RunPage(text, best.worstStart, bmp, nullptr);
+        PrintHalfBlocks(bmp, best.params.color, out);
+        return true;
+    }
+    std::fprintf(out, "%s\n", Tr("chars/page   pages  options").c_str());
+    const std::size_t shown = std::min(settings.size(), static_cast<std::size_t>(options.fitCount));
+    for (std::size_t k = 0; k < shown; ++k) {
+        const FitSetting& setting = settings[k];
+        const std::string pages = (setting.pagesEstimated ? "~" : "") + std::to_string(setting.pages);
+        std::fprintf(out, "%10.1f %7s  %s\n", setting.charsPerPage, pages.c_str(),
+                     OptionsOf(setting).c_str());
+    }
+    return true;
 }

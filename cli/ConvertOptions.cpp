@@ -148,6 +148,23 @@ void ConvertOptions::Declare(CLI::App& app) {
            "book cannot be read")
         ->excludes(pagesOption)
         ->excludes(showOption);
+    auto* fitOption =
+        app.add_flag("--fit", fit,
+                     "Print the settings (font, size, spacing, book typography) that put the most characters "
+                     "on a page of this size with no lines or letters touching, best first, and the options "
+                     "that give each; with --show, draw the worst page of the best one. No OUTPUT_DIR")
+            ->excludes(pagesOption)
+            ->excludes(showOption);
+    fitOption->excludes("--check");
+    // "--fit --show" arrives here, as main hands it on.
+    app.add_flag("--show-worst", showWorst)->group("")->needs(fitOption);
+    app.add_option("--max-collisions", maxCollisions,
+                   "With --fit: the touching letters and nearly touching lines a page may have")
+        ->check(CLI::Range(0, 1000000))
+        ->capture_default_str();
+    app.add_option("--fit-count", fitCount, "With --fit: how many settings to print")
+        ->check(CLI::Range(1, 1000000))
+        ->capture_default_str();
     app.add_flag(
         "--settings", useSettings,
         "Take the page size, spacing, orientation, font, prefix and book typography last set in the window; "

@@ -59,6 +59,10 @@ struct ConvertOptions {
     std::optional<std::string> pages;  // --pages: only these pages, "0-9,120"; none: all
     std::int64_t show = -1;            // --show: print this page instead of writing files
     bool check = false;                // --check: print the text and font check instead of writing files
+    bool fit = false;                  // --fit: print the densest legible settings instead of writing files
+    bool showWorst = false;            // --fit --show: draw the worst page of the best setting
+    int maxCollisions = 0;             // --max-collisions: a page's collisions a setting may have
+    int fitCount = 20;                 // --fit-count: settings printed
     // Take what the window stored for every option not given.
     bool useSettings = false;
     TypographyOptions typography;

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -53,9 +54,10 @@ void PrintError(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
 }
 
-// --show and --check: no page file is written and no output folder is needed.
+// --show, --check and --fit: no page file is written and no output folder is needed.
 int LookAtBook(const ConvertOptions& options) {
     try {
+        if (options.fit) return FitBook(options, stdout) ? 0 : kFailed;
         if (options.show >= 0) {
             ShowPage(options, options.show, stdout);
             return 0;
@@ -191,6 +193,11 @@ int main(int argc, char** argv) {
     }
     ConvertOptions options;
     BatchOptions batchOptions;
+    // With --fit, --show takes no page number: it draws the worst page of the best setting.
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (std::find(arguments.begin(), arguments.end(), "--fit") != arguments.end())
+        std::replace(arguments.begin(), arguments.end(), std::string("--show"), std::string("--show-worst"));
+    std::reverse(arguments.begin(), arguments.end());
     CLI::App app("Turns plain text files into numbered one-bit pages for small screens.", kProgram);
     app.set_version_flag("--version", std::string(kProgram) + " " + FOLIMAR_VERSION);
     std::string language;
@@ -199,9 +206,9 @@ int main(int argc, char** argv) {
     batchOptions.Declare(app);
     options.Declare(app);
     try {
-        app.parse(argc, argv);
-        // --show and --check look at one book and write nothing: they need no output folder.
-        if (options.show < 0 && !options.check) batchOptions.TakeOutputDir();
+        app.parse(arguments);
+        // --show, --check and --fit look at one book and write nothing: they need no output folder.
+        if (options.show < 0 && !options.check && !options.fit) batchOptions.TakeOutputDir();
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
         PrintError(std::string(e.what()) + " (see --help)");
@@ -223,9 +230,9 @@ int main(int argc, char** argv) {
         PrintError(e.Message());
         return kBadUsage;
     }
-    if (options.show >= 0 || options.check) {
+    if (options.show >= 0 || options.check || options.fit) {
         if (batchOptions.books.size() != 1) {
-            PrintError(Tr("--show and --check take one TEXT_FILE and no OUTPUT_DIR (see --help)"));
+            PrintError(Tr("--show, --check and --fit take one TEXT_FILE and no OUTPUT_DIR (see --help)"));
             return kBadUsage;
         }
         options.textFile = batchOptions.books.front();

@@ -51,6 +51,34 @@
         <source>Page file: </source>
         <translation>Файл страницы: </translation>
     </message>
+    <message>
+        <source>Densest legible setting</source>
+        <translation>Самая плотная читаемая настройка</translation>
+    </message>
+    <message>
+        <source>Tries the installed fonts, their sizes, the spacing and the typography on this book and sets the one that puts the most characters on a page with no letters or lines touching</source>
+        <translation>Пробует на этой книге установленные шрифты, их размеры, интервалы и оформление и ставит ту настройку, при которой на странице больше всего символов, а буквы и строки не касаются друг друга</translation>
+    </message>
+    <message>
+        <source>The book is not read yet</source>
+        <translation>Книга ещё не прочитана</translation>
+    </message>
+    <message>
+        <source>Looking for the densest setting...</source>
+        <translation>Поиск самой плотной настройки...</translation>
+    </message>
+    <message>
+        <source>No setting keeps the letters and lines apart</source>
+        <translation>Ни при одной настройке буквы и строки не остаются раздельными</translation>
+    </message>
+    <message>
+        <source>The setting cannot change while the book is converted</source>
+        <translation>Настройку нельзя менять, пока книга конвертируется</translation>
+    </message>
+    <message>
+        <source>Set: %1, %2 px, letter space %3, line space %4; %5 characters a page</source>
+        <translation>Установлено: %1, %2 пикс., межбуквенный интервал %3, межстрочный %4; символов на странице: %5</translation>
+    </message>
 </context>
 <context>
     <name>BrowseEdit</name>

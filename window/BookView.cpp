@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 
 #include "core/base/Exceptions.h"
@@ -73,6 +74,8 @@ BookView::BookView(Source source, QWidget* parent) : QWidget(parent), source_(st
 BookView::~BookView() {
     index_.Cancel();
     if (loading_.valid()) loading_.wait();
+    stopFit_ = true;
+    if (fitting_.valid()) fitting_.wait();
 }
 
 void BookView::CreateControls() {
@@ -142,6 +145,14 @@ void BookView::CreateControls() {
     second->addWidget(CbEncoding);
     layout->addLayout(second);
 
+    BtFit = new QPushButton(tr("Densest legible setting"), this);
+    BtFit->setObjectName(QStringLiteral("BtFit"));
+    BtFit->setToolTip(
+        tr("Tries the installed fonts, their sizes, the spacing and the typography on this book and "
+           "sets the one that puts the most characters on a page with no letters or lines touching"));
+    connect(BtFit, &QPushButton::clicked, this, [this] { StartFit(); });
+    layout->addWidget(BtFit);
+
     Typography = new TypographyGroup(this);
     Typography->OnChange = [this](const BookTypography& value) {
         return source_.typography ? source_.typography(value) : std::string();
@@ -191,7 +202,68 @@ void BookView::TakeParams() {
     if (viewed_) params_ = viewed_->params = PlanPages(Request(), viewed_->loaded);
 }
 
+void BookView::StartFit() {
+    if (fitting_.valid()) return;
+    if (!lines_ || lines_->Text().empty()) {
+        ShowMessage(tr("The book is not read yet"));
+        return;
+    }
+    FitRequest request;
+    request.base = params_;
+    request.paragraphs =
+        viewed_ ? ParagraphModeFor(viewed_->loaded, ParagraphMode::automatic) : ParagraphMode::automatic;
+    const std::shared_ptr<TStringList> lines = lines_;
+    request.hyphenation = !params_.hyphenation.empty() ? params_.hyphenation
+                                                       : SettingFinder::LanguageOf(lines->Text(), params_);
+    stopFit_ = false;
+    BtFit->setEnabled(false);
+    BtFit->setText(tr("Looking for the densest setting..."));
+    fitting_ = std::async(std::launch::async, [request, lines, this] {
+        return SettingFinder::Find(request, lines->Text(), &stopFit_);
+    });
+}
+
+void BookView::TakeFit() {
+    std::vector<FitSetting> settings;
+    QString failure;
+    try {
+        settings = fitting_.get();
+    } catch (const Exception& e) {
+        failure = QString::fromStdString(e.Message());
+    } catch (const std::exception& e) {
+        failure = QString::fromStdString(e.what());
+    }
+    BtFit->setEnabled(true);
+    BtFit->setText(tr("Densest legible setting"));
+    if (failure.isEmpty() && settings.empty()) failure = tr("No setting keeps the letters and lines apart");
+    if (!failure.isEmpty()) {
+        ShowMessage(failure);
+        return;
+    }
+    const FitSetting& best = settings.front();
+    const PageParams& p = best.params;
+    if (!source_.setFontAndSpacing ||
+        !source_.setFontAndSpacing(p.font.Name(), p.font.Height(), p.letterSpace, p.lineSpace)) {
+        ShowMessage(tr("The setting cannot change while the book is converted"));
+        return;
+    }
+    BookTypography typography = Typography->Value();
+    typography.paragraphs = best.bookTypography ? p.paragraphs : ParagraphMode::none;
+    typography.justify = best.bookTypography && p.justify;
+    typography.hyphenation = best.bookTypography ? p.hyphenation : std::string();
+    Typography->Choose(typography);
+    Follow();
+    ShowMessage(tr("Set: %1, %2 px, letter space %3, line space %4; %5 characters a page")
+                    .arg(QString::fromStdString(p.font.Name()))
+                    .arg(-p.font.Height())
+                    .arg(p.letterSpace)
+                    .arg(p.lineSpace)
+                    .arg(static_cast<int>(best.charsPerPage)));
+}
+
 void BookView::Follow() {
+    if (fitting_.valid() && fitting_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        TakeFit();
     // A run of the main window lays a book out in its own paragraph mode for the time it runs;
     // nothing else can change then, so the view waits for the end rather than follow that.
     const bool busy = source_.busy && source_.busy();

@@ -2,13 +2,16 @@
 
 #include <QImage>
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/fit/SettingFinder.h"
 #include "core/plan/BookPlan.h"
 #include "core/preview/PageIndex.h"
 #include "core/preview/TextCheck.h"
@@ -46,6 +49,10 @@ public:
         std::function<std::string(const BookTypography&)> typography;
         // True while a conversion runs: the typography cannot change then.
         std::function<bool()> busy;
+        // Sets the font's name and height and the letter and line space in the main window's
+        // controls; false when they cannot change now.
+        std::function<bool(const std::string& font, int fontHeight, int letterSpace, int lineSpace)>
+            setFontAndSpacing;
         // Called once the view has stored its options, so that the main window's values are
         // stored beside them.
         std::function<void()> stored;
@@ -58,6 +65,8 @@ public:
     QPushButton* BtPrev = nullptr;
     QPushButton* BtNext = nullptr;
     QPushButton* BtLast = nullptr;
+    // Finds the densest legible setting for the book in the background and sets it.
+    QPushButton* BtFit = nullptr;
     QLineEdit* EdPage = nullptr;
     QComboBox* CbZoom = nullptr;
     QComboBox* CbEncoding = nullptr;
@@ -77,6 +86,8 @@ public:
     void Follow();
     // True once the book is read and every page is known.
     bool Settled() const;
+    // True while the densest setting is being looked for.
+    bool Fitting() const { return fitting_.valid(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -114,6 +125,8 @@ private:
     void ChapterChosen(int row);
     void RestorePlace();
     void SavePlace();
+    void StartFit();
+    void TakeFit();
     void Stored();
 
     Source source_;
@@ -125,6 +138,8 @@ private:
     std::string prefix_;
     std::string encoding_;
     std::future<Loaded> loading_;
+    std::future<std::vector<FitSetting>> fitting_;
+    std::atomic<bool> stopFit_{false};
     std::future<FirstPart> firstPart_;
     bool reloadWanted_ = false;
     std::shared_ptr<TStringList> lines_;

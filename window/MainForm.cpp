@@ -347,6 +347,19 @@ void TForm1::BtBookClick() {
             return Running() ? std::string() : value.ApplyTo(Cnv);
         };
         source.busy = [this] { return Running(); };
+        // As the font dialog and the spin edits set them.
+        source.setFontAndSpacing = [this](const std::string& name, int height, int letterSpace,
+                                          int lineSpace) {
+            if (Running()) return false;
+            TFont font;
+            font.Assign(Cnv.Font());
+            font.SetName(name);
+            font.SetHeight(height);
+            Cnv.SetFont(font);
+            SELetterSpace->SetValue(letterSpace);
+            SELineSpace->SetValue(lineSpace);
+            return true;
+        };
         // The view's options and the page parameters they go with, as --settings reads them.
         source.stored = [this] { Application.Guard([this] { FormStorage1->SaveValues(); }); };
         bookView_ = std::make_unique<BookView>(std::move(source));

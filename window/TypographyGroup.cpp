@@ -142,6 +142,11 @@ void TypographyGroup::Apply() {
     ShowNotice(OnChange ? OnChange(Value()) : std::string());
 }
 
+void TypographyGroup::Choose(const BookTypography& value) {
+    Show(value);
+    Changed();
+}
+
 void TypographyGroup::Changed() {
     if (showing_) return;
     const BookTypography value = Value();

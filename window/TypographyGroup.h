@@ -37,6 +37,8 @@ public:
     BookTypography Value() const;
     // Hands the values shown to OnChange, as a change does, without storing them.
     void Apply();
+    // Shows the values and takes them as a reader's change: stored and handed to OnChange.
+    void Choose(const BookTypography& value);
 
     // Lays the book out with the values; returns a message to show under the controls (a
     // dictionary that cannot be had), or an empty text.

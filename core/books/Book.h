@@ -30,7 +30,9 @@ struct Book {
     std::vector<std::string> notes;
     // The cover picture's bytes as the book holds them (PNG, JPEG or GIF, told by the decoder)
     // and where it was found, for messages: an archive member, a binary's id. Empty when the
-    // book names no cover, or its picture could not be taken out (a note then says why).
+    // book names no cover, or its picture could not be taken out: coverProblem then says why,
+    // for a note when the cover is wanted.
     std::string cover;
     std::string coverName;
+    std::string coverProblem;
 };

@@ -204,6 +204,7 @@ LoadedBook LoadedOf(const Book& book) {
     loaded.notes = book.notes;
     loaded.coverBytes = book.cover;
     loaded.coverName = book.coverName;
+    loaded.coverProblem = book.coverProblem;
     loaded.paragraphs = ParagraphMode::lines;
     loaded.chapters = book.chapters;
     return loaded;

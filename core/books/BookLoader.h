@@ -47,9 +47,10 @@ struct LoadedBook {
     // What a reader should be told of how the book was read, a line each (see Book::notes).
     std::vector<std::string> notes;
     // The cover picture's bytes and where the book keeps it (see Book::cover), until the plan
-    // decodes it into cover.
+    // decodes it into cover; or why it could not be taken out of the book.
     std::string coverBytes;
     std::string coverName;
+    std::string coverProblem;
     // The cover decoded, for the plans of its pages; none when the book has none, it is not
     // wanted, or it is a bad picture.
     SharedPicture cover;

@@ -10,7 +10,6 @@
 #include "core/books/ParagraphWriter.h"
 #include "core/books/XmlDocument.h"
 #include "core/books/ZipArchive.h"
-#include "core/i18n/Tr.h"
 
 namespace {
 
@@ -49,13 +48,13 @@ std::string FirstPicture(const std::string& bytes, const std::string& member, co
 }
 
 // The cover's bytes into the book, read last so that a picture past the archive's limits costs
-// the text nothing; one that cannot be had is passed over with a note.
-void ReadCover(ZipArchive& zip, const std::string& member, const std::string& book, Book& into) {
+// the text nothing; for one that cannot be had, why.
+void ReadCover(ZipArchive& zip, const std::string& member, Book& into) {
     try {
-        into.cover = zip.Read(member);
         into.coverName = member;
+        into.cover = zip.Read(member);
     } catch (const EBookError& e) {
-        into.notes.push_back(Tr("The book %1: its cover %2 is skipped: %3", {book, member, e.Reason()}));
+        into.coverProblem = e.Reason();
     }
 }
 
@@ -119,6 +118,6 @@ Book ReadEpub(std::string_view zipBytes, const std::string& book, bool chapterBr
     }
     if (!listed.empty()) result.chapters = std::move(listed);
     if (!recovered.empty()) result.notes.push_back(RecoveryNote(book, recovered));
-    if (!cover.empty()) ReadCover(zip, cover, book, result);
+    if (!cover.empty()) ReadCover(zip, cover, result);
     return result;
 }

@@ -143,21 +143,17 @@ public:
 
     std::string Refusal() const override { return refusal_; }
 
-    // The cover the description names into the book, from its binary; a note when it cannot be
-    // had.
-    void TakeCover(const std::string& book) {
+    // The cover the description names into the book, from its binary, or why it cannot be had.
+    void TakeCover() {
         if (coverId_.empty()) return;
+        book_.coverName = coverId_;
         std::optional<std::string> bytes;
         if (coverFound_) bytes = DecodeBase64(coverText_);
-        if (bytes) {
+        if (bytes)
             book_.cover = std::move(*bytes);
-            book_.coverName = coverId_;
-            return;
-        }
-        book_.notes.push_back(
-            Tr("The book %1: its cover %2 is skipped: %3",
-               {book, coverId_,
-                coverFound_ ? Tr("its binary is not base64") : Tr("the book holds no binary of that id")}));
+        else
+            book_.coverProblem =
+                coverFound_ ? Tr("its binary is not base64") : Tr("the book holds no binary of that id");
     }
 
 private:
@@ -252,7 +248,7 @@ Book ReadFictionBook(std::string_view xml, const std::string& book, const std::s
     writer.Reserve(2 * xml.size() + 2);
     FictionBookHandler handler(result, writer);
     XmlStream::Parse(xml, handler, book, member);
-    handler.TakeCover(book);
+    handler.TakeCover();
     result.text = writer.Take();
     result.chapters = writer.TakeChapters();
     return result;
@@ -275,7 +271,7 @@ Book ReadFictionBookFile(const std::string& path, bool chapterBreaks) {
     }
     FictionBookHandler handler(result, writer);
     XmlStream::ParseFile(file.Get(), handler, path);
-    handler.TakeCover(path);
+    handler.TakeCover();
     result.text = writer.Take();
     result.chapters = writer.TakeChapters();
     return result;

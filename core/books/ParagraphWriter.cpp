@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/books/TextChapters.h"
+
 void ParagraphWriter::Open() {
     if (pendingBreak_) {
         out_ += '\f';
@@ -99,12 +101,7 @@ std::vector<TextChapter> ParagraphWriter::TakeChapters() {
     std::vector<TextChapter> chapters = std::exchange(found_, {});
     std::erase_if(chapters, [](const TextChapter& chapter) { return chapter.title.empty(); });
     // A book whose chapters are all one level down (only h2 headings) has them at the top.
-    if (!chapters.empty()) {
-        const int top = std::min_element(chapters.begin(), chapters.end(), [](const auto& a, const auto& b) {
-                            return a.level < b.level;
-                        })->level;
-        for (TextChapter& chapter : chapters) chapter.level -= top;
-    }
+    LiftChaptersToTop(chapters);
     return chapters;
 }
 

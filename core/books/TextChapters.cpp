@@ -51,12 +51,7 @@ std::vector<TextChapter> FindTextChapters(const TStrings& lines, const ChapterRu
         if (!rule.Matches(utf8, standsAlone)) continue;
         chapters.push_back({utf8, rule.LevelOf(utf8), i});
     }
-    if (!chapters.empty()) {
-        const int top = std::min_element(chapters.begin(), chapters.end(), [](const auto& a, const auto& b) {
-                            return a.level < b.level;
-                        })->level;
-        for (TextChapter& chapter : chapters) chapter.level -= top;
-    }
+    LiftChaptersToTop(chapters);
     return chapters;
 }
 
@@ -76,4 +71,12 @@ void BreakBeforeChapters(TStrings& lines, const std::vector<TextChapter>& chapte
         text += "\r\n";
     }
     lines.TakeText(std::move(text));
+}
+
+void LiftChaptersToTop(std::vector<TextChapter>& chapters) {
+    if (chapters.empty()) return;
+    const int top = std::min_element(chapters.begin(), chapters.end(), [](const auto& a, const auto& b) {
+                        return a.level < b.level;
+                    })->level;
+    for (TextChapter& chapter : chapters) chapter.level -= top;
 }

@@ -11,6 +11,9 @@ class TStrings;
 // titles in UTF-8, levels made to start at 0.
 std::vector<TextChapter> FindTextChapters(const TStrings& lines, const ChapterRule& rule, int codePage);
 
+// Lowers every level by the least, so that the outermost chapters found stand at level 0.
+void LiftChaptersToTop(std::vector<TextChapter>& chapters);
+
 // Puts a form feed at the start of every chapter's line that follows some text, so that the
 // layout with chapter breaks starts each of those chapters on a new page.
 void BreakBeforeChapters(TStrings& lines, const std::vector<TextChapter>& chapters);

@@ -71,15 +71,19 @@ LoadedBook Load(TStrings& into, const std::string& path, const BookRequest& requ
 void DecodeCover(LoadedBook& loaded, const std::string& path, const BookRequest& request) {
     std::string bytes = std::move(loaded.coverBytes);
     loaded.coverBytes.clear();
-    if (bytes.empty() || request.cover != CoverMode::page) return;
-    try {
-        // Decoded no larger than the page needs, whichever way it is turned.
-        const int side = std::max(request.page.width, request.page.height);
-        loaded.cover = SharedPicture(DecodePicture(bytes, PictureLimits{}, side, side));
-    } catch (const EPictureError& e) {
-        loaded.notes.push_back(
-            Tr("The book %1: its cover %2 is skipped: %3", {path, loaded.coverName, e.what()}));
+    if (request.cover != CoverMode::page || loaded.coverName.empty()) return;
+    std::string problem = loaded.coverProblem;
+    if (problem.empty()) {
+        try {
+            // Decoded no larger than the page needs, whichever way it is turned.
+            const int side = std::max(request.page.width, request.page.height);
+            loaded.cover = SharedPicture(DecodePicture(bytes, PictureLimits{}, side, side));
+            return;
+        } catch (const EPictureError& e) {
+            problem = e.what();
+        }
     }
+    loaded.notes.push_back(Tr("The book %1: its cover %2 is skipped: %3", {path, loaded.coverName, problem}));
 }
 
 }  // namespace

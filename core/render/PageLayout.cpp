@@ -8,6 +8,7 @@
 #include "core/gfx/Bitmap.h"
 #include "core/gfx/Canvas.h"
 #include "core/gfx/FontFace.h"
+#include "core/legibility/PageInk.h"
 #include "core/pictures/PictureScaler.h"
 #include "core/render/PairedRun.h"
 #include "core/text/CodePage.h"
@@ -43,6 +44,7 @@ struct ByteSource {
     std::string_view text;
     const FontFace& face;
     TCanvas* canvas;  // null: the page is only measured
+    PageInk* ink;     // null: the glyphs drawn are not kept
     // Where the text area's top-left corner is on the page.
     std::int64_t left = 0;
     std::int64_t top = 0;
@@ -54,7 +56,11 @@ struct ByteSource {
     // Straight to the glyph: the page's brush is clear, so TextOut would only add its string
     // loop and a look-up of the face for every character.
     void Draw(std::int64_t x, std::int64_t y, std::int64_t /*position*/, std::uint32_t ch) const {
-        if (canvas) canvas->DrawGlyph(left + x, top + y, face.Glyph(static_cast<std::uint8_t>(ch)));
+        if (!canvas) return;
+        const GlyphImage& glyph = face.Glyph(static_cast<std::uint8_t>(ch));
+        canvas->DrawGlyph(left + x, top + y, glyph);
+        if (ink)
+            ink->Place(left + x, top + y, glyph, face.Advance(static_cast<std::uint8_t>(ch)), ch == kBlank);
     }
     std::int64_t LayOutBook(const BookLayout& book, std::int64_t start, LaidPage& laid) const {
         return book.LayOut(text, start, laid);
@@ -66,6 +72,7 @@ struct UnitSource {
     const UnicodeText& text;
     UnicodeGlyphs& glyphs;
     TCanvas* canvas;  // null: the page is only measured
+    PageInk* ink;     // null: the glyphs drawn are not kept
     std::int64_t left = 0;
     std::int64_t top = 0;
 
@@ -83,6 +90,8 @@ struct UnitSource {
         const CharGlyph& base = glyphs.Get(ch);
         const bool alone = base.mark && base.advance == 0;
         canvas->DrawGlyph(alone ? x - base.image.left : x, y, base.image);
+        // Marks are drawn over their base by design: the measure looks at the bases only.
+        if (ink) ink->Place(alone ? x - base.image.left : x, y, base.image, base.advance, ch == kBlank);
         if (position <= 0 || !text.HasMarks(static_cast<std::size_t>(position - 1))) return;
         bool first = true;
         text.ForEachChar(static_cast<std::size_t>(position - 1), [&](char32_t c) {
@@ -113,7 +122,7 @@ std::int64_t PageLayout::GeneratePage(std::string_view text, std::int64_t start,
     const auto book = MakeBookLayout(font_.Face(), text);
     LaidPage laid;
     return LayoutPage(text, start, &bmp, nullptr, book.get(), book ? &laid : nullptr, units.get(),
-                      glyphs.get());
+                      glyphs.get(), nullptr);
 }
 
 std::unique_ptr<BookLayout> PageLayout::MakeBookLayout(const FontFace& face, std::string_view text) const {
@@ -199,7 +208,7 @@ void PageLayout::DrawCover(TBitmap& bmp) const {
 
 std::int64_t PageLayout::LayoutPage(std::string_view text, std::int64_t start, TBitmap* bmp, WordMemo* memo,
                                     const BookLayout* book, LaidPage* laid, const UnicodeText* units,
-                                    UnicodeGlyphs* glyphs) const {
+                                    UnicodeGlyphs* glyphs, PageInk* ink) const {
     TCanvas* canvas = nullptr;
     if (bmp) {
         StartPage(*bmp);
@@ -212,12 +221,14 @@ std::int64_t PageLayout::LayoutPage(std::string_view text, std::int64_t start, T
 
     std::int64_t result = start;
     if (units == nullptr) {
-        ByteSource source{text, face, canvas, params_.margins.left, params_.margins.top};
+        ByteSource source{
+            text, face, canvas, canvas ? ink : nullptr, params_.margins.left, params_.margins.top};
         result = book ? BookPage(source, start, *book, *laid) : PlainPage(source, start, face, memo);
     } else if (start <= static_cast<std::int64_t>(units->Byte(units->Size()))) {
         // Positions of the layout count characters; the page's start and end are turned from
         // and into byte positions.
-        UnitSource source{*units, *glyphs, canvas, params_.margins.left, params_.margins.top};
+        UnitSource source{
+            *units, *glyphs, canvas, canvas ? ink : nullptr, params_.margins.left, params_.margins.top};
         std::int64_t unitStart = start;
         if (start >= 1)
             unitStart = static_cast<std::int64_t>(units->UnitAt(static_cast<std::size_t>(start - 1))) + 1;
@@ -456,8 +467,12 @@ std::int64_t PageLayout::RunPageInto(std::string_view text, std::int64_t start, 
     }
     // The memo counts characters of the window it was made in.
     if (params_.unicode && run.windows.MoveTo(text, start)) run.memo = WordMemo{};
+    if (run.ink && bmp) {
+        run.ink->Clear();
+        run.ink->SetLetterSpace(params_.letterSpace);
+    }
     return std::max(LayoutPage(text, start, bmp, &run.memo, run.book.get(), run.laid.get(),
-                               run.windows.Current(), run.glyphs.get()),
+                               run.windows.Current(), run.glyphs.get(), run.ink),
                     start) +
            1;
 }

@@ -11,6 +11,7 @@
 class BookLayout;
 class FontFace;
 struct LaidPage;
+class PageInk;
 class TBitmap;
 class UnicodeGlyphs;
 class UnicodeText;
@@ -63,6 +64,8 @@ public:
         std::shared_ptr<UnicodeGlyphs> glyphs;
         UnicodeWindows windows;
         bool started = false;
+        // Where RunPage keeps the glyphs it draws, for measuring the page; null: not kept.
+        PageInk* ink = nullptr;
     };
     // Lays out the page of a run that starts at position start (from 1) into bmp (which comes
     // opaque and device-independent, as a new image), and returns where the next page starts.
@@ -87,7 +90,7 @@ private:
     // bmp null: the page is only measured.
     std::int64_t LayoutPage(std::string_view text, std::int64_t start, TBitmap* bmp, WordMemo* memo,
                             const BookLayout* book, LaidPage* laid, const UnicodeText* units,
-                            UnicodeGlyphs* glyphs) const;
+                            UnicodeGlyphs* glyphs, PageInk* ink) const;
     template <class Source>
     std::int64_t PlainPage(Source& source, std::int64_t start, const FontFace& face, WordMemo* memo) const;
     template <class Source>

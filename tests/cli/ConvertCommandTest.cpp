@@ -468,7 +468,8 @@ TEST_F(ConvertCommand, CheckReportsWhatTheFontCannotDrawWithStatus1) {
               "Characters the font cannot draw:\n"
               "  \xE2\x80\x94 (U+2014): 2, first on page 0\n"
               "  \xC5\x8B (U+014B) (not in code page 1251, read as \"?\"): 1, first on page 1\n"
-              "2 pages\n");
+              "2 pages\n"
+              "Legibility: 0 line collisions, 0 touching letters, lines 53% full; the worst page 0\n");
     EXPECT_EQ(NamesIn(out), std::vector<std::string>{});
 
     WriteAll(dir / "fine.txt", Recode("Дом и сад.\n", "UTF-8", "CP1251"));
@@ -482,7 +483,8 @@ TEST_F(ConvertCommand, CheckReportsWhatTheFontCannotDrawWithStatus1) {
               "  KOI8-R: дНЛ Х ЯЮД.\n"
               "  cp866:  ─юь ш ёрф.\n"
               "Every character can be drawn\n"
-              "1 page\n");
+              "1 page\n"
+              "Legibility: 0 line collisions, 0 touching letters, lines 65% full; the worst page 0\n");
 
     const std::vector<std::pair<fs::path, std::string>> bad = {
         {dir / "nothing.txt", "Файл не найден: "},
@@ -511,7 +513,8 @@ TEST_F(ConvertCommand, CheckWarnsOfABinaryFileWithStatus1) {
               "This looks like a binary file: the text ends at byte 7\n"
               "Characters the font cannot draw:\n"
               "  U+007F: 1, first on page 0\n"
-              "1 page\n");
+              "1 page\n"
+              "Legibility: 0 line collisions, 0 touching letters, lines 26% full; the worst page 0\n");
 }
 
 // --check and --show look at the pages a conversion with the same options writes: a book read
@@ -543,11 +546,14 @@ TEST_F(ConvertCommand, CheckAndShowLayOutAsTheConversionDoes) {
         const XtcFile xtc = ReadXtc(ReadBytes((folder / "Txt.xtc").string()));
         ASSERT_EQ(xtc.chapters.size(), 4u);
         const auto page = [&](std::size_t i) { return std::to_string(xtc.chapters[i].firstPage - 1); };
-        EXPECT_EQ(check.out,
-                  "FictionBook book\nTitle: Тихая гавань\nAuthor: Анна Зимина\n"
-                  "Every character can be drawn\nChapters: 4\n  page " +
-                      page(0) + ": Часть первая\n    page " + page(1) + ": Глава 1\n    page " + page(2) +
-                      ": Глава 2\n  page " + page(3) + ": Примечания\n" + std::to_string(pages) + " pages\n");
+        // The figures of the installed default font's pages follow on a line of their own.
+        const std::string report =
+            "FictionBook book\nTitle: Тихая гавань\nAuthor: Анна Зимина\n"
+            "Every character can be drawn\nChapters: 4\n  page " +
+            page(0) + ": Часть первая\n    page " + page(1) + ": Глава 1\n    page " + page(2) +
+            ": Глава 2\n  page " + page(3) + ": Примечания\n" + std::to_string(pages) +
+            " pages\nLegibility: ";
+        EXPECT_EQ(check.out.substr(0, report.size()), report);
         if (options.size() == 1) {
             EXPECT_EQ(page(0), page(1));
             EXPECT_LT(xtc.chapters[1].firstPage, xtc.chapters[2].firstPage);
@@ -560,6 +566,61 @@ TEST_F(ConvertCommand, CheckAndShowLayOutAsTheConversionDoes) {
         args[args.size() - 2] = std::to_string(pages);
         EXPECT_EQ(Convert(dir, args).status, 1);
     }
+}
+
+// The test font's 5 x 8 letters in 6 x 10 cells: letter space 0 leaves one pixel between
+// letters and line space 0 two rows between lines, the least that keep them apart.
+TEST_F(ConvertCommand, FitPicksTheDensestSettingThatKeepsLettersAndLinesApart) {
+    std::string english;
+    for (int i = 0; i < 6; ++i) english += "The quick brown fox jumps over the lazy dog, then rests.\n";
+    WriteAll(text, english);
+    const std::vector<std::string> page = {"--font", TestFontPath(), "--width", "60", "--height", "45"};
+    struct Limit {
+        std::vector<std::string> options;
+        std::string best;
+    };
+    const std::vector<Limit> limits = {
+        {{}, "--letter-space 0 --line-space 0"},
+        {{"--max-collisions", "1000"}, "--letter-space -1 --line-space -3"},
+    };
+    for (const Limit& limit : limits) {
+        std::vector<std::string> args = page;
+        args.insert(args.end(), limit.options.begin(), limit.options.end());
+        args.insert(args.end(), {"--fit", text.string()});
+        const Result result = Convert(dir, args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        std::istringstream lines(result.out);
+        std::string header;
+        std::string best;
+        std::getline(lines, header);
+        std::getline(lines, best);
+        EXPECT_EQ(header, "chars/page   pages  options");
+        EXPECT_NE(best.find("--font " + TestFontPath() + " --font-height -10 " + limit.best),
+                  std::string::npos)
+            << result.out;
+        // The rows are ranked: characters a page never rise down the table.
+        double last = 1e9;
+        for (std::string row = best; !row.empty(); std::getline(lines, row)) {
+            const double chars = std::stod(row);
+            EXPECT_LE(chars, last) << row;
+            last = chars;
+        }
+    }
+
+    // The best setting's worst page, laid out as a conversion with its options would.
+    std::vector<std::string> args = page;
+    args.insert(args.end(), {"--fit", "--show", text.string()});
+    const Result shown = Convert(dir, args);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'), 23);
+
+    WriteAll(text, "\xE4\xB8\x80\n");  // an ideograph the test font lacks
+    args = page;
+    args.insert(args.end(), {"--fit", "--unicode", text.string()});
+    const Result lacking = Convert(dir, args);
+    EXPECT_EQ(lacking.status, 1);
+    EXPECT_EQ(lacking.err,
+              "folimar-convert: The font " + TestFontPath() + " lacks some of the text's characters\n");
 }
 
 // A FictionBook with a picture for its coverpage, and as many words as the text asked for.

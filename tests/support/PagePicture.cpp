@@ -33,3 +33,12 @@ void UseTestFont(TTxt2Bmp& cnv) {
     cnv.SetLetterSpace(1);
     cnv.SetLineSpace(2);
 }
+
+void UseThreeWordPages(TTxt2Bmp& cnv) {
+    UseTestFont(cnv);
+    cnv.SetWidth(70);
+    cnv.SetHeight(36);
+    std::string text;
+    for (int word = 0; word < 15; ++word) text += "abcdefghi" + std::to_string(word % 10) + " ";
+    cnv.GetText().SetText(text);
+}

@@ -20,3 +20,7 @@ std::string TestFontPath();
 // Sets up a component as the layout's worked examples assume: the test font in black on white,
 // letter space 1, line space 2.
 void UseTestFont(TTxt2Bmp& cnv);
+
+// The test font on pages of three lines of ten letters, and a text of fifteen ten-letter words
+// for them: every three words make one page, and the last space a page of its own.
+void UseThreeWordPages(TTxt2Bmp& cnv);

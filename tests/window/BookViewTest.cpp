@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fontconfig/fontconfig.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "core/gfx/FontFace.h"
 #include "core/render/Txt2Bmp.h"
 #include "core/settings/BookSettings.h"
 #include "core/settings/SettingsStore.h"
@@ -350,6 +352,49 @@ TEST_F(BookViewTest, TheUnicodeChoiceLaysTheBookOutByCharactersInTheViewAndTheCo
     EXPECT_EQ(ReadBmp(bytes).picture, run.pages[0]);
 }
 
+// Fontconfig knowing only the test fonts for as long as it lives, so that the finder of the
+// densest setting has those to try.
+class OnlyTestFonts {
+public:
+    OnlyTestFonts() {
+        std::ofstream(dir / "fonts.conf")
+            << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" FOLIMAR_TEST_FIXTURES "</dir><cachedir>"
+            << dir.Path() << "</cachedir></fontconfig>\n";
+        setenv("FONTCONFIG_FILE", (dir / "fonts.conf").c_str(), 1);
+        FcInitReinitialize();
+    }
+    ~OnlyTestFonts() {
+        unsetenv("FONTCONFIG_FILE");
+        FcInitReinitialize();
+    }
+
+private:
+    ScratchDir dir;
+};
+
+// The test fonts' 5 x 8 letters in 6 x 10 cells keep apart at letter space 0 and line space 0
+// and no less: the button sets those in the main window, in the background.
+TEST_F(BookViewTest, TheDensestSettingButtonSetsTheMainWindowsFontAndSpacing) {
+    const OnlyTestFonts fonts;
+    form->SELetterSpace->SetValue(2);
+    form->SELineSpace->SetValue(2);
+    ASSERT_EQ(form->Cnv.LetterSpace(), 2);
+    BookView& view = Open();
+    view.BtFit->click();
+    EXPECT_TRUE(view.Fitting());
+    EXPECT_FALSE(view.BtFit->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!view.Fitting(), 120000);
+    EXPECT_TRUE(view.BtFit->isEnabled());
+    EXPECT_EQ(form->SELetterSpace->Value(), 0);
+    EXPECT_EQ(form->SELineSpace->Value(), 0);
+    EXPECT_EQ(form->Cnv.LetterSpace(), 0);
+    EXPECT_EQ(form->Cnv.LineSpace(), 0);
+    EXPECT_EQ(fs::path(form->Cnv.Font().Face().FilePath()).parent_path(), fs::path(FOLIMAR_TEST_FIXTURES));
+    // The view lays the book out with what it set.
+    Settle(view);
+    EXPECT_EQ(ImagePicture(view.Canvas->Image()), FullRun(form->Cnv, Book()).pages.front());
+}
+
 // A book's chapters are listed, indented by level; picking one shows the page it begins on.
 // With chapter breaks each chapter here fills a page of its own, and a part's title shares its
 // first chapter's page. A text has no list.
@@ -362,9 +407,11 @@ TEST_F(BookViewTest, ListsTheChaptersAndShowsTheOnePicked) {
     form->Cnv.SetHeight(45);
     const fs::path fb2 = dir / "book.fb2";
     std::ofstream(fb2, std::ios::binary)
-        << "<?xml version=\"1.0\"?><FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><body>"
+        << "<?xml version=\"1.0\"?><FictionBook "
+           "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><body>"
            "<section><title><p>One</p></title><p>a.</p></section>"
-           "<section><title><p>Two</p></title><section><title><p>Sub</p></title><p>b.</p></section></section>"
+           "<section><title><p>Two</p></title><section><title><p>Sub</p></title><p>b.</p></section></"
+           "section>"
            "<section><title><p>Three</p></title><p>c.</p></section></body></FictionBook>";
     form->EdFile->SetText(QString::fromStdString(fb2.string()));
     BookView& view = Open();

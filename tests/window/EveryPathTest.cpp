@@ -149,18 +149,6 @@ protected:
             group.CbHyphenation->findData(QString::fromStdString(RussianHyphenation())));
     }
 
-    // The pages the view shows, from the first to the last.
-    static std::vector<std::string> ViewPages(BookView& view) {
-        std::vector<std::string> pages;
-        view.GoTo(0);
-        for (;;) {
-            pages.push_back(ImagePicture(view.Canvas->Image()));
-            const std::int64_t page = view.Page();
-            view.GoTo(page + 1);
-            if (view.Page() == page) return pages;
-        }
-    }
-
     std::vector<std::string> boxes;
     ScratchDir dir;
 };
@@ -235,11 +223,13 @@ TEST_F(EveryPathTest, EveryPathLaysOutTheSamePages) {
             EXPECT_EQ(shown.out, Shown(pages[static_cast<std::size_t>(page)])) << page;
         }
 
-        // --check counts the same pages and says whether every character is drawn.
+        // --check counts the same pages and says whether every character is drawn; a last line
+        // of its own tells how legible the pages are.
         const ProgramResult check = Convert(c, book, {"--check"});
         EXPECT_EQ(check.status, c.checkStatus) << check.out << check.err;
+        const std::string checked = check.out.substr(0, check.out.rfind('\n', check.out.size() - 2) + 1);
         const std::string count = std::to_string(pages.size()) + " pages\n";
-        EXPECT_TRUE(check.out.ends_with(count)) << check.out;
+        EXPECT_TRUE(checked.ends_with(count)) << check.out;
 
         // The window: its book view's pages and check, and then its conversion.
         const std::unique_ptr<TForm1> form = Form(c, book);
@@ -248,11 +238,11 @@ TEST_F(EveryPathTest, EveryPathLaysOutTheSamePages) {
         ASSERT_NE(view, nullptr);
         Choose(*view->Typography, c);
         ASSERT_TRUE(SettleBookView(*view));
-        const std::vector<std::string> viewed = ViewPages(*view);
+        const std::vector<std::string> viewed = BookViewPages(*view);
         EXPECT_EQ(viewed.size(), pages.size());
         EXPECT_EQ(viewed, pages);
         // The same report, as a text field gives it back: a no-break space as a space.
-        std::string report = check.out;
+        std::string report = checked;
         for (std::size_t at; (at = report.find("\u00A0")) != std::string::npos;) report.replace(at, 2, " ");
         EXPECT_EQ(view->MmCheck->toPlainText().toStdString(), report);
 

@@ -126,18 +126,6 @@ protected:
 
     static void Settle(BookView& view) { EXPECT_TRUE(SettleBookView(view)); }
 
-    // The pages the view shows, from the first to the last.
-    static std::vector<std::string> ViewPages(BookView& view) {
-        std::vector<std::string> pages;
-        view.GoTo(0);
-        for (;;) {
-            pages.push_back(ImagePicture(view.Canvas->Image()));
-            const std::int64_t page = view.Page();
-            view.GoTo(page + 1);
-            if (view.Page() == page) return pages;
-        }
-    }
-
     // Sets every control of the group as a user would.
     static void Choose(TypographyGroup& group, const BookTypography& value) {
         group.CbParagraphs->setCurrentIndex(
@@ -169,7 +157,7 @@ TEST_F(TypographyGroupTest, NothingStoredLeavesTheLayoutAsItWas) {
     EXPECT_EQ(view.Typography->Value(), defaults);
     EXPECT_EQ(view.Typography->SeIndent->text(), "2 пробела");
     EXPECT_TRUE(view.Typography->LbNotice->isHidden());
-    EXPECT_EQ(ViewPages(view), plain);
+    EXPECT_EQ(BookViewPages(view), plain);
     // Opening and closing the view stores none of the options.
     view.close();
     const std::string stored = ReadAll(SettingsStore::DefaultPath());
@@ -221,7 +209,7 @@ TEST_F(TypographyGroupTest, AChangeLaysOutTheViewAndThePreviewAnew) {
     TTxt2Bmp before;
     before.SetParams(form->Cnv.Params());
     BookView& view = Open();
-    const std::vector<std::string> plain = ViewPages(view);
+    const std::vector<std::string> plain = BookViewPages(view);
 
     BookTypography chosen;
     chosen.paragraphs = ParagraphMode::lines;
@@ -233,7 +221,7 @@ TEST_F(TypographyGroupTest, AChangeLaysOutTheViewAndThePreviewAnew) {
     CorePages core(before, chosen);
     const std::vector<std::string> expected = core.Pictures(*Lines(Text()));
     ASSERT_NE(expected, plain);
-    EXPECT_EQ(ViewPages(view), expected);
+    EXPECT_EQ(BookViewPages(view), expected);
     EXPECT_EQ(view.EdPage->text().section(' ', 2).toULongLong(), expected.size());
     EXPECT_EQ(PagePicture(form->Cnv.GetPreview().Bitmap(), form->Cnv.Color()), core.Preview(SampleText()));
     ASSERT_NE(form->Img->Picture().BitmapOrNull(), nullptr);
@@ -244,7 +232,7 @@ TEST_F(TypographyGroupTest, AChangeLaysOutTheViewAndThePreviewAnew) {
     chosen = {};
     Choose(*view.Typography, chosen);
     Settle(view);
-    EXPECT_EQ(ViewPages(view), plain);
+    EXPECT_EQ(BookViewPages(view), plain);
 }
 
 TEST_F(TypographyGroupTest, TheConversionWritesThePagesOfTheOptions) {
@@ -304,7 +292,7 @@ TEST_F(TypographyGroupTest, ADictionaryNoLongerInstalledIsNamedAndLeftOut) {
     EXPECT_EQ(view.Typography->CbHyphenation->currentData().toString(), "xx");
     EXPECT_FALSE(view.Typography->LbNotice->isHidden());
     EXPECT_EQ(view.Typography->LbNotice->text().toStdString(), message);
-    EXPECT_EQ(ViewPages(view), plain);
+    EXPECT_EQ(BookViewPages(view), plain);
 
     // Choosing no hyphenation takes the message away.
     view.Typography->CbHyphenation->setCurrentIndex(0);
@@ -346,7 +334,7 @@ TEST_F(TypographyGroupTest, ABookShowsItsKindTitleAuthorAndParagraphs) {
             typography.paragraphs = ParagraphMode::lines;
             const auto asBook = CorePages(form->Cnv, typography).Pictures(lines);
             ASSERT_NE(asBook, asText);
-            EXPECT_EQ(ViewPages(view), asBook);
+            EXPECT_EQ(BookViewPages(view), asBook);
         }
         view.Typography->CbChapterBreak->setChecked(false);
     }

@@ -43,18 +43,9 @@ std::string Inverted(std::string picture) {
     return picture;
 }
 
-// Three lines of ten test-font letters a page: every three words make one page, and the
-// last space a page of its own.
 class BookFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        UseTestFont(cnv);
-        cnv.SetWidth(70);
-        cnv.SetHeight(36);
-        std::string text;
-        for (int word = 0; word < 15; ++word) text += "abcdefghi" + std::to_string(word % 10) + " ";
-        cnv.GetText().SetText(text);
-    }
+    void SetUp() override { UseThreeWordPages(cnv); }
 
     // Writes the text's pages in the format to a folder of its own; returns the folder.
     fs::path Write(const std::string& name, const OutputOptions& output, PageSinks sinks = {}) {

@@ -20,18 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Ten letters of the test font fill a 70-pixel line; with three lines a page, every three
-// words of the text below make one page.
 class PageFileHandlerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        UseTestFont(cnv);
-        cnv.SetWidth(70);
-        cnv.SetHeight(36);
-        std::string text;
-        for (int word = 0; word < 15; ++word) text += "abcdefghi" + std::to_string(word % 10) + " ";
-        cnv.GetText().SetText(text);
-    }
+    void SetUp() override { UseThreeWordPages(cnv); }
 
     // Runs the text through the handler; every page is also kept as a picture of the
     // four-bit page as the layout made it.

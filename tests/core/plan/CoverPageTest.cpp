@@ -337,6 +337,8 @@ TEST(CoverPageTest, BadCoverIsSkippedWithOneLineNamingItAndTheTextConverted) {
             << covered.plan.loaded.notes[0];
         EXPECT_TRUE(SamePages(covered.pages, 0, plain.pages));
         EXPECT_FALSE(plain.pages.empty());
+        // A cover not asked for is no news.
+        EXPECT_TRUE(plain.plan.loaded.notes.empty());
     }
 }
 

@@ -1,0 +1,39 @@
+#include "core/legibility/BookLegibility.h"
+
+#include "core/gfx/Bitmap.h"
+#include "core/legibility/PageInk.h"
+#include "core/render/PageLayout.h"
+
+void BookLegibility::Add(std::int64_t page, const PageLegibility& figures) {
+    ++pages;
+    lines += figures.lines;
+    lineCollisions += figures.lineCollisions;
+    touchingLetters += figures.touchingLetters;
+    fillSum += figures.lineFill * figures.lines;
+    if (worstPage < 0 || Worse(figures, worst)) {
+        worstPage = page;
+        worst = figures;
+    }
+}
+
+bool BookLegibility::Worse(const PageLegibility& a, const PageLegibility& b) {
+    if (a.Collisions() != b.Collisions()) return a.Collisions() > b.Collisions();
+    return a.lineFill < b.lineFill;
+}
+
+BookLegibility BookLegibility::Measure(const PageParams& params, std::string_view text,
+                                       const std::atomic<bool>* stop) {
+    BookLegibility book;
+    const PageLayout layout(params);
+    PageLayout::PageRunState state;
+    PageInk ink;
+    state.ink = &ink;
+    TBitmap bmp;
+    const auto length = static_cast<std::int64_t>(text.size());
+    for (std::int64_t start = 1, page = 0; start <= length; ++page) {
+        if (stop && stop->load(std::memory_order_relaxed)) break;
+        start = layout.RunPage(text, start, bmp, &state);
+        book.Add(page, PageLegibility::Measure(ink, params.width, params.height));
+    }
+    return book;
+}
