@@ -59,8 +59,7 @@ struct ByteSource {
         if (!canvas) return;
         const GlyphImage& glyph = face.Glyph(static_cast<std::uint8_t>(ch));
         canvas->DrawGlyph(left + x, top + y, glyph);
-        if (ink)
-            ink->Place(left + x, top + y, glyph, face.Advance(static_cast<std::uint8_t>(ch)), ch == kBlank);
+        if (ink) ink->Place(x, y, glyph, face.Advance(static_cast<std::uint8_t>(ch)), ch == kBlank);
     }
     std::int64_t LayOutBook(const BookLayout& book, std::int64_t start, LaidPage& laid) const {
         return book.LayOut(text, start, laid);
@@ -85,13 +84,13 @@ struct UnitSource {
     // position 0: a blank the layout adds.
     void Draw(std::int64_t x, std::int64_t y, std::int64_t position, char32_t ch) const {
         if (!canvas) return;
-        x += left;
-        y += top;
         const CharGlyph& base = glyphs.Get(ch);
         const bool alone = base.mark && base.advance == 0;
-        canvas->DrawGlyph(alone ? x - base.image.left : x, y, base.image);
         // Marks are drawn over their base by design: the measure looks at the bases only.
         if (ink) ink->Place(alone ? x - base.image.left : x, y, base.image, base.advance, ch == kBlank);
+        x += left;
+        y += top;
+        canvas->DrawGlyph(alone ? x - base.image.left : x, y, base.image);
         if (position <= 0 || !text.HasMarks(static_cast<std::size_t>(position - 1))) return;
         bool first = true;
         text.ForEachChar(static_cast<std::size_t>(position - 1), [&](char32_t c) {
