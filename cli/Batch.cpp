@@ -18,6 +18,7 @@
 
 #include "cli/Converter.h"
 #include "core/base/Exceptions.h"
+#include "core/i18n/Tr.h"
 #include "core/pages/PageFile.h"
 
 namespace {
@@ -46,7 +47,7 @@ Batch::Outcome Batch::ConvertOne(const ShelfBook& book, const std::function<bool
     // failed before its first page, so a failure leaves nothing behind.
     bool made = ::mkdir(options.outputDir.c_str(), 0777) == 0;
     if (!made && errno != EEXIST) {
-        outcome.error = "Cannot create folder " + options.outputDir;
+        outcome.error = Tr("Cannot create folder %1", {options.outputDir});
         return outcome;
     }
     Converter converter(options);
@@ -61,7 +62,7 @@ Batch::Outcome Batch::ConvertOne(const ShelfBook& book, const std::function<bool
     } catch (const Exception& e) {
         outcome.error = e.Message();
     } catch (const std::bad_alloc&) {
-        outcome.error = "Out of memory";
+        outcome.error = Tr("Out of memory");
     } catch (const std::exception& e) {
         outcome.error = e.what();
     }
@@ -132,7 +133,7 @@ Batch::Summary Batch::Run(const std::vector<ShelfBook>& books, const Sinks& sink
         for (std::size_t slot = 0; slot < workers; ++slot) threads.emplace_back(work, slot);
     } catch (const std::system_error&) {
         // Fewer threads than asked for still convert every book.
-        if (threads.empty()) throw Exception("Cannot start a thread to convert the books");
+        if (threads.empty()) throw Exception(Tr("Cannot start a thread to convert the books"));
     }
 
     std::unique_lock lock(mutex);

@@ -1,4 +1,5 @@
 #include "cli/BatchOptions.h"
+#include "core/i18n/Tr.h"
 
 #include <sys/stat.h>
 
@@ -26,15 +27,15 @@ public:
 void BatchOptions::Declare(CLI::App& app) {
     app.formatter(std::make_shared<UsageFormatter>());
     app.add_option("BOOK", books,
-                   "A text file, or a folder of them (its *.txt files). With more than one book, each "
-                   "book's pages go to a subfolder of OUTPUT_DIR named after the book")
+                   Tr("A text file, or a folder of them (its *.txt files). With more than one book, each "
+                      "book's pages go to a subfolder of OUTPUT_DIR named after the book"))
         ->type_name("TEXT_FILE|FOLDER")
         ->required();
     // Declared for the help alone: BOOK takes every name given, and the last one becomes the
     // output folder (see TakeOutputDir), so that options may follow the names as they always could.
-    app.add_option("OUTPUT_DIR", outputDir, "The existing folder the page files go to (REQUIRED)");
-    app.add_flag("-r,--recursive", recursive, "Take the books of subfolders of a folder too");
-    app.add_option("-j,--jobs", jobs, "Convert N books at a time (default: one for every processor)")
+    app.add_option("OUTPUT_DIR", outputDir, Tr("The existing folder the page files go to (REQUIRED)"));
+    app.add_flag("-r,--recursive", recursive, Tr("Take the books of subfolders of a folder too"));
+    app.add_option("-j,--jobs", jobs, Tr("Convert N books at a time (default: one for every processor)"))
         ->type_name("N")
         ->check(CLI::Range(1, 1024));
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/Batch.h"
+#include "core/i18n/Tr.h"
 
 namespace {
 
@@ -25,11 +26,13 @@ void BatchProgress::Update(const BatchStatus& status) {
     const std::string bar = std::string(filled, '#') + std::string(kBarWidth - filled, '-');
     const double seconds = std::chrono::duration<double>(now - start_).count();
     const double rate = seconds > 0 ? static_cast<double>(status.pages) / seconds : 0.0;
-    std::string failed;
-    if (status.booksFailed > 0) failed = "  " + std::to_string(status.booksFailed) + " failed";
-    std::fprintf(out_, "\r[%s] %zu/%zu books  %lld pages  %.0f pages/s%s\x1b[K", bar.c_str(),
-                 status.booksDone, status.booksTotal, static_cast<long long>(status.pages), rate,
-                 failed.c_str());
+    char speed[32];
+    std::snprintf(speed, sizeof speed, "%.0f", rate);
+    std::string line = Tr("%1/%2 books  %3 pages  %4 pages/s",
+                          {std::to_string(status.booksDone), std::to_string(status.booksTotal),
+                           std::to_string(status.pages), speed});
+    if (status.booksFailed > 0) line += "  " + Tr("%1 failed", {std::to_string(status.booksFailed)});
+    std::fprintf(out_, "\r[%s] %s\x1b[K", bar.c_str(), line.c_str());
     std::fflush(out_);
     drawn_ = true;
 }

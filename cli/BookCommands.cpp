@@ -92,8 +92,9 @@ void ShowPage(const ConvertOptions& options, std::int64_t page, std::FILE* out) 
     if (!index.WaitForPage(page)) {
         if (const std::exception_ptr failure = index.Failure()) std::rethrow_exception(failure);
         const std::int64_t count = index.PagesKnown();
-        throw Exception("There is no page " + std::to_string(page) + ": the book has " +
-                        std::to_string(count) + (count == 1 ? " page" : " pages"));
+        throw Exception(TrN("There is no page %1: the book has %2 page",
+                            "There is no page %1: the book has %2 pages", count,
+                            {std::to_string(page), std::to_string(count)}));
     }
     index.Cancel();
     TBitmap bmp;

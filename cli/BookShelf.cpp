@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/i18n/Tr.h"
 #include "core/text/AsciiCase.h"
 
 namespace {
@@ -82,7 +83,7 @@ void BookShelf::AddFolder(const std::string& folder) {
             folders.push_back(path);
     }
     if (error) {
-        failures_.push_back({folder, "Cannot open folder " + folder});
+        failures_.push_back({folder, Tr("Cannot open folder %1", {folder})});
         return;
     }
     std::sort(files.begin(), files.end());

@@ -38,137 +38,142 @@ PageMargins ParseMargins(const std::string& value) {
 }  // namespace
 
 void ConvertOptions::Declare(CLI::App& app) {
-    app.add_option("--prefix", prefix, "Page file names: the prefix, then the page number")
+    app.add_option("--prefix", prefix, Tr("Page file names: the prefix, then the page number"))
         ->capture_default_str();
-    app.add_option("--width", width, "Page width in pixels")
+    app.add_option("--width", width, Tr("Page width in pixels"))
         ->check(CLI::Range(kMinPageSide, kMaxPageSide))
         ->capture_default_str();
-    app.add_option("--height", height, "Page height in pixels")
+    app.add_option("--height", height, Tr("Page height in pixels"))
         ->check(CLI::Range(kMinPageSide, kMaxPageSide))
         ->capture_default_str();
-    app.add_option("--letter-space", letterSpace, "Pixels between letters")
+    app.add_option("--letter-space", letterSpace, Tr("Pixels between letters"))
         ->check(CLI::Range(-10, 100))
         ->capture_default_str();
-    app.add_option("--line-space", lineSpace, "Pixels between lines")
+    app.add_option("--line-space", lineSpace, Tr("Pixels between lines"))
         ->check(CLI::Range(-10, 100))
         ->capture_default_str();
-    app.add_option("--margin", margin,
-                   "Pixels kept free at the page's edges: one value for all four, or top,right,bottom,left; "
-                   "the text is laid out in the rest");
-    app.add_flag("--landscape", landscape, "Lay the page out on its side and turn it a quarter turn");
+    app.add_option(
+        "--margin", margin,
+        Tr("Pixels kept free at the page's edges: one value for all four, or top,right,bottom,left; "
+           "the text is laid out in the rest"));
+    app.add_flag("--landscape", landscape, Tr("Lay the page out on its side and turn it a quarter turn"));
     app.add_flag("--no-whole-words", noWholeWords,
-                 "Break words at the page edge instead of carrying them over");
-    app.add_option("--font", font, "Font family name or font file (default: the window's default font)");
-    auto* heightOption =
-        app.add_option("--font-height", fontHeight,
-                       "Font height in pixels: negative for the character height")
-            ->check(CLI::Range(-1000, 1000) & CLI::Validator(
-                                                  [](const std::string& value) {
-                                                      return value == "0" ? std::string("must not be 0")
-                                                                          : std::string();
-                                                  },
-                                                  "NOT 0"))
-            ->capture_default_str();
-    app.add_option("--font-size", fontSize, "Font size in points")
+                 Tr("Break words at the page edge instead of carrying them over"));
+    app.add_option("--font", font, Tr("Font family name or font file (default: the window's default font)"));
+    auto* heightOption = app.add_option("--font-height", fontHeight,
+                                        Tr("Font height in pixels: negative for the character height"))
+                             ->check(CLI::Range(-1000, 1000) & CLI::Validator(
+                                                                   [](const std::string& value) {
+                                                                       return value == "0"
+                                                                                  ? Tr("must not be 0")
+                                                                                  : std::string();
+                                                                   },
+                                                                   "NOT 0"))
+                             ->capture_default_str();
+    app.add_option("--font-size", fontSize, Tr("Font size in points"))
         ->check(CLI::Range(1, 720))
         ->excludes(heightOption);
-    app.add_flag("--bold", bold, "Bold font");
-    app.add_flag("--italic", italic, "Italic font");
-    app.add_flag("--underline", underline, "Underlined font");
-    app.add_flag("--strike-out", strikeOut, "Struck-out font");
-    app.add_option("--charset", charset, "Font character set: 204 Cyrillic, 0 Western, 1 system default, ...")
+    app.add_flag("--bold", bold, Tr("Bold font"));
+    app.add_flag("--italic", italic, Tr("Italic font"));
+    app.add_flag("--underline", underline, Tr("Underlined font"));
+    app.add_flag("--strike-out", strikeOut, Tr("Struck-out font"));
+    app.add_option("--charset", charset,
+                   Tr("Font character set: 204 Cyrillic, 0 Western, 1 system default, ..."))
         ->check(CLI::Range(0, 255))
         ->capture_default_str();
     app.add_option("--depth", depth,
-                   "Bits a pixel: 1 (black and white, the default), 2 or 4 (grey pages of 4 or 16 levels, "
-                   "anti-aliased glyphs; for png, pgm, raw, c, cbz and xtch); --format xtch means 2")
+                   Tr("Bits a pixel: 1 (black and white, the default), 2 or 4 (grey pages of 4 or 16 levels, "
+                      "anti-aliased glyphs; for png, pgm, raw, c, cbz and xtch); --format xtch means 2"))
         ->check(CLI::IsMember({1, 2, 4}));
     app.add_option(
            "--gamma", gamma,
-           "At depth 2 and 4: coverage c of a glyph pixel becomes ink c^(1/GAMMA); above 1 thin stems "
-           "stay dark")
+           Tr("At depth 2 and 4: coverage c of a glyph pixel becomes ink c^(1/GAMMA); above 1 thin stems "
+              "stay dark"))
         ->check(CLI::Range(0.2, 5.0))
         ->capture_default_str();
     app.add_option("--hinting", hinting,
-                   "Hinting of outline fonts: none, light (heights only) or full (the font's own, for its "
-                   "target); default: the font's own for small one-bit text, light for grey")
+                   Tr("Hinting of outline fonts: none, light (heights only) or full (the font's own, for its "
+                      "target); default: the font's own for small one-bit text, light for grey"))
         ->check(CLI::IsMember({"none", "light", "full"}));
     app.add_option("--threshold", threshold,
-                   "At depth 1: draw the glyphs anti-aliased and make ink of every pixel covered at least "
-                   "N/255, instead of the one-bit rendering")
+                   Tr("At depth 1: draw the glyphs anti-aliased and make ink of every pixel covered at least "
+                      "N/255, instead of the one-bit rendering"))
         ->check(CLI::Range(1, 255));
-    app.add_option("--encoding", encoding, "Text encoding: auto, cp1251, utf-8, koi8-r, cp866, ...")
+    app.add_option("--encoding", encoding, Tr("Text encoding: auto, cp1251, utf-8, koi8-r, cp866, ..."))
         ->check(CLI::Validator(
             [](const std::string& value) {
-                return IsKnownEncoding(value) ? std::string() : "unknown encoding " + value;
+                return IsKnownEncoding(value) ? std::string() : Tr("unknown encoding %1", {value});
             },
             "ENCODING"))
         ->capture_default_str();
     app.add_flag(
         "--unicode", unicode,
-        "Lay the text out as UTF-8, each character by its own glyph (any script); with --encoding auto "
-        "this is chosen for a UTF-8 text that holds characters the font's code page lacks");
+        Tr("Lay the text out as UTF-8, each character by its own glyph (any script); with --encoding auto "
+           "this is chosen for a UTF-8 text that holds characters the font's code page lacks"));
     app.add_flag("--no-fallback", noFallback,
-                 "In the Unicode layout, draw nothing for a character the font lacks instead of taking it "
-                 "from another installed font");
+                 Tr("In the Unicode layout, draw nothing for a character the font lacks instead of taking it "
+                    "from another installed font"));
     app.add_option("--input", input,
-                   "What the file is: text, fb2 (FictionBook, also zipped), epub, or auto to tell from "
-                   "its content; a book's own XML names its encoding, so --encoding is for texts")
+                   Tr("What the file is: text, fb2 (FictionBook, also zipped), epub, or auto to tell from "
+                      "its content; a book's own XML names its encoding, so --encoding is for texts"))
         ->check(CLI::IsMember({"auto", "text", "fb2", "epub"}))
         ->capture_default_str();
-    app.add_flag("--chapter-break", chapterBreak,
-                 "Start every chapter of a book (a titled FictionBook section, an EPUB document, h1 or h2) "
-                 "on a new page");
+    app.add_flag(
+        "--chapter-break", chapterBreak,
+        Tr("Start every chapter of a book (a titled FictionBook section, an EPUB document, h1 or h2) "
+           "on a new page"));
     app.add_option("--chapters", chapters,
-                   "How a plain text's chapters are found: auto (heading lines standing alone, such as "
-                   "\"Глава 1\", \"Часть вторая\", \"CHAPTER IV\" or a roman numeral), none, or a regular "
-                   "expression a chapter's line matches (case-insensitive); given, --chapter-break starts "
-                   "them on a new page too. Default: auto, for the book's contents only");
+                   Tr("How a plain text's chapters are found: auto (heading lines standing alone, such as "
+                      "\"Глава 1\", \"Часть вторая\", \"CHAPTER IV\" or a roman numeral), none, or a regular "
+                      "expression a chapter's line matches (case-insensitive); given, --chapter-break starts "
+                      "them on a new page too. Default: auto, for the book's contents only"));
     app.add_option("--cover", cover,
-                   "A book's cover picture: page (its first page, scaled to fill it and centred) or none")
+                   Tr("A book's cover picture: page (its first page, scaled to fill it and centred) or none"))
         ->check(CLI::IsMember({"none", "page"}))
         ->capture_default_str();
     app.add_option(
            "--dither", dither,
-           "How pictures come down to the levels of depth 1 and 2: atkinson, floyd-steinberg, ordered "
-           "or none (the nearest level); at depth 4 they take the nearest of the 16 levels")
+           Tr("How pictures come down to the levels of depth 1 and 2: atkinson, floyd-steinberg, ordered "
+              "or none (the nearest level); at depth 4 they take the nearest of the 16 levels"))
         ->check(CLI::IsMember({"atkinson", "floyd-steinberg", "ordered", "none"}))
         ->capture_default_str();
-    app.add_flag("-q,--quiet", quiet, "Print nothing but errors");
-    auto* pagesOption =
-        app.add_option("--pages", pages, "Write only these pages, numbered as in a full run, e.g. 0-9,120");
-    auto* showOption = app.add_option("--show", show,
-                                      "Print page N with half blocks instead of writing files; no OUTPUT_DIR")
-                           ->check(CLI::NonNegativeNumber)
-                           ->excludes(pagesOption);
-    app.add_flag(
-           "--check", check,
-           "Print how the text reads, the characters the font cannot draw and the page count; "
-           "no OUTPUT_DIR. Exit status 1 when some character cannot be drawn, the file looks binary or the "
-           "book cannot be read")
+    app.add_flag("-q,--quiet", quiet, Tr("Print nothing but errors"));
+    auto* pagesOption = app.add_option("--pages", pages,
+                                       Tr("Write only these pages, numbered as in a full run, e.g. 0-9,120"));
+    auto* showOption =
+        app.add_option("--show", show,
+                       Tr("Print page N with half blocks instead of writing files; no OUTPUT_DIR"))
+            ->check(CLI::NonNegativeNumber)
+            ->excludes(pagesOption);
+    app.add_flag("--check", check,
+                 Tr("Print how the text reads, the characters the font cannot draw and the page count; "
+                    "no OUTPUT_DIR. Exit status 1 when some character cannot be drawn, the file looks binary "
+                    "or the "
+                    "book cannot be read"))
         ->excludes(pagesOption)
         ->excludes(showOption);
     auto* fitOption =
-        app.add_flag("--fit", fit,
-                     "Print the settings (font, size, spacing, book typography) that put the most characters "
-                     "on a page of this size with no lines or letters touching, best first, and the options "
-                     "that give each; with --show, draw the worst page of the best one. No OUTPUT_DIR")
+        app.add_flag(
+               "--fit", fit,
+               Tr("Print the settings (font, size, spacing, book typography) that put the most characters "
+                  "on a page of this size with no lines or letters touching, best first, and the options "
+                  "that give each; with --show, draw the worst page of the best one. No OUTPUT_DIR"))
             ->excludes(pagesOption)
             ->excludes(showOption);
     fitOption->excludes("--check");
     // "--fit --show" arrives here, as main hands it on.
     app.add_flag("--show-worst", showWorst)->group("")->needs(fitOption);
     app.add_option("--max-collisions", maxCollisions,
-                   "With --fit: the touching letters and nearly touching lines a page may have")
+                   Tr("With --fit: the touching letters and nearly touching lines a page may have"))
         ->check(CLI::Range(0, 1000000))
         ->capture_default_str();
-    app.add_option("--fit-count", fitCount, "With --fit: how many settings to print")
+    app.add_option("--fit-count", fitCount, Tr("With --fit: how many settings to print"))
         ->check(CLI::Range(1, 1000000))
         ->capture_default_str();
-    app.add_flag(
-        "--settings", useSettings,
-        "Take the page size, spacing, orientation, font, prefix and book typography last set in the window; "
-        "options given here win");
+    app.add_flag("--settings", useSettings,
+                 Tr("Take the page size, spacing, orientation, font, prefix and book typography last set in "
+                    "the window; "
+                    "options given here win"));
     typography.Declare(app);
     output.Declare(app);
 }

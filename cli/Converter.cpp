@@ -118,6 +118,6 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     try {
         std::rethrow_exception(failure);
     } catch (const EPageLimit& e) {
-        throw Exception(e.Message() + "; --split N writes it as volumes of N pages");
+        throw Exception(Tr("%1; --split N writes it as volumes of N pages", {e.Message()}));
     }
 }

@@ -29,7 +29,7 @@ CLI::Validator NamedChoice(const std::vector<Enum>& choices, std::string_view (*
                     return {};
                 }
             }
-            return value + " is not one of " + shown;
+            return Tr("%1 is not one of %2", {value, shown});
         },
         shown);
 }
@@ -66,10 +66,10 @@ void ApplyDepth(ConvertOptions& options, const CLI::App& app, const DeviceProfil
 void OutputCommandLine::Declare(CLI::App& app) {
     app.add_option(
            "--format", output.format,
-           "Page files: bmp, png, pbm, xbm, pgm one a page; raw (PREFIX.bin), c (PREFIX.h), cbz "
-           "(PREFIX.cbz), "
-           "xtc and xtch (PREFIX.xtc, PREFIX.xtch: books of the pocket e-readers) one for the book. Grey "
-           "pages (--depth 2, 4): png (grey of 2 or 4 bits), pgm, raw, c, cbz, and xtch at depth 2")
+           Tr("Page files: bmp, png, pbm, xbm, pgm one a page; raw (PREFIX.bin), c (PREFIX.h), cbz "
+              "(PREFIX.cbz), "
+              "xtc and xtch (PREFIX.xtc, PREFIX.xtch: books of the pocket e-readers) one for the book. Grey "
+              "pages (--depth 2, 4): png (grey of 2 or 4 bits), pgm, raw, c, cbz, and xtch at depth 2"))
         ->transform(NamedChoice<PageFormat>(
             {PageFormat::bmp, PageFormat::png, PageFormat::pbm, PageFormat::xbm, PageFormat::pgm,
              PageFormat::raw, PageFormat::c, PageFormat::cbz, PageFormat::xtc, PageFormat::xtch},
@@ -78,30 +78,30 @@ void OutputCommandLine::Declare(CLI::App& app) {
         ->default_str("bmp");
     app.add_option(
            "--byte-order", output.byteOrder,
-           "Bits of the raw and c formats: h-msb (rows, leftmost pixel in the top bit), h-lsb (rows, "
-           "leftmost in the low bit), v-lsb (bands of 8 rows, a byte a column, top pixel in the low bit; "
-           "1 bit only), xth (the XTH page's bit planes: columns right to left, 8 rows a byte, top pixel "
-           "in the top bit, the top bit's plane first). At 2 and 4 bits a pixel h-msb packs 4 or 2 pixels "
-           "a byte leftmost in the top bits (SSD1327, SSD1322), h-lsb leftmost in the low bits; a pixel "
-           "is its ink level, 0 for paper (unlit)")
+           Tr("Bits of the raw and c formats: h-msb (rows, leftmost pixel in the top bit), h-lsb (rows, "
+              "leftmost in the low bit), v-lsb (bands of 8 rows, a byte a column, top pixel in the low bit; "
+              "1 bit only), xth (the XTH page's bit planes: columns right to left, 8 rows a byte, top pixel "
+              "in the top bit, the top bit's plane first). At 2 and 4 bits a pixel h-msb packs 4 or 2 pixels "
+              "a byte leftmost in the top bits (SSD1327, SSD1322), h-lsb leftmost in the low bits; a pixel "
+              "is its ink level, 0 for paper (unlit)"))
         ->transform(NamedChoice<ByteOrder>(
             {ByteOrder::hMsb, ByteOrder::hLsb, ByteOrder::vLsb, ByteOrder::xth}, ByteOrderName))
         ->type_name("ORDER")
         ->default_str("h-msb");
-    app.add_flag("--invert", output.invert, "Swap ink and paper");
+    app.add_flag("--invert", output.invert, Tr("Swap ink and paper"));
     app.add_option("--per-folder", output.perFolder,
-                   "Put the page files into subfolders 0000, 0001, ... of N pages")
+                   Tr("Put the page files into subfolders 0000, 0001, ... of N pages"))
         ->check(CLI::Range(1, 100000000));
     app.add_option("--split", output.split,
-                   "Write an xtc or xtch book as volumes of N pages: PREFIX.1.xtc, PREFIX.2.xtc, ...")
+                   Tr("Write an xtc or xtch book as volumes of N pages: PREFIX.1.xtc, PREFIX.2.xtc, ..."))
         ->check(CLI::Range(1, static_cast<int>(XtcBook::kMaxPages)));
     app.add_option("--device", device,
-                   "Page size, orientation, format, byte order and polarity of a screen "
-                   "(see --list-devices); options given here win")
+                   Tr("Page size, orientation, format, byte order and polarity of a screen "
+                      "(see --list-devices); options given here win"))
         ->check(CLI::Validator(
             [](const std::string& name) {
                 return FindDeviceProfile(name) ? std::string()
-                                               : "unknown device " + name + " (see --list-devices)";
+                                               : Tr("unknown device %1 (see --list-devices)", {name});
             },
             "DEVICE"));
     app.add_flag_callback(
@@ -110,7 +110,7 @@ void OutputCommandLine::Declare(CLI::App& app) {
                std::fputs(DeviceTable().c_str(), stdout);
                throw CLI::Success();
            },
-           "Print the built-in devices and stop")
+           Tr("Print the built-in devices and stop"))
         ->trigger_on_parse();
 }
 
@@ -134,24 +134,28 @@ void ApplyOutputOptions(ConvertOptions& options, const CLI::App& app) {
     ApplyDepth(options, app, FindDeviceProfile(options.output.device));
     const bool packed = output.format == PageFormat::raw || output.format == PageFormat::c;
     if (given("--byte-order") && !packed)
-        throw UsageError("--byte-order applies to the raw and c formats only");
+        throw UsageError(Tr("--byte-order applies to the raw and c formats only"));
     if (given("--per-folder") && IsOneFileFormat(output.format))
-        throw UsageError("--per-folder applies to the formats with a file a page only");
+        throw UsageError(Tr("--per-folder applies to the formats with a file a page only"));
     const bool xtc = output.format == PageFormat::xtc || output.format == PageFormat::xtch;
-    if (given("--split") && !xtc) throw UsageError("--split applies to the xtc and xtch formats only");
+    if (given("--split") && !xtc) throw UsageError(Tr("--split applies to the xtc and xtch formats only"));
     // A landscape page is laid out on its side and turned, so its picture is width high.
     const int pageHeight = options.landscape ? options.width : options.height;
     if (output.format == PageFormat::xtch && pageHeight % 8 != 0)
-        throw UsageError("--format xtch needs a page a multiple of 8 pixels high, not " +
-                         std::to_string(pageHeight));
+        throw UsageError(Tr("--format xtch needs a page a multiple of 8 pixels high, not %1",
+                            {std::to_string(pageHeight)}));
 }
 
 std::string DeviceTable() {
-    std::string table;
-    char line[200];
-    std::snprintf(line, sizeof line, "%-16s %-11s %-7s %-6s %-9s %-5s %s\n", "DEVICE", "SIZE", "FORMAT",
-                  "ORDER", "SET BIT", "DEPTH", "SCREEN");
-    table += line;
+    // Columns padded by characters, not bytes: the Russian headings are two bytes a letter.
+    const auto column = [](std::string_view text, std::size_t width) {
+        std::size_t characters = 0;
+        for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return std::string(text) + std::string(width > characters ? width - characters : 0, ' ') + ' ';
+    };
+    std::string table = column(Tr("DEVICE"), 16) + column(Tr("SIZE"), 11) + column(Tr("FORMAT"), 7) +
+                        column(Tr("ORDER"), 6) + column(Tr("SET BIT"), 9) + column(Tr("DEPTH"), 5) +
+                        Tr("SCREEN") + "\n";
     for (const DeviceProfile& device : DeviceProfiles()) {
         const bool packed = device.output.format == PageFormat::raw || device.output.format == PageFormat::c;
         const std::string size = std::to_string(device.width) + " x " + std::to_string(device.height) +
@@ -159,15 +163,10 @@ std::string DeviceTable() {
         // A device whose book has a grey form offers both depths.
         const std::string depth =
             device.output.format == PageFormat::xtc ? "1,2" : std::to_string(device.depth);
-        std::snprintf(line, sizeof line, "%-16.*s %-11s %-7.*s %-6.*s %-9s %-5s %.*s\n",
-                      static_cast<int>(device.name.size()), device.name.data(), size.c_str(),
-                      static_cast<int>(FormatName(device.output.format).size()),
-                      FormatName(device.output.format).data(),
-                      packed ? static_cast<int>(ByteOrderName(device.output.byteOrder).size()) : 1,
-                      packed ? ByteOrderName(device.output.byteOrder).data() : "-",
-                      packed ? (device.output.invert ? "paper" : "ink") : "-", depth.c_str(),
-                      static_cast<int>(device.description.size()), device.description.data());
-        table += line;
+        table += column(device.name, 16) + column(size, 11) + column(FormatName(device.output.format), 7) +
+                 column(packed ? ByteOrderName(device.output.byteOrder) : "-", 6) +
+                 column(packed ? (device.output.invert ? Tr("paper") : Tr("ink")) : "-", 9) +
+                 column(depth, 5) + DeviceDescription(device) + "\n";
     }
     return table;
 }

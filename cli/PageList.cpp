@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/UsageError.h"
+#include "core/i18n/Tr.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ bool ParseNumber(std::string_view text, std::int64_t& value) {
 }  // namespace
 
 PageList PageList::Parse(const std::string& text) {
-    const UsageError invalid("Invalid page list: " + text);
+    const UsageError invalid(Tr("Invalid page list: %1", {text}));
     PageList list;
     std::string_view rest = text;
     if (rest.empty()) throw invalid;

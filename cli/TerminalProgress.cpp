@@ -1,4 +1,5 @@
 #include "cli/TerminalProgress.h"
+#include "core/i18n/Tr.h"
 
 #include <algorithm>
 #include <string>
@@ -27,8 +28,10 @@ void TerminalProgress::Draw(std::int64_t pages, int percent) {
     const std::string bar = std::string(filled, '#') + std::string(kBarWidth - filled, '-');
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     const double rate = seconds > 0 ? static_cast<double>(pages) / seconds : 0.0;
-    std::fprintf(out_, "\r[%s] %3d%%  %lld pages  %.0f pages/s\x1b[K", bar.c_str(), percent,
-                 static_cast<long long>(pages), rate);
+    char speed[32];
+    std::snprintf(speed, sizeof speed, "%.0f", rate);
+    const std::string line = Tr("%1 pages  %2 pages/s", {std::to_string(pages), speed});
+    std::fprintf(out_, "\r[%s] %3d%%  %s\x1b[K", bar.c_str(), percent, line.c_str());
     std::fflush(out_);
     drawn_ = true;
 }

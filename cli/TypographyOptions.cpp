@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "cli/UsageError.h"
+#include "core/i18n/LanguageName.h"
+#include "core/i18n/Tr.h"
 #include "core/render/PageParams.h"
 #include "core/settings/BookSettings.h"
 #include "core/settings/BookTypography.h"
@@ -20,36 +22,40 @@ constexpr int kMaxPixels = BookTypography::kMaxPixels;
 void ListLanguages() {
     const auto languages = Hyphenator::InstalledLanguages();
     if (languages.empty())
-        std::fprintf(stderr,
-                     "No hyphenation dictionaries in %s; install a Debian package such as hyphen-ru "
-                     "or hyphen-en-us\n",
-                     Hyphenator::kDictionaryFolder);
+        std::fprintf(stderr, "%s\n",
+                     Tr("No hyphenation dictionaries in %1; install a Debian package such as hyphen-ru "
+                        "or hyphen-en-us",
+                        {Hyphenator::kDictionaryFolder})
+                         .c_str());
+    // The code is what --hyphenate takes, the name what a reader recognises.
     for (const auto& language : languages)
-        std::printf("%s\t%s\n", language.name.c_str(), language.path.c_str());
+        std::printf("%s\t%s\t%s\n", language.name.c_str(), LanguageName(language.name).c_str(),
+                    language.path.c_str());
 }
 
 }  // namespace
 
 void TypographyOptions::Declare(CLI::App& app) {
     app.add_option("--paragraphs", paragraphs,
-                   "Paragraphs: none; lines (every line break ends one); blank (an empty line ends one); "
-                   "auto (chosen from the text)")
+                   Tr("Paragraphs: none; lines (every line break ends one); blank (an empty line ends one); "
+                      "auto (chosen from the text)"))
         ->check(CLI::IsMember({"none", "lines", "blank", "auto"}))
         ->capture_default_str();
-    app.add_option("--indent", indent, "First-line indent of a paragraph in pixels (default: two blanks)")
+    app.add_option("--indent", indent, Tr("First-line indent of a paragraph in pixels (default: two blanks)"))
         ->check(CLI::Range(0, kMaxPixels));
-    app.add_option("--paragraph-gap", paragraphGap, "Extra pixels between paragraphs")
+    app.add_option("--paragraph-gap", paragraphGap, Tr("Extra pixels between paragraphs"))
         ->check(CLI::Range(0, kMaxPixels))
         ->capture_default_str();
     app.add_option("--hyphenate", hyphenate,
-                   "Hyphenate with the dictionary of a language (ru, en, ...) or a dictionary file");
-    app.add_flag("--justify", justify, "Spread each line over the page width");
+                   Tr("Hyphenate with the dictionary of a language (ru, en, ...) or a dictionary file"));
+    app.add_flag("--justify", justify, Tr("Spread each line over the page width"));
     app.add_option("--widows", widows,
-                   "Lines of a paragraph kept together at the top of a page (0: off); with --orphans, "
-                   "also keeps a heading off a page's foot")
+                   Tr("Lines of a paragraph kept together at the top of a page (0: off); with --orphans, "
+                      "also keeps a heading off a page's foot"))
         ->check(CLI::Range(0, BookTypography::kMaxLines))
         ->capture_default_str();
-    app.add_option("--orphans", orphans, "Lines of a paragraph kept together at the foot of a page (0: off)")
+    app.add_option("--orphans", orphans,
+                   Tr("Lines of a paragraph kept together at the foot of a page (0: off)"))
         ->check(CLI::Range(0, BookTypography::kMaxLines))
         ->capture_default_str();
     app.add_flag_callback(
@@ -58,7 +64,7 @@ void TypographyOptions::Declare(CLI::App& app) {
             ListLanguages();
             throw CLI::Success();
         },
-        "List the installed hyphenation languages and end");
+        Tr("List the installed hyphenation languages and end"));
 }
 
 void TypographyOptions::ApplyTo(PageParams& params) const {

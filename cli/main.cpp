@@ -16,6 +16,7 @@
 #include "cli/BookShelf.h"
 #include "cli/ConvertOptions.h"
 #include "cli/Converter.h"
+#include "cli/ParseErrorText.h"
 #include "cli/StoredSettingsOptions.h"
 #include "cli/TerminalProgress.h"
 #include "cli/UsageError.h"
@@ -48,6 +49,19 @@ void CatchInterrupts() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
+
+// The words CLI11 puts into --help around the options' own descriptions.
+void WordHelpLabels(CLI::FormatterBase& formatter) {
+    formatter.label("Usage", Tr("Usage"));
+    formatter.label("OPTIONS", Tr("OPTIONS"));
+    formatter.label("Positionals", Tr("Positionals"));
+    formatter.label("REQUIRED", Tr("REQUIRED"));
+    formatter.label("Excludes", Tr("Excludes"));
+    formatter.label("Needs", Tr("Needs"));
+    formatter.label("TEXT", Tr("TEXT"));
+    formatter.label("INT", Tr("INT"));
+    formatter.label("UINT", Tr("UINT"));
 }
 
 void PrintError(const std::string& message) {
@@ -198,20 +212,24 @@ int main(int argc, char** argv) {
     if (std::find(arguments.begin(), arguments.end(), "--fit") != arguments.end())
         std::replace(arguments.begin(), arguments.end(), std::string("--show"), std::string("--show-worst"));
     std::reverse(arguments.begin(), arguments.end());
-    CLI::App app("Turns plain text files into numbered one-bit pages for small screens.", kProgram);
-    app.set_version_flag("--version", std::string(kProgram) + " " + FOLIMAR_VERSION);
+    CLI::App app(Tr("Turns plain text files into numbered one-bit pages for small screens."), kProgram);
+    app.option_defaults()->group(Tr("Options"));
+    app.set_help_flag("-h,--help", Tr("Print this help message and exit"));
+    app.set_version_flag("--version", std::string(kProgram) + " " + FOLIMAR_VERSION,
+                         Tr("Display program version information and exit"));
     std::string language;
     app.add_option("--lang", language, Tr("the language of every message: ru or en (default: the locale's)"))
         ->check(CLI::IsMember({"ru", "en"}));
     batchOptions.Declare(app);
     options.Declare(app);
+    WordHelpLabels(*app.get_formatter());
     try {
         app.parse(arguments);
         // --show, --check and --fit look at one book and write nothing: they need no output folder.
         if (options.show < 0 && !options.check && !options.fit) batchOptions.TakeOutputDir();
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
-        PrintError(std::string(e.what()) + " (see --help)");
+        PrintError(Tr("%1 (see --help)", {ParseErrorText(e.what())}));
         return kBadUsage;
     }
     if (options.useSettings) {

@@ -2,7 +2,8 @@
 // from this source with FOLIMAR_FUZZ_BOOK naming the kind): every input is read or refused with a
 // book error, never a crash, a hang or unbounded memory. What is read is UTF-8 paragraphs, each
 // ended by a line break, with no control character but the form feeds of chapter breaks, and
-// only when they were asked for.
+// only when they were asked for. A cover the book holds is decoded as a conversion decodes it:
+// shown or refused with a picture error.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "core/base/Exceptions.h"
 #include "core/books/BookLoader.h"
+#include "core/pictures/PictureDecoder.h"
 
 namespace {
 
@@ -36,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Read as the kind the target is for, and as whatever the content looks like.
     for (const InputKind input : {InputKind::FOLIMAR_FUZZ_BOOK, InputKind::Auto}) {
         try {
-            Check(ReadBook(bytes, FOLIMAR_FUZZ_BOOK_NAME, input, chapterBreaks).text, chapterBreaks);
+            const Book book = ReadBook(bytes, FOLIMAR_FUZZ_BOOK_NAME, input, chapterBreaks);
+            Check(book.text, chapterBreaks);
+            if (!book.cover.empty()) DecodePicture(book.cover, PictureLimits{}, 480, 800);
         } catch (const Exception&) {
         }
     }

@@ -13,7 +13,7 @@ trap 'rm -rf "$scratch"' EXIT
 gather_core() {
   find core cli -name '*.cpp' -o -name '*.h' | LC_ALL=C sort |
     xgettext --files-from=- --output="$1" --language=C++ --from-code=UTF-8 \
-      --keyword= --keyword=Tr:1 --keyword=TrN:1,2 --add-comments=TRANSLATORS: \
+      --keyword= --keyword=Tr:1 --keyword=TrN:1,2 --keyword=TrC:1c,2 --keyword=TR_NOOP:1 --add-comments=TRANSLATORS: \
       --package-name=folimar --msgid-bugs-address=folimar@tarnwick.example --no-location --sort-output --no-wrap
 }
 

@@ -94,11 +94,12 @@ void OutputGroup::CreateControls() {
         // The window makes one-bit pages: the grey screens are the command line's.
         if (device.depth > 1) continue;
         CbDevice->addItem(DeviceText(device), Latin(device.name));
-        CbDevice->setItemData(CbDevice->count() - 1, Latin(device.description), Qt::ToolTipRole);
+        CbDevice->setItemData(CbDevice->count() - 1, QString::fromStdString(DeviceDescription(device)),
+                              Qt::ToolTipRole);
         if (!FitsTheWindow(device)) {
             QStandardItem* item = devices->item(CbDevice->count() - 1);
             item->setEnabled(false);
-            item->setToolTip(Latin(device.description) +
+            item->setToolTip(QString::fromStdString(DeviceDescription(device)) +
                              tr(": the page is larger than the window sets (%1 to %2 pixels)")
                                  .arg(kMinSide)
                                  .arg(kMaxSide));

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/base/Exceptions.h"
+#include "core/i18n/LanguageName.h"
 #include "core/typography/Hyphenator.h"
 
 namespace {
@@ -48,7 +49,8 @@ TypographyGroup::TypographyGroup(QWidget* parent) : QGroupBox(tr("Typography"), 
     CbHyphenation = Named(new QComboBox(this), "CbHyphenation");
     CbHyphenation->addItem(tr("none"), QString());
     for (const HyphenationLanguage& language : Hyphenator::InstalledLanguages())
-        CbHyphenation->addItem(QString::fromStdString(language.name), QString::fromStdString(language.name));
+        CbHyphenation->addItem(QString::fromStdString(LanguageName(language.name)),
+                               QString::fromStdString(language.name));
     CbJustify = Named(new QCheckBox(tr("Justify"), this), "CbJustify");
     CbChapterBreak = Named(new QCheckBox(tr("Chapters on a new page"), this), "CbChapterBreak");
     const auto lines = [this](const char* name) {

@@ -10,6 +10,7 @@
 #include "core/books/FictionBookReader.h"
 #include "core/books/TextChapters.h"
 #include "core/books/ZipArchive.h"
+#include "core/i18n/Tr.h"
 #include "core/text/AsciiCase.h"
 #include "core/text/StringList.h"
 #include "core/text/TextDecoder.h"
@@ -67,7 +68,7 @@ std::string AsciiOfWideText(std::string_view bytes) {
 void RefuseUtf32(std::string_view firstBytes, const std::string& path) {
     bool bigEndian = false;
     if (CodeUnitWidth(firstBytes, bigEndian) == 4)
-        throw EBookError(path, "the file is in UTF-32, which is not read: save it as UTF-8 or UTF-16");
+        throw EBookError(path, Tr("the file is in UTF-32, which is not read: save it as UTF-8 or UTF-16"));
 }
 
 bool IsEpub(ZipArchive& zip) {
@@ -84,12 +85,12 @@ Book ReadZippedFictionBook(ZipArchive& zip, const std::string& path, InputKind i
         ++count;
     }
     if (count == 0 && input == InputKind::FictionBook && IsEpub(zip))
-        throw EBookError(path, "a FictionBook was asked for, but the file is an EPUB");
+        throw EBookError(path, Tr("a FictionBook was asked for, but the file is an EPUB"));
     if (count == 0)
-        throw EBookError(path, "the zip archive holds no book: no EPUB mimetype and no .fb2 file");
+        throw EBookError(path, Tr("the zip archive holds no book: no EPUB mimetype and no .fb2 file"));
     if (count > 1)
         throw EBookError(path,
-                         "the zip archive holds " + std::to_string(count) + " .fb2 files, not one book");
+                         Tr("the zip archive holds %1 .fb2 files, not one book", {std::to_string(count)}));
     const std::string xml = zip.Read(member);
     RefuseUtf32(xml, path);
     return ReadFictionBook(xml, path, member, chapterBreaks);
@@ -163,7 +164,7 @@ Book ReadBook(std::string_view bytes, const std::string& path, InputKind input, 
     if (input == InputKind::Text) return {};
     const ContentKind content = DetectContent(bytes.substr(0, kSniffSize));
     if (input == InputKind::Epub && content == ContentKind::FictionBook)
-        throw EBookError(path, "an EPUB was asked for, but the file is a FictionBook");
+        throw EBookError(path, Tr("an EPUB was asked for, but the file is a FictionBook"));
     if (input == InputKind::Epub) return ReadEpub(bytes, path, chapterBreaks);
     if (content != ContentKind::Zip) {
         if (input == InputKind::Auto && content == ContentKind::Text) return {};
@@ -186,7 +187,7 @@ std::optional<Book> LoadBook(const std::string& path, const BookOptions& options
                       (options.input == InputKind::Auto && content != ContentKind::Text);
     if (!book) return std::nullopt;
     if (options.input == InputKind::Epub && content == ContentKind::FictionBook)
-        throw EBookError(path, "an EPUB was asked for, but the file is a FictionBook");
+        throw EBookError(path, Tr("an EPUB was asked for, but the file is a FictionBook"));
     // A FictionBook's XML is parsed as it is read, never held whole.
     if (content != ContentKind::Zip && options.input != InputKind::Epub) {
         RefuseUtf32(start, path);

@@ -77,7 +77,7 @@ ChapterRule ChapterRule::Parse(const std::string& text) {
         TheHeadings();
         return rule;
     }
-    if (text.empty()) throw Exception(Tr("Not a regular expression: %1: %2", {text, "empty"}));
+    if (text.empty()) throw Exception(Tr("Not a regular expression: %1: %2", {text, Tr("empty")}));
     rule.kind_ = Kind::pattern;
     rule.pattern_ = Compile(text, UREGEX_CASE_INSENSITIVE);
     return rule;

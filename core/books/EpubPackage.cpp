@@ -8,6 +8,7 @@
 #include "core/books/ParagraphWriter.h"
 #include "core/books/XmlDocument.h"
 #include "core/books/ZipArchive.h"
+#include "core/i18n/Tr.h"
 #include "core/text/AsciiCase.h"
 
 namespace {
@@ -39,14 +40,14 @@ void EachElement(const XmlDocument& document, Visit&& visit) {
 
 std::string PackagePath(ZipArchive& zip, const std::string& book) {
     const std::string containerName = "META-INF/container.xml";
-    if (!zip.Has(containerName)) throw EBookError(book, "the archive lacks " + containerName);
+    if (!zip.Has(containerName)) throw EBookError(book, Tr("the archive lacks %1", {containerName}));
     const std::string bytes = zip.Read(containerName);
     const XmlDocument container(bytes, XmlDocument::Syntax::Xml, book, containerName);
     std::string found;
     EachElement(container, [&](xmlNode* node, std::string_view name) {
         if (name == "rootfile" && found.empty()) found = XmlDocument::Attribute(node, "full-path");
     });
-    if (found.empty()) throw EBookError(book, containerName + " names no package document");
+    if (found.empty()) throw EBookError(book, Tr("%1 names no package document", {containerName}));
     return ResolveEpubPath("", found, book);
 }
 
@@ -140,7 +141,7 @@ std::string ResolveEpubPath(const std::string& folder, const std::string& refere
     }
     // A path from the root of the file system is as far out as a path can climb.
     if (!decoded.empty() && decoded.front() == '/')
-        throw EBookError(book, "the path " + reference + " climbs out of the archive");
+        throw EBookError(book, Tr("the path %1 climbs out of the archive", {reference}));
     const std::string joined = folder + decoded;
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -149,7 +150,8 @@ std::string ResolveEpubPath(const std::string& folder, const std::string& refere
         if (end == std::string::npos) end = joined.size();
         const std::string part = joined.substr(start, end - start);
         if (part == "..") {
-            if (parts.empty()) throw EBookError(book, "the path " + reference + " climbs out of the archive");
+            if (parts.empty())
+                throw EBookError(book, Tr("the path %1 climbs out of the archive", {reference}));
             parts.pop_back();
         } else if (!part.empty() && part != ".") {
             parts.push_back(part);
@@ -234,7 +236,7 @@ EpubPackage ReadEpubPackage(ZipArchive& zip, const std::string& book) {
     for (const auto& [id, linear] : itemRefs) {
         auto item = manifest.find(id);
         if (item == manifest.end())
-            throw EBookError(book, "the spine names the item " + id + ", which the manifest lacks");
+            throw EBookError(book, Tr("the spine names the item %1, which the manifest lacks", {id}));
         ContentSyntax syntax = ContentSyntax::Xhtml;
         int hops = 0;
         while (!SyntaxOf(item->second, syntax)) {
@@ -254,13 +256,14 @@ EpubPackage ReadEpubPackage(ZipArchive& zip, const std::string& book) {
     }
     package.spine.insert(package.spine.end(), asides.begin(), asides.end());
     if (package.spine.empty() && pictures > 0)
-        throw EBookError(book,
-                         "its spine holds only pictures (" + std::to_string(pictures) + "), no text to read");
+        throw EBookError(
+            book, Tr("its spine holds only pictures (%1), no text to read", {std::to_string(pictures)}));
     if (package.spine.empty())
-        throw EBookError(book, "the package document " + path + " names no documents to read");
+        throw EBookError(book, Tr("the package document %1 names no documents to read", {path}));
 
     const std::set<std::string> encrypted = EncryptedMembers(zip, book);
     for (const EpubPackage::Document& read : package.spine)
-        if (encrypted.count(read.member) > 0) throw EBookError(book, read.member + " is encrypted (DRM)");
+        if (encrypted.count(read.member) > 0)
+            throw EBookError(book, Tr("%1 is encrypted (DRM)", {read.member}));
     return package;
 }

@@ -16,11 +16,12 @@ namespace {
 // One line for every document read as HTML for broken XML: the first, and how many more.
 std::string RecoveryNote(const std::string& book, const std::vector<std::string>& reasons) {
     if (reasons.empty()) return {};
-    std::string note = "The book " + book + ": " + reasons.front() + "; read as HTML, as a browser would";
-    if (reasons.size() > 1)
-        note += " (and " + std::to_string(reasons.size() - 1) + " more document" +
-                (reasons.size() > 2 ? "s" : "") + ")";
-    return note;
+    if (reasons.size() == 1)
+        return Tr("The book %1: %2; read as HTML, as a browser would", {book, reasons.front()});
+    const long long more = static_cast<long long>(reasons.size()) - 1;
+    return TrN("The book %1: %2; read as HTML, as a browser would (and %3 more document)",
+               "The book %1: %2; read as HTML, as a browser would (and %3 more documents)", more,
+               {book, reasons.front(), std::to_string(more)});
 }
 
 // The first picture the document shows (an <img>, or an SVG <image>), as a member name; empty
@@ -88,7 +89,7 @@ Book ReadEpub(std::string_view zipBytes, const std::string& book, bool chapterBr
     bool first = true;
     for (const EpubPackage::Document& document : package.spine) {
         if (ZipArchive::IsSafeName(document.member) && !zip.Has(document.member))
-            throw EBookError(book, "the spine names " + document.member + ", which the archive lacks");
+            throw EBookError(book, Tr("the spine names %1, which the archive lacks", {document.member}));
         const std::string bytes = zip.Read(document.member);
         // A book whose manifest names no cover shows its first document's first picture.
         if (first && cover.empty()) {

@@ -44,8 +44,7 @@ public:
         const bool afterStanza = !open_.empty() && open_.back().lastChild == "stanza";
         open_.push_back({std::string(name), {}});
         if (open_.size() == 1) {
-            if (name != "FictionBook")
-                refusal_ = "the root element is " + std::string(name) + ", not FictionBook";
+            if (name != "FictionBook") refusal_ = Tr("the root element is %1, not FictionBook", {name});
             return;
         }
         if (skipped_ > 0 || description_ > 0) {
@@ -264,9 +263,9 @@ Book ReadFictionBookFile(const std::string& path, bool chapterBreaks) {
     if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
         const auto size = static_cast<std::uint64_t>(info.st_size);
         if (size > kFictionBookFileLimit)
-            throw EBookError(path, "the file is " + std::to_string((size + (1u << 20) - 1) >> 20) +
-                                       " MB, past " + std::to_string(kFictionBookFileLimit >> 20) +
-                                       " MB for a whole book");
+            throw EBookError(path, Tr("the file is %1 MB, past %2 MB for a whole book",
+                                      {std::to_string((size + (1u << 20) - 1) >> 20),
+                                       std::to_string(kFictionBookFileLimit >> 20)}));
         writer.Reserve(2 * static_cast<std::size_t>(size) + 2);
     }
     FictionBookHandler handler(result, writer);

@@ -14,6 +14,7 @@
 
 #include "core/books/BookError.h"
 #include "core/books/XmlErrors.h"
+#include "core/i18n/Tr.h"
 #include "core/text/Utf8.h"
 
 namespace {
@@ -111,14 +112,14 @@ std::string HtmlEncoding(std::string_view bytes) {
 
 XmlDocument::XmlDocument(std::string_view bytes, Syntax syntax, const std::string& book,
                          const std::string& member) {
-    const std::string where = member.empty() ? std::string() : " in " + member;
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        throw EBookError(book, "the XML" + where + " is too large");
+        throw EBookError(
+            book, member.empty() ? Tr("the XML is too large") : Tr("the XML in %1 is too large", {member}));
     XmlErrors errors;
     const int size = static_cast<int>(bytes.size());
     if (syntax == Syntax::Html) {
         const std::unique_ptr<xmlParserCtxt, ParserFree> context(htmlNewParserCtxt());
-        if (!context) throw EOutOfResources("Out of memory");
+        if (!context) throw EOutOfResources(Tr("Out of memory"));
         const std::string encoding = HtmlEncoding(bytes);
         doc_ = htmlCtxtReadMemory(context.get(), bytes.data(), size, nullptr,
                                   encoding.empty() ? nullptr : encoding.c_str(), kHtmlOptions);
@@ -126,13 +127,13 @@ XmlDocument::XmlDocument(std::string_view bytes, Syntax syntax, const std::strin
             if (doc_ != nullptr) xmlFreeDoc(doc_);
             // An empty document: a body with nothing in it.
             doc_ = htmlNewDocNoDtD(nullptr, nullptr);
-            if (doc_ == nullptr) throw EOutOfResources("Out of memory");
+            if (doc_ == nullptr) throw EOutOfResources(Tr("Out of memory"));
             xmlDocSetRootElement(doc_, xmlNewDocNode(doc_, nullptr, BAD_CAST "html", nullptr));
         }
         return;
     }
     const std::unique_ptr<xmlParserCtxt, ParserFree> context(xmlNewParserCtxt());
-    if (!context) throw EOutOfResources("Out of memory");
+    if (!context) throw EOutOfResources(Tr("Out of memory"));
     errors.Watch(context.get());
     context->_private = &errors;
     context->sax->serror = KeepError;

@@ -1,4 +1,5 @@
 #include "core/books/XmlErrors.h"
+#include "core/i18n/Tr.h"
 
 #include <libxml/xmlerror.h>
 
@@ -39,35 +40,38 @@ void XmlErrors::OnError(void* collector, xmlError* error) {
     if (self.context_ != nullptr && self.context_->input != nullptr)
         self.contextLine_ = self.context_->input->line;
     self.first_ = {error->domain, error->code, FirstLine(error->message), FirstLine(error->str1)};
-    if (self.first_.message.empty()) self.first_.message = "unknown error";
+    if (self.first_.message.empty()) self.first_.message = Tr("unknown error");
     if (self.context_ != nullptr && self.context_->input != nullptr &&
         self.context_->input->encoding != nullptr)
         self.encoding_ = reinterpret_cast<const char*>(self.context_->input->encoding);
 }
 
 std::string XmlErrors::Reason(const std::string& member) const {
-    const std::string where = member.empty() ? std::string() : " in " + member;
     const std::string line = std::to_string(line_ > 0 ? line_ : contextLine_ > 0 ? contextLine_ : 1);
-    return "broken XML" + where + " at line " + line + ": " + Cause();
+    if (member.empty()) return Tr("broken XML at line %1: %2", {line, Cause()});
+    return Tr("broken XML in %1 at line %2: %3", {member, line, Cause()});
 }
 
 std::string XmlErrors::Cause() const {
-    if (!Any()) return "Document is empty";
+    if (!Any()) return Tr("Document is empty");
     const std::string& message = first_.message;
     if (first_.domain == XML_FROM_I18N && first_.code == XML_I18N_CONV_FAILED)
-        return "the text is not in " +
-               (encoding_.empty() ? std::string("the encoding") : encoding_ + ", the encoding") +
-               " its XML declaration names (bytes " + first_.detail + ")";
+        return encoding_.empty()
+                   ? Tr("the text is not in the encoding its XML declaration names (bytes %1)",
+                        {first_.detail})
+                   : Tr("the text is not in %1, the encoding its XML declaration names (bytes %2)",
+                        {encoding_, first_.detail});
     if (first_.code == XML_ERR_INVALID_CHAR && Contains(message, "not proper UTF-8")) {
         std::string bytes = first_.detail;
         if (bytes.rfind("Bytes: ", 0) == 0) bytes.erase(0, 7);
-        return "the text is not UTF-8, and its XML declaration names no other encoding (bytes " + bytes + ")";
+        return Tr("the text is not UTF-8, and its XML declaration names no other encoding (bytes %1)",
+                  {bytes});
     }
     if (first_.code == XML_ERR_UNSUPPORTED_ENCODING)
-        return "its XML declaration names an encoding that cannot be read, " + first_.detail;
-    if (Contains(message, "Excessive depth")) return "the elements nest deeper than 256 levels";
+        return Tr("its XML declaration names an encoding that cannot be read, %1", {first_.detail});
+    if (Contains(message, "Excessive depth")) return Tr("the elements nest deeper than 256 levels");
     // Limits of the parser are named as limits, without its advice on how to lift them.
     if (const std::size_t at = message.find(" use XML_PARSE_HUGE"); at != std::string::npos)
-        return "past a limit of the reader: " + message.substr(0, at);
+        return Tr("past a limit of the reader: %1", {message.substr(0, at)});
     return message;
 }

@@ -13,6 +13,7 @@
 #include "core/base/Exceptions.h"
 #include "core/books/BookError.h"
 #include "core/books/XmlErrors.h"
+#include "core/i18n/Tr.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ void ParseSource(Source& source, XmlStream::Handler& handler, const std::string&
     State state{&handler, nullptr, &errors, {}};
     const std::unique_ptr<xmlParserCtxt, ParserFree> context(
         xmlCreateIOParserCtxt(&sax, &state, ReadSource, nullptr, &source, XML_CHAR_ENCODING_NONE));
-    if (!context) throw EOutOfResources("Out of memory");
+    if (!context) throw EOutOfResources(Tr("Out of memory"));
     state.context = context.get();
     errors.Watch(context.get());
     xmlCtxtUseOptions(context.get(), kOptions);

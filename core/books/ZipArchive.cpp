@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/books/BookError.h"
+#include "core/i18n/Tr.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ struct ZipFileClose {
 };
 
 std::string Megabytes(std::uint64_t bytes) {
-    return std::to_string(bytes >> 20) + " MB";
+    return Tr("%1 MB", {std::to_string(bytes >> 20)});
 }
 
 }  // namespace
@@ -32,8 +33,8 @@ ZipArchive::ZipArchive(std::string_view bytes, const std::string& book) : book_(
         const std::string what = zip_error_strerror(&error);
         zip_error_fini(&error);
         // A zip cut short loses its directory and looks like no zip at all, but its start tells.
-        if (notZip && bytes.substr(0, 2) != "PK") throw EBookError(book_, "not a zip archive");
-        throw EBookError(book_, "the zip archive is damaged: " + what);
+        if (notZip && bytes.substr(0, 2) != "PK") throw EBookError(book_, Tr("not a zip archive"));
+        throw EBookError(book_, Tr("the zip archive is damaged: %1", {what}));
     }
     zip_error_fini(&error);
 }
@@ -62,8 +63,8 @@ bool ZipArchive::Has(const std::string& name) const {
 }
 
 std::string ZipArchive::TooLarge(const std::string& name) const {
-    return name + " expands past " + Megabytes(kMemberLimit) + " for one member or " +
-           Megabytes(kTotalLimit) + " for the whole book";
+    return Tr("%1 expands past %2 for one member or %3 for the whole book",
+              {name, Megabytes(kMemberLimit), Megabytes(kTotalLimit)});
 }
 
 void ZipArchive::CheckDeclaredSizes(const std::vector<std::string>& names) const {
@@ -81,8 +82,8 @@ void ZipArchive::CheckDeclaredSizes(const std::vector<std::string>& names) const
         total += info.size;
     }
     if (total > kTotalLimit)
-        throw EBookError(book_, "its documents expand to " + Megabytes(total) + ", past " +
-                                    Megabytes(kTotalLimit) + " for the whole book");
+        throw EBookError(book_, Tr("its documents expand to %1, past %2 for the whole book",
+                                   {Megabytes(total), Megabytes(kTotalLimit)}));
 }
 
 bool ZipArchive::IsSafeName(std::string_view name) {
@@ -98,9 +99,9 @@ bool ZipArchive::IsSafeName(std::string_view name) {
 }
 
 std::string ZipArchive::Read(const std::string& name) {
-    if (!IsSafeName(name)) throw EBookError(book_, "the path " + name + " climbs out of the archive");
+    if (!IsSafeName(name)) throw EBookError(book_, Tr("the path %1 climbs out of the archive", {name}));
     const long long index = IndexOf(name);
-    if (index < 0) throw EBookError(book_, "the archive lacks " + name);
+    if (index < 0) throw EBookError(book_, Tr("the archive lacks %1", {name}));
     const auto at = static_cast<zip_uint64_t>(index);
     const std::uint64_t room = std::min(kMemberLimit, kTotalLimit - taken_);
     const std::string tooLarge = TooLarge(name);
@@ -110,7 +111,8 @@ std::string ZipArchive::Read(const std::string& name) {
     if (zip_stat_index(zip_, at, 0, &info) == 0 && (info.valid & ZIP_STAT_SIZE) != 0 && info.size > room)
         throw EBookError(book_, tooLarge);
     const std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen_index(zip_, at, 0));
-    if (!file) throw EBookError(book_, "the zip archive is damaged: " + name + ": " + zip_strerror(zip_));
+    if (!file)
+        throw EBookError(book_, Tr("the zip archive is damaged: %1", {name + ": " + zip_strerror(zip_)}));
 
     std::string bytes;
     if ((info.valid & ZIP_STAT_SIZE) != 0) bytes.reserve(info.size);
@@ -118,8 +120,8 @@ std::string ZipArchive::Read(const std::string& name) {
     for (;;) {
         const zip_int64_t n = zip_fread(file.get(), chunk, sizeof chunk);
         if (n < 0)
-            throw EBookError(book_,
-                             "the zip archive is damaged: " + name + ": " + zip_file_strerror(file.get()));
+            throw EBookError(
+                book_, Tr("the zip archive is damaged: %1", {name + ": " + zip_file_strerror(file.get())}));
         if (n == 0) break;
         // The size in the directory may lie; what counts is what comes out.
         if (bytes.size() + static_cast<std::uint64_t>(n) > room) throw EBookError(book_, tooLarge);

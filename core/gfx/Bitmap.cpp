@@ -5,6 +5,7 @@
 
 #include "core/base/Exceptions.h"
 #include "core/gfx/Canvas.h"
+#include "core/i18n/Tr.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ void TBitmap::SetHeight(int height) {
 void TBitmap::Resize(int width, int height) {
     if (width == width_ && height == height_) return;
     if (static_cast<long long>(width) * height > kMaxPixels)
-        throw EOutOfResources("Not enough memory for a bitmap of " + std::to_string(width) + " x " +
-                              std::to_string(height) + " pixels");
+        throw EOutOfResources(Tr("Not enough memory for a bitmap of %1 x %2 pixels",
+                                 {std::to_string(width), std::to_string(height)}));
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     const int sharedWidth = std::min(width, width_);
     const int sharedHeight = std::min(height, height_);

@@ -8,6 +8,7 @@
 #include "core/base/Exceptions.h"
 #include "core/gfx/FontResolver.h"
 #include "core/gfx/FreeTypeFace.h"
+#include "core/i18n/Tr.h"
 #include "core/text/AsciiCase.h"
 #include "core/text/CodePage.h"
 
@@ -47,7 +48,7 @@ std::shared_ptr<const FontFace> Resolve(const FontRequest& request) {
     if (!face) face = LoadFamily(kFallbackFamily, request);
     if (!face) face = FreeTypeFace::Load(kFallbackFile, 0, request);
     if (!face)
-        throw Exception("Cannot load the font \"" + request.name + "\" or any font to stand in for it");
+        throw Exception(Tr("Cannot load the font \"%1\" or any font to stand in for it", {request.name}));
     return face;
 }
 

@@ -1,5 +1,8 @@
 #include "core/i18n/Tr.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "core/i18n/Language.h"
 #include "core/i18n/MessageCatalogue.h"
 
@@ -36,6 +39,55 @@ std::string Tr(const char* original) {
 
 std::string Tr(const char* original, std::initializer_list<std::string_view> arguments) {
     return FillArguments(Tr(original), arguments);
+}
+
+std::string TrC(const char* context, const char* original,
+                std::initializer_list<std::string_view> arguments) {
+    if (CurrentLanguage() == Language::Russian) {
+        const std::string key = std::string(context) + '\x04' + original;
+        if (const std::string* wording = MessageCatalogue::Russian().Find(key))
+            return FillArguments(*wording, arguments);
+    }
+    return FillArguments(original, arguments);
+}
+
+std::string ErrorText(int error) {
+    // The reasons a reader of this program meets; glibc words the others, in its own locale.
+    switch (error) {
+        case ENOENT:
+            return Tr("No such file or directory");
+        case EACCES:
+            return Tr("Permission denied");
+        case EPERM:
+            return Tr("Operation not permitted");
+        case ENOSPC:
+            return Tr("No space left on device");
+        case EDQUOT:
+            return Tr("Disk quota exceeded");
+        case EROFS:
+            return Tr("Read-only file system");
+        case EEXIST:
+            return Tr("File exists");
+        case ENOTDIR:
+            return Tr("Not a directory");
+        case EISDIR:
+            return Tr("Is a directory");
+        case EIO:
+            return Tr("Input/output error");
+        case ENAMETOOLONG:
+            return Tr("File name too long");
+        case EMFILE:
+        case ENFILE:
+            return Tr("Too many open files");
+        case ENOMEM:
+            return Tr("Cannot allocate memory");
+        case EFBIG:
+            return Tr("File too large");
+        case ELOOP:
+            return Tr("Too many levels of symbolic links");
+        default:
+            return std::strerror(error);
+    }
 }
 
 std::string TrN(const char* singular, const char* plural, long long count,

@@ -14,5 +14,14 @@ std::string Tr(const char* original, std::initializer_list<std::string_view> arg
 std::string TrN(const char* singular, const char* plural, long long count,
                 std::initializer_list<std::string_view> arguments);
 
+// A message whose English is worded alike elsewhere but means another thing: the context tells
+// them apart ("book kind" for "%1 book", beside the count of books).
+std::string TrC(const char* context, const char* original, std::initializer_list<std::string_view> arguments);
+// Marks a text for the catalogue where it is defined; the place that shows it words it with Tr().
+#define TR_NOOP(original) original
+
+// The system's reason for an error number (errno), worded in the language chosen.
+std::string ErrorText(int error);
+
 // %1 to %9 in pattern replaced by the arguments; "%%" is one "%".
 std::string FillArguments(std::string_view pattern, std::initializer_list<std::string_view> arguments);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/base/Exceptions.h"
+#include "core/i18n/Tr.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "core/base/Exceptions.h"
 #include "core/gfx/Bitmap.h"
+#include "core/i18n/Tr.h"
 #include "core/pages/CHeaderBook.h"
 #include "core/pages/CbzBook.h"
 #include "core/pages/RawBook.h"
@@ -36,10 +37,10 @@ std::unique_ptr<BookFile> MakeBookFile(const OutputOptions& options, const std::
         default:
             break;
     }
-    throw Exception("Not a one-file format: " + std::string(FormatName(options.format)));
+    throw Exception(Tr("Not a one-file format: %1", {FormatName(options.format)}));
 }
 
 void CheckPageSize(const std::string& path, int width, int height, const TBitmap& page) {
     if (page.Width() != width || page.Height() != height)
-        throw EStreamError("Stream write error: " + path + ": pages of different sizes");
+        throw EStreamError(Tr("Stream write error: %1: %2", {path, Tr("pages of different sizes")}));
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/base/Exceptions.h"
+#include "core/i18n/Tr.h"
 #include "core/pages/PngPage.h"
 
 namespace {
@@ -27,7 +28,7 @@ void CbzBook::AddPage(const TBitmap& page) {
 
 std::vector<std::uint8_t> CbzBook::Archive() const {
     const auto fail = [this](const std::string& why) {
-        return EStreamError("Stream write error: " + Path() + ": " + why);
+        return EStreamError(Tr("Stream write error: %1: %2", {Path(), why}));
     };
     zip_error_t error;
     zip_error_init(&error);
@@ -70,10 +71,10 @@ std::vector<std::uint8_t> CbzBook::Archive() const {
         return bytes;
     }
     bytes.resize(info.size);
-    if (zip_source_open(memory.get()) != 0) throw fail("cannot read the archive back");
+    if (zip_source_open(memory.get()) != 0) throw fail(Tr("cannot read the archive back"));
     const zip_int64_t read = zip_source_read(memory.get(), bytes.data(), bytes.size());
     zip_source_close(memory.get());
-    if (read != static_cast<zip_int64_t>(bytes.size())) throw fail("cannot read the archive back");
+    if (read != static_cast<zip_int64_t>(bytes.size())) throw fail(Tr("cannot read the archive back"));
     return bytes;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,3 +37,5 @@ constexpr int kMaxPageSide = 2048;
 const std::vector<DeviceProfile>& DeviceProfiles();
 // The profile of that name, or nullptr.
 const DeviceProfile* FindDeviceProfile(std::string_view name);
+// The device's description, worded in the language chosen.
+std::string DeviceDescription(const DeviceProfile& device);

@@ -13,6 +13,7 @@
 #include "core/base/Exceptions.h"
 #include "core/gfx/Bitmap.h"
 #include "core/gfx/Canvas.h"
+#include "core/i18n/Tr.h"
 
 namespace {
 
@@ -348,7 +349,7 @@ std::vector<std::uint8_t> PackPage(const TBitmap& page, ByteOrder order, bool se
 void PackLevels(const TBitmap& page, int depth, ByteOrder order, bool setBitIsInk, std::uint8_t* out) {
     if (depth != 2 && depth != 4) depth = 1;
     if (depth == 1 && order != ByteOrder::xth) return PackPage(page, order, setBitIsInk, out);
-    if (order == ByteOrder::vLsb) throw EStreamError("The v-lsb byte order holds one bit a pixel only");
+    if (order == ByteOrder::vLsb) throw EStreamError(Tr("The v-lsb byte order holds one bit a pixel only"));
     // The XTCH book's pages: every byte is written.
     if (order == ByteOrder::xth && depth == 2 && setBitIsInk && page.GreyLevels() == 4)
         return PackXthPlanesOfFourLevels(page, out);

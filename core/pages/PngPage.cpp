@@ -9,6 +9,7 @@
 
 #include "core/base/Exceptions.h"
 #include "core/gfx/Bitmap.h"
+#include "core/i18n/Tr.h"
 #include "core/pages/PagePacker.h"
 
 namespace {
@@ -63,7 +64,7 @@ bool WritePng(std::vector<std::uint8_t>& out, const std::uint8_t* imageData, std
 std::vector<std::uint8_t> EncodePngPage(const TBitmap& page, bool invert) {
     const int width = page.Width();
     const int height = page.Height();
-    if (page.Empty()) throw EStreamError("Cannot encode an empty page as PNG");
+    if (page.Empty()) throw EStreamError(Tr("Cannot encode an empty page as PNG"));
     // Grey level 0 is black: a set bit is paper, unless ink and paper are swapped. A grey page
     // keeps its levels: PNG's grey of 2 and 4 bits packs pixels as h-msb does.
     const int depth = page.InkDepth();
@@ -76,15 +77,15 @@ std::vector<std::uint8_t> EncodePngPage(const TBitmap& page, bool invert) {
         std::memcpy(rows.data() + y * (rowBytes + 1) + 1, packed.data() + y * rowBytes, rowBytes);
 
     libdeflate_compressor* compressor = Compressor();
-    if (compressor == nullptr) throw EStreamError("Cannot encode a page as PNG");
+    if (compressor == nullptr) throw EStreamError(Tr("Cannot encode a page as PNG"));
     std::vector<std::uint8_t> imageData(libdeflate_zlib_compress_bound(compressor, rows.size()));
     const std::size_t compressed =
         libdeflate_zlib_compress(compressor, rows.data(), rows.size(), imageData.data(), imageData.size());
-    if (compressed == 0) throw EStreamError("Cannot encode a page as PNG");
+    if (compressed == 0) throw EStreamError(Tr("Cannot encode a page as PNG"));
 
     std::vector<std::uint8_t> out;
     out.reserve(compressed + 128);
     if (!WritePng(out, imageData.data(), compressed, width, height, depth))
-        throw EStreamError("Cannot encode a page as PNG");
+        throw EStreamError(Tr("Cannot encode a page as PNG"));
     return out;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/gfx/Bitmap.h"
+#include "core/i18n/Tr.h"
 #include "core/text/Utf8.h"
 
 namespace {
@@ -27,22 +28,24 @@ XtcBook::XtcBook(std::string path, XtcDepth depth) : file_(std::move(path)), dep
 
 void XtcBook::AddPage(const TBitmap& page) {
     const auto fail = [this](const std::string& why) {
-        return EStreamError("Stream write error: " + Path() + ": " + why);
+        return EStreamError(Tr("Stream write error: %1: %2", {Path(), why}));
     };
     if (count_ == 0) {
         width_ = page.Width();
         height_ = page.Height();
         if (width_ <= 0 || height_ <= 0 || width_ > 0xFFFF || height_ > 0xFFFF)
-            throw fail("pages too large for the XTC page header");
+            throw fail(Tr("pages too large for the XTC page header"));
         if (depth_ == XtcDepth::twoBit && height_ % 8 != 0)
-            throw fail("an XTCH page must be a multiple of 8 pixels high, not " + std::to_string(height_));
+            throw fail(
+                Tr("an XTCH page must be a multiple of 8 pixels high, not %1", {std::to_string(height_)}));
         page_.resize(kXtcPageHeaderSize + XtcBitmapBytes(width_, height_, depth_));
     } else {
         CheckPageSize(Path(), width_, height_, page);
     }
     if (count_ == kMaxPages)
-        throw EPageLimit("Stream write error: " + Path() + ": more than " + std::to_string(kMaxPages) +
-                         " pages, the most an XTC book holds");
+        throw EPageLimit(
+            Tr("Stream write error: %1: %2",
+               {Path(), Tr("more than %1 pages, the most an XTC book holds", {std::to_string(kMaxPages)})}));
     EncodeXtcPage(page, depth_, page_.data());
     std::uint8_t entry[16];
     PutLe(entry, file_.Size(), 8);
@@ -120,7 +123,8 @@ std::vector<std::uint8_t> XtcBook::ChapterTable(const std::vector<BookChapter>& 
 
 void XtcBook::Commit() {
     if (count_ == 0)
-        throw EStreamError("Stream write error: " + Path() + ": an XTC book needs at least one page");
+        throw EStreamError(
+            Tr("Stream write error: %1: %2", {Path(), Tr("an XTC book needs at least one page")}));
     const std::vector<BookChapter> chapters = TableChapters(contents_.chapters, count_);
     const std::uint64_t chapterOffset = file_.Size();
     if (!chapters.empty()) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/i18n/Tr.h"
 #include "core/pictures/PictureError.h"
 
 namespace {
@@ -34,8 +35,7 @@ struct GifOwner {
 
 [[noreturn]] void Fail(int error) {
     const char* why = GifErrorString(error);
-    throw EPictureError(std::string("the GIF picture is damaged") +
-                        (why ? std::string(": ") + why : std::string()));
+    throw EPictureError(why ? Tr("the GIF picture is damaged: %1", {why}) : Tr("the GIF picture is damaged"));
 }
 
 std::uint8_t Luma(const GifColorType& colour) {
@@ -62,7 +62,7 @@ void ReadFrame(GifFileType* gif, GreyImage& grey, int transparent, const Picture
     const GifImageDesc& frame = gif->Image;
     CheckPictureSize(frame.Width, frame.Height, limits);
     const ColorMapObject* colours = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
-    if (!colours) throw EPictureError("the GIF picture is damaged: it has no colours");
+    if (!colours) throw EPictureError(Tr("the GIF picture is damaged: it has no colours"));
     std::uint8_t lumas[256];
     for (int i = 0; i < 256; ++i)
         lumas[i] = i < colours->ColorCount && i != transparent ? Luma(colours->Colors[i]) : 255;
@@ -105,7 +105,7 @@ GreyImage DecodeGif(std::string_view bytes, const PictureLimits& limits) {
             ReadFrame(gif, grey, transparent, limits);
             return grey;
         } else {
-            throw EPictureError("the GIF picture has no frame");
+            throw EPictureError(Tr("the GIF picture has no frame"));
         }
     }
 }

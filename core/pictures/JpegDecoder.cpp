@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <string>
 
+#include "core/i18n/Tr.h"
 #include "core/pictures/PictureError.h"
 
 namespace {
@@ -70,8 +71,7 @@ GreyImage DecodeJpeg(std::string_view bytes, const PictureLimits& limits, int fi
     info.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = OnError;
     errors.pub.emit_message = OnMessage;
-    if (setjmp(errors.jump))
-        throw EPictureError(std::string("the JPEG picture is damaged: ") + errors.message);
+    if (setjmp(errors.jump)) throw EPictureError(Tr("the JPEG picture is damaged: %1", {errors.message}));
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
                  static_cast<unsigned long>(bytes.size()));

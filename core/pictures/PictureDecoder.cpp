@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/i18n/Tr.h"
 #include "core/pictures/GifDecoder.h"
 #include "core/pictures/JpegDecoder.h"
 #include "core/pictures/PictureError.h"
@@ -15,11 +16,12 @@ PictureKind PictureKindOf(std::string_view bytes) {
 }
 
 void CheckPictureSize(std::int64_t width, std::int64_t height, const PictureLimits& limits) {
-    if (width <= 0 || height <= 0) throw EPictureError("the picture has no pixels");
+    if (width <= 0 || height <= 0) throw EPictureError(Tr("the picture has no pixels"));
     if (width > limits.maxSide || height > limits.maxSide || width * height > limits.maxPixels)
-        throw EPictureError("the picture claims " + std::to_string(width) + " x " + std::to_string(height) +
-                            " pixels, more than the " + std::to_string(limits.maxPixels) +
-                            " pixels (at most " + std::to_string(limits.maxSide) + " a side) read here");
+        throw EPictureError(
+            Tr("the picture claims %1 x %2 pixels, more than the %3 pixels (at most %4 a side) read here",
+               {std::to_string(width), std::to_string(height), std::to_string(limits.maxPixels),
+                std::to_string(limits.maxSide)}));
 }
 
 GreyImage DecodePicture(std::string_view bytes, const PictureLimits& limits, int fitWidth, int fitHeight) {
@@ -33,5 +35,5 @@ GreyImage DecodePicture(std::string_view bytes, const PictureLimits& limits, int
         case PictureKind::unknown:
             break;
     }
-    throw EPictureError("not a picture read here (PNG, JPEG or GIF)");
+    throw EPictureError(Tr("not a picture read here (PNG, JPEG or GIF)"));
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/i18n/Tr.h"
 #include "core/pictures/PictureError.h"
 
 namespace {
@@ -19,7 +20,8 @@ struct PngImageOwner {
 
 [[noreturn]] void Fail(const png_image& image) {
     std::string why = image.message;
-    throw EPictureError("the PNG picture is damaged" + (why.empty() ? std::string() : ": " + why));
+    throw EPictureError(why.empty() ? Tr("the PNG picture is damaged")
+                                    : Tr("the PNG picture is damaged: %1", {why}));
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ LoadedBook Load(TStrings& into, const std::string& path, const BookRequest& requ
         if (!book) bytes = ReadTextFile(path);
     } catch (const EFOpenError&) {
         if (!reader) throw;
-        throw Exception("Файл не читается: " + path);
+        throw Exception(Tr("The file cannot be read: %1", {path}));
     }
     LoadedBook loaded;
     // A book's text is UTF-8 whatever its file held.
@@ -128,9 +128,10 @@ std::vector<std::string> BookPlan::Report(const PageIndex& index) const {
     if (loaded.kind == BookKind::Text) return report;
     // A book's text is UTF-8 whatever its file held: how it "reads" says nothing to a reader.
     report.erase(report.begin());
-    const std::vector<std::string> head = {std::string(BookKindName(loaded.kind)) + " book",
-                                           "Title: " + (loaded.title.empty() ? "(none)" : loaded.title),
-                                           "Author: " + (loaded.author.empty() ? "(none)" : loaded.author)};
+    const std::string none = Tr("(none)");
+    const std::vector<std::string> head = {TrC("book kind", "%1 book", {BookKindName(loaded.kind)}),
+                                           Tr("Title: %1", {loaded.title.empty() ? none : loaded.title}),
+                                           Tr("Author: %1", {loaded.author.empty() ? none : loaded.author})};
     report.insert(report.begin(), head.begin(), head.end());
     report.insert(report.begin() + static_cast<std::ptrdiff_t>(head.size()), loaded.notes.begin(),
                   loaded.notes.end());

@@ -6,15 +6,16 @@
 
 #include "core/base/Exceptions.h"
 #include "core/base/FileBytes.h"
+#include "core/i18n/Tr.h"
 #include "core/text/StringList.h"
 #include "core/text/TextDecoder.h"
 
 void CheckBookFile(const std::string& path) {
-    if (path.empty()) throw Exception("Текстовый файл не указан");
+    if (path.empty()) throw Exception(Tr("No text file given"));
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) throw Exception("Файл не найден: " + path);
-    if (S_ISDIR(info.st_mode)) throw Exception("Это папка, а не текстовый файл: " + path);
-    if (!S_ISREG(info.st_mode)) throw Exception("Это не обычный файл: " + path);
+    if (::stat(path.c_str(), &info) != 0) throw Exception(Tr("File not found: %1", {path}));
+    if (S_ISDIR(info.st_mode)) throw Exception(Tr("This is a folder, not a text file: %1", {path}));
+    if (!S_ISREG(info.st_mode)) throw Exception(Tr("This is not a regular file: %1", {path}));
 }
 
 std::string ReadBookStart(const std::string& path, std::size_t bytes) {
@@ -22,7 +23,7 @@ std::string ReadBookStart(const std::string& path, std::size_t bytes) {
     try {
         return ReadFileBytes(path, bytes);
     } catch (const EFOpenError&) {
-        throw Exception("Файл не читается: " + path);
+        throw Exception(Tr("The file cannot be read: %1", {path}));
     }
 }
 
@@ -31,7 +32,7 @@ std::string ReadBookFile(const std::string& path) {
     try {
         return ReadTextFile(path);
     } catch (const EFOpenError&) {
-        throw Exception("Файл не читается: " + path);
+        throw Exception(Tr("The file cannot be read: %1", {path}));
     }
 }
 

@@ -117,13 +117,13 @@ TextCheck CheckText(const std::string& bytes, const std::string& encoding, int c
     check.reading = ReadingOf(bytes, encoding);
     const std::array<char32_t, 256>& table = CodePageTable(codePage);
     Tally tally;
-    const std::string pageName = "code page " + std::to_string(codePage);
+    const std::string pageNumber = std::to_string(codePage);
 
     const auto checkByte = [&](std::uint8_t byte, std::int64_t position) {
         if (byte <= 0x20) return;  // blanks and controls are never drawn
         if (table[byte] == kUndefinedChar) {
-            tally.Add(0x100000000ULL | byte, "byte 0x" + Hex(byte, 2) + " (undefined in " + pageName + ")",
-                      position);
+            tally.Add(0x100000000ULL | byte,
+                      Tr("byte 0x%1 (undefined in code page %2)", {Hex(byte, 2), pageNumber}), position);
         } else if (!face.HasGlyph(byte)) {
             tally.Add(table[byte], ShownCharacter(table[byte]), position);
         }
@@ -141,13 +141,14 @@ TextCheck CheckText(const std::string& bytes, const std::string& encoding, int c
         };
         Walk(bytes, from, utf8Step, [&](char32_t c, unsigned char first, std::int64_t position) {
             if (c == kBadUtf8) {
-                tally.Add(0x200000000ULL | first, "byte 0x" + Hex(first, 2) + " (not UTF-8, read as \"?\")",
+                tally.Add(0x200000000ULL | first, Tr("byte 0x%1 (not UTF-8, read as \"?\")", {Hex(first, 2)}),
                           position);
                 return;
             }
             const int byte = CodePageByte(toByte, c);
             if (byte < 0) {
-                tally.Add(c, ShownCharacter(c) + " (not in " + pageName + ", read as \"?\")", position);
+                tally.Add(c, Tr("%1 (not in code page %2, read as \"?\")", {ShownCharacter(c), pageNumber}),
+                          position);
                 return;
             }
             checkByte(static_cast<std::uint8_t>(byte), position);
@@ -191,49 +192,50 @@ std::vector<std::string> ReportLines(const TextCheck& check, const PageIndex& in
     std::vector<std::string> lines;
     switch (check.reading) {
         case TextReading::Utf8WithBom:
-            lines.emplace_back("Read as UTF-8 with a byte order mark");
+            lines.push_back(Tr("Read as UTF-8 with a byte order mark"));
             break;
         case TextReading::Utf8:
-            lines.emplace_back("Read as UTF-8 without a byte order mark");
+            lines.push_back(Tr("Read as UTF-8 without a byte order mark"));
             break;
         case TextReading::EightBit:
-            lines.emplace_back("Read as 8-bit text, byte for byte");
+            lines.push_back(Tr("Read as 8-bit text, byte for byte"));
             break;
         case TextReading::Converted:
-            lines.emplace_back("Read as 8-bit text in the encoding chosen");
+            lines.push_back(Tr("Read as 8-bit text in the encoding chosen"));
             break;
     }
     if (check.binaryEnd)
         lines.push_back(Tr("This looks like a binary file: the text ends at byte %1",
                            {std::to_string(*check.binaryEnd)}));
     if (!check.sampleCp1251.empty() || !check.sampleKoi8r.empty() || !check.sampleCp866.empty()) {
-        lines.emplace_back("First line with non-ASCII characters:");
+        lines.push_back(Tr("First line with non-ASCII characters:"));
         lines.push_back("  cp1251: " + check.sampleCp1251);
         lines.push_back("  KOI8-R: " + check.sampleKoi8r);
         lines.push_back("  cp866:  " + check.sampleCp866);
     }
-    if (check.unicode) lines.emplace_back("Laid out by Unicode characters");
+    if (check.unicode) lines.push_back(Tr("Laid out by Unicode characters"));
     if (!check.fallbacks.empty()) {
-        lines.emplace_back("Characters drawn from other fonts:");
+        lines.push_back(Tr("Characters drawn from other fonts:"));
         for (const TextCheck::FromFallback& f : check.fallbacks)
             lines.push_back("  " + f.font + ": " + f.characters + " (" + std::to_string(f.count) + ")");
     }
     if (check.missing.empty()) {
-        lines.emplace_back("Every character can be drawn");
+        lines.push_back(Tr("Every character can be drawn"));
     } else {
-        lines.emplace_back(check.unicode && check.fallback ? "Characters no font draws:"
-                                                           : "Characters the font cannot draw:");
+        lines.push_back(check.unicode && check.fallback ? Tr("Characters no font draws:")
+                                                        : Tr("Characters the font cannot draw:"));
         for (const TextCheck::Missing& m : check.missing) {
-            lines.push_back("  " + m.shown + ": " + std::to_string(m.count) + ", first on page " +
-                            std::to_string(index.PageHolding(m.firstPosition)));
+            lines.push_back(
+                Tr("  %1: %2, first on page %3",
+                   {m.shown, std::to_string(m.count), std::to_string(index.PageHolding(m.firstPosition))}));
         }
     }
     if (!check.unshapedScripts.empty()) {
         std::string scripts;
         for (const std::string& name : check.unshapedScripts) scripts += (scripts.empty() ? "" : ", ") + name;
-        lines.push_back("Shown unshaped, in the order of the text: " + scripts);
+        lines.push_back(Tr("Shown unshaped, in the order of the text: %1", {scripts}));
     }
     const std::int64_t pages = index.PagesKnown();
-    lines.push_back(std::to_string(pages) + (pages == 1 ? " page" : " pages"));
+    lines.push_back(TrN("%1 page", "%1 pages", pages, {std::to_string(pages)}));
     return lines;
 }

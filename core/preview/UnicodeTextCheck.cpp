@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "core/i18n/Tr.h"
 #include "core/text/Utf8.h"
 #include "core/unicode/UnicodeGlyphs.h"
 #include "core/unicode/UnicodeText.h"
@@ -19,31 +20,50 @@ namespace {
 constexpr std::size_t kShownCharacters = 16;
 
 // Scripts whose letters join or change shape, or that run right to left: the layout shows
-// their characters one by one in the order of the text, which a reader should be told.
-bool NeedsShaping(UScriptCode script) {
+// their characters one by one in the order of the text, which a reader should be told. Their
+// names as ICU gives them; null for the other scripts.
+const char* UnshapedScriptName(UScriptCode script) {
     switch (script) {
         case USCRIPT_ARABIC:
+            return TR_NOOP("Arabic");
         case USCRIPT_HEBREW:
+            return TR_NOOP("Hebrew");
         case USCRIPT_SYRIAC:
+            return TR_NOOP("Syriac");
         case USCRIPT_THAANA:
+            return TR_NOOP("Thaana");
         case USCRIPT_NKO:
+            return TR_NOOP("Nko");
         case USCRIPT_DEVANAGARI:
+            return TR_NOOP("Devanagari");
         case USCRIPT_BENGALI:
+            return TR_NOOP("Bengali");
         case USCRIPT_GURMUKHI:
+            return TR_NOOP("Gurmukhi");
         case USCRIPT_GUJARATI:
+            return TR_NOOP("Gujarati");
         case USCRIPT_ORIYA:
+            return TR_NOOP("Oriya");
         case USCRIPT_TAMIL:
+            return TR_NOOP("Tamil");
         case USCRIPT_TELUGU:
+            return TR_NOOP("Telugu");
         case USCRIPT_KANNADA:
+            return TR_NOOP("Kannada");
         case USCRIPT_MALAYALAM:
+            return TR_NOOP("Malayalam");
         case USCRIPT_SINHALA:
+            return TR_NOOP("Sinhala");
         case USCRIPT_TIBETAN:
+            return TR_NOOP("Tibetan");
         case USCRIPT_MYANMAR:
+            return TR_NOOP("Myanmar");
         case USCRIPT_KHMER:
+            return TR_NOOP("Khmer");
         case USCRIPT_MONGOLIAN:
-            return true;
+            return TR_NOOP("Mongolian");
         default:
-            return false;
+            return nullptr;
     }
 }
 
@@ -71,7 +91,7 @@ TextCheck CheckUnicodeText(std::string_view utf8, TextReading reading, const Fon
             entry->second = glyphs->Get(c).from;
             UErrorCode error = U_ZERO_ERROR;
             const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &error);
-            if (U_SUCCESS(error) && NeedsShaping(script)) scripts.insert(script);
+            if (U_SUCCESS(error) && UnshapedScriptName(script) != nullptr) scripts.insert(script);
         }
         const FontFace* from = entry->second;
         if (from == &glyphs->Face()) continue;
@@ -95,6 +115,6 @@ TextCheck CheckUnicodeText(std::string_view utf8, TextReading reading, const Fon
             use.characters += " ...";
         }
     }
-    for (const UScriptCode script : scripts) check.unshapedScripts.emplace_back(uscript_getName(script));
+    for (const UScriptCode script : scripts) check.unshapedScripts.push_back(Tr(UnshapedScriptName(script)));
     return check;
 }

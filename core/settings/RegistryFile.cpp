@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/i18n/Tr.h"
 #include "core/text/AsciiCase.h"
 #include "core/text/Utf16.h"
 
@@ -66,7 +67,7 @@ public:
     explicit Reader(std::size_t lineNo) : lineNo_(lineNo) {}
 
     [[noreturn]] void Fail(const std::string& why) const {
-        throw ERegistryFileError("line " + std::to_string(lineNo_) + ": " + why);
+        throw ERegistryFileError(Tr("line %1: %2", {std::to_string(lineNo_), why}));
     }
 
     // A quoted text from just after its opening quote; \\ and \" are the escapes, any other
@@ -91,7 +92,7 @@ public:
             }
             out += s[i];
         }
-        Fail("a quote is not closed");
+        Fail(Tr("a quote is not closed"));
     }
 
     std::string HexList(std::string_view s) const {
@@ -100,11 +101,11 @@ public:
         while (!s.empty()) {
             const std::size_t comma = s.find(',');
             const std::string_view token = TrimRight(TrimLeft(s.substr(0, comma)));
-            if (token.empty() || token.size() > 2) Fail("a byte is not two hex digits");
+            if (token.empty() || token.size() > 2) Fail(Tr("a byte is not two hex digits"));
             int byte = 0;
             for (char c : token) {
                 const int digit = HexDigit(c);
-                if (digit < 0) Fail("a byte is not two hex digits");
+                if (digit < 0) Fail(Tr("a byte is not two hex digits"));
                 byte = byte * 16 + digit;
             }
             bytes += static_cast<char>(byte);
@@ -138,7 +139,7 @@ RegistryFile RegistryFile::Parse(std::string_view bytes) {
         text = decoded;
         if (bytes.size() % 2 != 0)
             Reader(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1)
-                .Fail("the file ends in half a UTF-16 character");
+                .Fail(Tr("the file ends in half a UTF-16 character"));
     } else if (bytes.starts_with(kUtf8Bom)) {
         read = Form::kVersion5Utf8Bom;
         text.remove_prefix(kUtf8Bom.size());
@@ -167,12 +168,12 @@ RegistryFile RegistryFile::Parse(std::string_view bytes) {
     file.eol_ = crlf ? "\r\n" : "\n";
     const std::string_view header = lines.empty() ? std::string_view() : TrimRight(lines[0]);
     if (read == Form::kRegedit4 ? header != kHeader : header != kVersion5Header) {
-        if (header == kHeader) Reader(1).Fail("a REGEDIT4 file has no byte order mark");
-        Reader(1).Fail("the file does not start with REGEDIT4 or Windows Registry Editor Version 5.00");
+        if (header == kHeader) Reader(1).Fail(Tr("a REGEDIT4 file has no byte order mark"));
+        Reader(1).Fail(Tr("the file does not start with REGEDIT4 or Windows Registry Editor Version 5.00"));
     }
     if (read == Form::kVersion5Utf8 || read == Form::kVersion5Utf8Bom) {
         for (std::size_t i = 0; i < lines.size(); ++i)
-            if (!Utf16::FromUtf8(lines[i])) Reader(i + 1).Fail("a line is not UTF-8");
+            if (!Utf16::FromUtf8(lines[i])) Reader(i + 1).Fail(Tr("a line is not UTF-8"));
     }
     file.header_ = lines[0];
 
@@ -188,29 +189,29 @@ RegistryFile RegistryFile::Parse(std::string_view bytes) {
             continue;
         }
         if (trimmed.front() == '[') {
-            if (trimmed.back() != ']') reader.Fail("a key line does not end with ]");
+            if (trimmed.back() != ']') reader.Fail(Tr("a key line does not end with ]"));
             Section section;
             std::string_view key = trimmed.substr(1, trimmed.size() - 2);
             if (!key.empty() && key.front() == '-') {
                 section.deletes = true;
                 key.remove_prefix(1);
             }
-            if (key.empty()) reader.Fail("a key has no name");
+            if (key.empty()) reader.Fail(Tr("a key has no name"));
             section.key = key;
             section.line = lines[i];
             file.sections_.push_back(std::move(section));
             continue;
         }
         if (trimmed.front() != '"' && trimmed.front() != '@')
-            reader.Fail("a line is neither a key nor a value");
-        if (file.sections_.empty()) reader.Fail("a value comes before the first key");
+            reader.Fail(Tr("a line is neither a key nor a value"));
+        if (file.sections_.empty()) reader.Fail(Tr("a value comes before the first key"));
 
         Entry entry;
         entry.lines.emplace_back(lines[i]);
         std::string_view rest = trimmed.substr(1);
         if (trimmed.front() == '"') entry.name = reader.Quoted(rest, file.Wide());
         rest = TrimLeft(rest);
-        if (rest.empty() || rest.front() != '=') reader.Fail("a value name is not followed by =");
+        if (rest.empty() || rest.front() != '=') reader.Fail(Tr("a value name is not followed by ="));
         rest = TrimLeft(rest.substr(1));
 
         std::string data(rest);
@@ -218,7 +219,7 @@ RegistryFile RegistryFile::Parse(std::string_view bytes) {
             // Hex lists may go on over several lines, each but the last ending in a backslash.
             while (!data.empty() && data.back() == '\\') {
                 data.pop_back();
-                if (i + 1 >= lines.size()) reader.Fail("a continued line is the last line");
+                if (i + 1 >= lines.size()) reader.Fail(Tr("a continued line is the last line"));
                 ++i;
                 entry.lines.emplace_back(lines[i]);
                 data += TrimRight(TrimLeft(lines[i]));
@@ -232,14 +233,14 @@ RegistryFile RegistryFile::Parse(std::string_view bytes) {
         } else if (!form.empty() && form.front() == '"') {
             form.remove_prefix(1);
             entry.value = file.TextValue(reader.Quoted(form, file.Wide()));
-            if (!TrimRight(form).empty()) reader.Fail("text follows a quoted value");
+            if (!TrimRight(form).empty()) reader.Fail(Tr("text follows a quoted value"));
         } else if (StartsNoCase(form, "dword:")) {
             const std::string_view digits = TrimRight(form.substr(6));
-            if (digits.empty() || digits.size() > 8) reader.Fail("a dword is not 1 to 8 hex digits");
+            if (digits.empty() || digits.size() > 8) reader.Fail(Tr("a dword is not 1 to 8 hex digits"));
             std::uint32_t number = 0;
             for (char c : digits) {
                 const int digit = HexDigit(c);
-                if (digit < 0) reader.Fail("a dword is not 1 to 8 hex digits");
+                if (digit < 0) reader.Fail(Tr("a dword is not 1 to 8 hex digits"));
                 number = number * 16 + static_cast<std::uint32_t>(digit);
             }
             entry.value.type = REG_DWORD;
@@ -249,16 +250,16 @@ RegistryFile RegistryFile::Parse(std::string_view bytes) {
         } else if (StartsNoCase(form, "hex(")) {
             const std::size_t close = form.find("):");
             if (close == std::string_view::npos || close == 4 || close > 12)
-                reader.Fail("a hex type is not closed");
+                reader.Fail(Tr("a hex type is not closed"));
             std::uint32_t type = 0;
             for (char c : form.substr(4, close - 4)) {
                 const int digit = HexDigit(c);
-                if (digit < 0) reader.Fail("a hex type is not a hex number");
+                if (digit < 0) reader.Fail(Tr("a hex type is not a hex number"));
                 type = type * 16 + static_cast<std::uint32_t>(digit);
             }
             entry.value = {type, reader.HexList(form.substr(close + 2))};
         } else {
-            reader.Fail("a value has a form that is not known");
+            reader.Fail(Tr("a value has a form that is not known"));
         }
         file.sections_.back().entries.push_back(std::move(entry));
     }

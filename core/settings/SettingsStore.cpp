@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "core/base/FileDescriptor.h"
+#include "core/i18n/Tr.h"
 #include "core/settings/StoredText.h"
 
 namespace {
@@ -28,7 +29,7 @@ constexpr auto kLockPatience = std::chrono::seconds(5);
 constexpr std::uintmax_t kLargestFile = 16u << 20;
 
 std::string ErrnoText(int error) {
-    return std::strerror(error);
+    return ErrorText(error);
 }
 
 std::filesystem::path WriteTarget(const std::filesystem::path& file) {
@@ -156,13 +157,13 @@ void SettingsStore::ReadFile(bool setAsideIfDamaged) {
     std::string problem;
     std::string text;
     if (!std::filesystem::is_regular_file(status)) {
-        problem = "it is not a file";
+        problem = Tr("it is not a file");
     } else if (std::filesystem::file_size(file_, ec) > kLargestFile) {
-        problem = "it is far too large";
+        problem = Tr("it is far too large");
     } else {
         const FileDescriptor fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
         if (!fd.Valid()) {
-            notice_ = "The settings file " + file_.string() + " could not be read: " + ErrnoText(errno);
+            notice_ = Tr("The settings file %1 could not be read: %2", {file_.string(), ErrnoText(errno)});
             untouchable_ = true;
             return;
         }
@@ -172,7 +173,8 @@ void SettingsStore::ReadFile(bool setAsideIfDamaged) {
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 const int error = errno;
-                notice_ = "The settings file " + file_.string() + " could not be read: " + ErrnoText(error);
+                notice_ =
+                    Tr("The settings file %1 could not be read: %2", {file_.string(), ErrnoText(error)});
                 untouchable_ = true;
                 return;
             }
@@ -189,8 +191,7 @@ void SettingsStore::ReadFile(bool setAsideIfDamaged) {
         }
     }
 
-    const std::string message =
-        "The settings file " + file_.string() + " could not be read (" + problem + ")";
+    const std::string message = Tr("The settings file %1 could not be read (%2)", {file_.string(), problem});
     untouchable_ = true;
     if (!setAsideIfDamaged) {
         notice_ = message;
@@ -199,11 +200,11 @@ void SettingsStore::ReadFile(bool setAsideIfDamaged) {
     const auto aside = AsideName(file_);
     std::filesystem::rename(file_, aside, ec);
     if (ec) {
-        notice_ = message + "; it is left as it is and the default settings are used";
+        notice_ = Tr("%1; it is left as it is and the default settings are used", {message});
         return;
     }
     untouchable_ = false;
-    notice_ = message + "; it was kept as " + aside.string() + " and the default settings are used";
+    notice_ = Tr("%1; it was kept as %2 and the default settings are used", {message, aside.string()});
 }
 
 void SettingsStore::WriteFile() const {
@@ -221,7 +222,7 @@ void SettingsStore::WriteFile() const {
 
     std::string tempPath = (folder / (tempPrefix + "XXXXXX")).string();
     FileDescriptor fd(::mkstemp(tempPath.data()));
-    if (!fd.Valid()) throw Exception("cannot create " + tempPath);
+    if (!fd.Valid()) throw Exception(Tr("cannot create %1", {tempPath}));
     struct stat old {};
     ::fchmod(fd.Get(), ::stat(target.c_str(), &old) == 0 ? old.st_mode & 07777 : NewFileMode());
 
@@ -231,7 +232,7 @@ void SettingsStore::WriteFile() const {
     ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(tempPath.c_str());
-        throw Exception("cannot write " + target.string());
+        throw Exception(Tr("cannot write %1", {target.string()}));
     }
     // The rename itself must reach the disk, or a crash could bring back the old file.
     const FileDescriptor dir(
@@ -243,12 +244,12 @@ void SettingsStore::CloseKey() {
     if (!open_) return;
     if (changed_) {
         try {
-            if (untouchable_) throw Exception("the file is not ours to replace");
+            if (untouchable_) throw Exception(Tr("the file is not ours to replace"));
             WriteFile();
         } catch (const Exception&) {
             const std::string message = firstChanged_.empty()
-                                            ? "Failed to create key " + FullKey("")
-                                            : "Failed to set data for '" + firstChanged_ + "'";
+                                            ? Tr("Failed to create key %1", {FullKey("")})
+                                            : Tr("Failed to set data for '%1'", {firstChanged_});
             Release();
             throw Exception(message);
         }
@@ -283,7 +284,7 @@ std::string SettingsStore::ReadString(const std::string& section, const std::str
     if (!value) return fallback;
     if (value->data.empty()) return "";
     if (value->type != REG_SZ && value->type != REG_EXPAND_SZ)
-        throw Exception("Invalid data type for '" + name + "'");
+        throw Exception(Tr("Invalid data type for '%1'", {name}));
     const std::string text = contents_.TextOf(*value);
     return contents_.Wide() ? StoredText::FromUtf8(text) : text;
 }
@@ -291,14 +292,14 @@ std::string SettingsStore::ReadString(const std::string& section, const std::str
 void SettingsStore::WriteString(const std::string& section, const std::string& name,
                                 const std::string& text) {
     const std::string full = FullKey(section);
-    if (!open_) throw Exception("Failed to create key " + section);
+    if (!open_) throw Exception(Tr("Failed to create key %1", {section}));
     if (!contents_.KeyExists(full)) {
         std::error_code ec;
         std::filesystem::create_directories(file_.parent_path(), ec);
         if (ec || !std::filesystem::is_directory(file_.parent_path(), ec))
-            throw Exception("Failed to create key " + section);
+            throw Exception(Tr("Failed to create key %1", {section}));
     }
-    if (untouchable_) throw Exception("Failed to set data for '" + name + "'");
+    if (untouchable_) throw Exception(Tr("Failed to set data for '%1'", {name}));
     contents_.SetValue(full, name, contents_.TextValue(contents_.Wide() ? StoredText::ToUtf8(text) : text));
     if (!changed_ || firstChanged_.empty()) firstChanged_ = name;
     changed_ = true;

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "core/base/Exceptions.h"
+#include "core/i18n/Tr.h"
 #include "core/text/Utf8.h"
 
 namespace {
@@ -18,7 +19,7 @@ std::array<char32_t, 256> BuildTable(int codePage) {
     const std::string name = "CP" + std::to_string(codePage);
     iconv_t cd = iconv_open("UTF-32LE", name.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1))
-        throw Exception("Unsupported code page " + std::to_string(codePage));
+        throw Exception(Tr("Unsupported code page %1", {std::to_string(codePage)}));
 
     std::array<char32_t, 256> table{};
     for (int byte = 0; byte < 256; ++byte) {

@@ -10,6 +10,7 @@
 
 #include "core/base/Exceptions.h"
 #include "core/base/FileDescriptor.h"
+#include "core/i18n/Tr.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ std::size_t TStrings::Count() const {
 }
 
 std::string TStrings::Strings(std::size_t index) const {
-    if (index >= count_) throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+    if (index >= count_) throw Exception(Tr("List index out of bounds (%1)", {std::to_string(index)}));
     BuildIndex();
     const std::size_t begin = lineStarts_[index];
     const std::size_t end = index + 1 < lineStarts_.size() ? lineStarts_[index + 1] : joined_.size();

@@ -12,6 +12,7 @@
 
 #include "core/base/Exceptions.h"
 #include "core/base/FileBytes.h"
+#include "core/i18n/Tr.h"
 #include "core/text/AsciiCase.h"
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
@@ -170,7 +171,7 @@ std::string MultiByteConverted(std::string bytes, Iconv& converter, std::size_t 
             --inLeft;
             converter.Reset();
         } else if (error != 0 && error != E2BIG) {
-            throw Exception("Cannot convert the text from its encoding");
+            throw Exception(Tr("Cannot convert the text from its encoding"));
         }
     }
     return text;
@@ -211,7 +212,7 @@ std::string DecodeText(std::string bytes, const std::string& encoding, int codeP
     if (IsUtf8Name(encoding)) return Utf8ToCodePageInPlace(std::move(bytes), codePage);
 
     Iconv converter(encoding);
-    if (!converter.Valid()) throw Exception("Unknown text encoding " + encoding);
+    if (!converter.Valid()) throw Exception(Tr("Unknown text encoding %1", {encoding}));
     const std::vector<char32_t> table = SingleByteTable(converter);
     if (!table.empty()) return SingleByteToCodePage(std::move(bytes), table, codePage);
     return MultiByteToCodePage(std::move(bytes), converter, codePage);
@@ -265,7 +266,7 @@ std::string DecodeTextToUtf8(std::string bytes, const std::string& encoding, int
     }
     if (automatic) return CodePageToUtf8(bytes, codePage, U'?');
     Iconv converter(encoding);
-    if (!converter.Valid()) throw Exception("Unknown text encoding " + encoding);
+    if (!converter.Valid()) throw Exception(Tr("Unknown text encoding %1", {encoding}));
     const std::size_t room = 4 * bytes.size() + 2;
     return MultiByteConverted(std::move(bytes), converter, room,
                               [](std::string& text, char32_t c) { AppendUtf8(text, c); });

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "core/base/Exceptions.h"
+#include "core/i18n/Tr.h"
 #include "core/text/CodePage.h"
 
 namespace {
@@ -31,7 +32,7 @@ std::string Normalized(std::string name) {
 std::string Joined(const std::vector<HyphenationLanguage>& languages) {
     std::string names;
     for (const auto& language : languages) names += (names.empty() ? "" : ", ") + language.name;
-    return names.empty() ? "none" : names;
+    return names.empty() ? Tr("none") : names;
 }
 
 // The dictionary's encoding, as iconv knows it: its first line, without the line end and the
@@ -125,13 +126,15 @@ std::string Hyphenator::Resolve(const std::string& languageOrPath, const std::st
         }
         if (!found.empty()) path = found.begin()->second.begin()->second;
         if (path.empty() || wanted.empty())
-            throw Exception("No hyphenation dictionary for \"" + languageOrPath + "\" (installed: " +
-                            Joined(InstalledLanguages(folder)) + "); install the Debian package hyphen-" +
-                            (wanted.empty() ? std::string("LANGUAGE") : [&] {
-                                std::string package = wanted;
-                                std::replace(package.begin(), package.end(), '_', '-');
-                                return package;
-                            }()));
+            throw Exception(
+                Tr("No hyphenation dictionary for \"%1\" (installed: %2); install the Debian "
+                   "package hyphen-%3",
+                   {languageOrPath, Joined(InstalledLanguages(folder)),
+                    wanted.empty() ? std::string("LANGUAGE") : [&] {
+                        std::string package = wanted;
+                        std::replace(package.begin(), package.end(), '_', '-');
+                        return package;
+                    }()}));
     }
     return path;
 }
@@ -140,15 +143,15 @@ std::shared_ptr<const Hyphenator> Hyphenator::Read(const std::string& path) {
     std::error_code error;
     const std::unique_ptr<FILE, FileCloser> file(
         fs::is_directory(path, error) ? nullptr : std::fopen(path.c_str(), "rb"));
-    if (!file) throw Exception("Cannot read the hyphenation dictionary " + path);
+    if (!file) throw Exception(Tr("Cannot read the hyphenation dictionary %1", {path}));
     char first[128] = {};
     const bool gotLine = std::fgets(first, sizeof first, file.get()) != nullptr;
     const std::string encoding = DictionaryEncoding(first);
     if (!gotLine || encoding.empty() || !IconvKnows(encoding))
-        throw Exception("Not a hyphenation dictionary (no known encoding on its first line): " + path);
+        throw Exception(Tr("Not a hyphenation dictionary (no known encoding on its first line): %1", {path}));
     std::rewind(file.get());
     DictPtr dict(hnj_hyphen_load_file(file.get()));
-    if (!dict) throw Exception("Not a hyphenation dictionary: " + path);
+    if (!dict) throw Exception(Tr("Not a hyphenation dictionary: %1", {path}));
     return std::shared_ptr<const Hyphenator>(new Hyphenator(std::move(dict), path, encoding));
 }
 

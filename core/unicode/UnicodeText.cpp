@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/base/Exceptions.h"
+#include "core/i18n/Tr.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ UnicodeText::UnicodeText(std::string_view text, std::size_t first, std::size_t e
 
 UnicodeText::UnicodeText(std::string_view text, std::size_t first, std::size_t end, Deferred)
     : text_(text.substr(first, end - first)), first_(first), breaker_(std::make_unique<Breaker>()) {
-    if (text_.size() >= kLongestText) throw Exception("The text is too long for the Unicode layout");
+    if (text_.size() >= kLongestText) throw Exception(Tr("The text is too long for the Unicode layout"));
     // Room for a character a byte; pages never written to cost no memory.
     units_.reserve(text_.size());
     offset_.reserve(text_.size() + 1);

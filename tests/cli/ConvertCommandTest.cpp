@@ -410,7 +410,13 @@ TEST_F(ConvertCommand, TypographyOptions) {
     // Listing needs no files.
     const Result list = Convert(dir, {"--list-languages"});
     EXPECT_EQ(list.status, 0);
-    EXPECT_EQ(list.out, "en_US\t/usr/share/hyphen/hyph_en_US.dic\nru_RU\t/usr/share/hyphen/hyph_ru_RU.dic\n");
+    EXPECT_EQ(list.out,
+              "en_US\tEnglish (US)\t/usr/share/hyphen/hyph_en_US.dic\n"
+              "ru_RU\tRussian\t/usr/share/hyphen/hyph_ru_RU.dic\n");
+    // The names are words of the language spoken; the codes stay what --hyphenate takes.
+    EXPECT_EQ(Convert(dir, {"--lang", "ru", "--list-languages"}).out,
+              "en_US\tанглийский (США)\t/usr/share/hyphen/hyph_en_US.dic\n"
+              "ru_RU\tрусский\t/usr/share/hyphen/hyph_ru_RU.dic\n");
 }
 
 TEST_F(ConvertCommand, PagesWritesOnlyTheListedPagesAsAFullRunWritesThem) {
@@ -486,15 +492,21 @@ TEST_F(ConvertCommand, CheckReportsWhatTheFontCannotDrawWithStatus1) {
               "1 page\n"
               "Legibility: 0 line collisions, 0 touching letters, lines 65% full; the worst page 0\n");
 
-    const std::vector<std::pair<fs::path, std::string>> bad = {
-        {dir / "nothing.txt", "Файл не найден: "},
-        {fs::path(dir.Path()), "Это папка, а не текстовый файл: "},
-        {fs::path("/dev/null"), "Это не обычный файл: "},
+    const struct {
+        fs::path path;
+        const char* english;
+        const char* russian;
+    } bad[] = {
+        {dir / "nothing.txt", "File not found: ", "Файл не найден: "},
+        {fs::path(dir.Path()), "This is a folder, not a text file: ", "Это папка, а не текстовый файл: "},
+        {fs::path("/dev/null"), "This is not a regular file: ", "Это не обычный файл: "},
     };
-    for (const auto& [path, message] : bad) {
-        const Result result = Convert(dir, {"--check", path.string()});
-        EXPECT_EQ(result.status, 2) << path;
-        EXPECT_EQ(result.err, "folimar-convert: " + message + path.string() + "\n");
+    for (const auto& c : bad) {
+        for (const auto& [language, message] : {std::pair{"en", c.english}, std::pair{"ru", c.russian}}) {
+            const Result result = Convert(dir, {"--lang", language, "--check", c.path.string()});
+            EXPECT_EQ(result.status, 2) << c.path;
+            EXPECT_EQ(result.err, "folimar-convert: " + std::string(message) + c.path.string() + "\n");
+        }
     }
     EXPECT_EQ(Convert(dir, {"--check", "--show", "0", text.string()}).status, 2);
     const Result noFolder = Convert(dir, {text.string()});

@@ -274,14 +274,15 @@ TEST_F(BookViewTest, ShowsTheCheckAndKeepsTheChosenEncodingUnderItsOwnKey) {
         << "\xD0\x94\xD0\xBE\xD0\xBC \xE2\x80\x94 \xD1\x81\xD0\xB0\xD0\xB4\n";
     BookView& view = Open();
     EXPECT_EQ(view.MmCheck->toPlainText(),
-              "Read as UTF-8 without a byte order mark\n"
-              "Characters the font cannot draw:\n"
-              "  \xE2\x80\x94 (U+2014): 1, first on page 0\n"
-              "1 page\n");
+              "Прочитан как UTF-8 без метки порядка байтов\n"
+              "Символы, которых нет в шрифте:\n"
+              "  \xE2\x80\x94 (U+2014): 1, впервые на странице 0\n"
+              "1 страница\n");
 
     view.CbEncoding->setCurrentIndex(view.CbEncoding->findData("koi8-r"));
     Settle(view);
-    EXPECT_TRUE(view.MmCheck->toPlainText().startsWith("Read as 8-bit text in the encoding chosen\n"));
+    EXPECT_TRUE(
+        view.MmCheck->toPlainText().startsWith("Прочитан как 8-битный текст в выбранной кодировке\n"));
     EXPECT_EQ(BookSettings().Encoding(), "koi8-r");
     // The window's own section is not touched by it.
     const std::string stored = ReadAll(SettingsStore::DefaultPath());
@@ -338,7 +339,7 @@ TEST_F(BookViewTest, TheUnicodeChoiceLaysTheBookOutByCharactersInTheViewAndTheCo
     EXPECT_EQ(ImagePicture(view.Canvas->Image()), run.pages[0]);
     EXPECT_NE(run.pages[0], inCodePage);
     EXPECT_EQ(view.EdPage->text().section(' ', 2).toULongLong(), run.pages.size());
-    EXPECT_TRUE(view.MmCheck->toPlainText().contains("Laid out by Unicode characters"));
+    EXPECT_TRUE(view.MmCheck->toPlainText().contains("Раскладка по символам Unicode"));
 
     fs::create_directory(dir / "out");
     form->EdDir->SetText(QString::fromStdString((dir / "out").string()));

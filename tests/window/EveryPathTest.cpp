@@ -227,9 +227,10 @@ TEST_F(EveryPathTest, EveryPathLaysOutTheSamePages) {
         // of its own tells how legible the pages are.
         const ProgramResult check = Convert(c, book, {"--check"});
         EXPECT_EQ(check.status, c.checkStatus) << check.out << check.err;
+        // The count is the last line before the chapters, worded in the window tests' Russian.
         const std::string checked = check.out.substr(0, check.out.rfind('\n', check.out.size() - 2) + 1);
-        const std::string count = std::to_string(pages.size()) + " pages\n";
-        EXPECT_TRUE(checked.ends_with(count)) << check.out;
+        const std::string lastLine = checked.substr(checked.rfind('\n', checked.size() - 2) + 1);
+        EXPECT_TRUE(lastLine.starts_with(std::to_string(pages.size()) + " страниц")) << check.out;
 
         // The window: its book view's pages and check, and then its conversion.
         const std::unique_ptr<TForm1> form = Form(c, book);

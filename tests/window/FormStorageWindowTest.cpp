@@ -154,7 +154,7 @@ TEST_F(FormStorageWindow, ProblemsReachTheErrorBox) {
     Open();
     Show();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(BoxTexts()[0].starts_with("The settings file " + File().string() + " could not be read"))
+    EXPECT_TRUE(BoxTexts()[0].starts_with("Файл настроек " + File().string() + " не удалось прочитать"))
         << BoxTexts()[0];
     EXPECT_EQ(form->SEWidth->Value(), 100);
 

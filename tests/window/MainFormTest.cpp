@@ -632,8 +632,8 @@ TEST_F(MainFormTest, ConvertsABookAndNamesABrokenOne) {
     QTest::mouseClick(form->BtConvert, Qt::LeftButton);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
-              QString::fromStdString("Cannot read the book " + (dir / "broken.fb2").string() +
-                                     ": broken XML at line 2: Opening and ending tag mismatch: p line 2 "
+              QString::fromStdString("Не удаётся прочитать книгу " + (dir / "broken.fb2").string() +
+                                     ": ошибка XML в строке 2: Opening and ending tag mismatch: p line 2 "
                                      "and body."));
     EXPECT_TRUE(FilesIn(Out()).empty());
     EXPECT_TRUE(form->PProgress->isHidden());
@@ -647,9 +647,9 @@ TEST_F(MainFormTest, ABrokenDocumentReadAsHtmlIsSaidAfterTheRun) {
     QTest::mouseClick(form->BtConvert, Qt::LeftButton);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.toStdString(),
-              "The book " + (dir / "as-they-come.epub").string() +
-                  ": broken XML in OPS/two.xhtml at line 5: Opening and ending tag mismatch: br line 5 "
-                  "and p; read as HTML, as a browser would");
+              "Книга " + (dir / "as-they-come.epub").string() +
+                  ": ошибка XML в OPS/two.xhtml, строка 5: Opening and ending tag mismatch: br line 5 "
+                  "and p; прочитана как HTML, как это сделал бы браузер");
     EXPECT_EQ(boxes[0].caption, Application.Title());
     EXPECT_EQ(boxes[0].flags, MB_OK | MB_ICONINFORMATION);
     EXPECT_FALSE(boxes[0].shownWhileRunning);
@@ -759,9 +759,9 @@ TEST_F(MainFormTest, APageFileThatCannotBeWrittenIsShownWithItsReasonOnceTheWind
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"missing/Txt", "Cannot create file " + (Out() / "missing" / "Txt00000.bmp").string() +
-                            ": No such file or directory."},
-        {"Txt", "Stream write error: " + (Out() / "Txt00001.bmp").string() + ": No space left on device."},
+        {"missing/Txt", "Не удаётся создать файл " + (Out() / "missing" / "Txt00000.bmp").string() +
+                            ": Нет такого файла или каталога."},
+        {"Txt", "Ошибка записи: " + (Out() / "Txt00001.bmp").string() + ": На устройстве не осталось места."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

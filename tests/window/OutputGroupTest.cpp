@@ -312,7 +312,7 @@ TEST_F(OutputGroupTest, AOneFileBookThatCannotBePutInPlaceIsNamedAndLeavesNoTemp
     Convert();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.toStdString(),
-              "Cannot create file " + (dir / "out" / "Txt.cbz").string() + ": Is a directory.");
+              "Не удаётся создать файл " + (dir / "out" / "Txt.cbz").string() + ": Это папка.");
     EXPECT_EQ(FilesUnder(dir / "out"), std::vector<std::string>{});
     EXPECT_TRUE(fs::is_directory(dir / "out" / "Txt.cbz"));
     EXPECT_TRUE(form->PProgress->isHidden());

@@ -305,9 +305,9 @@ TEST_F(TypographyGroupTest, ABookShowsItsKindTitleAuthorAndParagraphs) {
         const char* fixture;
         const char* head;
     } cases[] = {
-        {"book.fb2", "FictionBook book\nTitle: Тихая гавань\nAuthor: Анна Зимина\n"},
-        {"book.fb2.zip", "FictionBook book\nTitle: Тихая гавань\nAuthor: Анна Зимина\n"},
-        {"book.epub", "EPUB book\nTitle: Ночной поезд\nAuthor: Пётр Лесов\n"},
+        {"book.fb2", "Книга FictionBook\nНазвание: Тихая гавань\nАвтор: Анна Зимина\n"},
+        {"book.fb2.zip", "Книга FictionBook\nНазвание: Тихая гавань\nАвтор: Анна Зимина\n"},
+        {"book.epub", "Книга EPUB\nНазвание: Ночной поезд\nАвтор: Пётр Лесов\n"},
     };
     BookView& view = Open();
     for (const auto& c : cases) {
@@ -347,8 +347,8 @@ TEST_F(TypographyGroupTest, ABookShowsItsKindTitleAuthorAndParagraphs) {
     Settle(view);
     EXPECT_FALSE(view.LbMessage->isHidden());
     EXPECT_EQ(view.LbMessage->text().toStdString(),
-              "Cannot read the book " + broken.string() +
-                  ": broken XML at line 2: Opening and ending tag mismatch: p line 2 and body");
+              "Не удаётся прочитать книгу " + broken.string() +
+                  ": ошибка XML в строке 2: Opening and ending tag mismatch: p line 2 and body");
     EXPECT_TRUE(view.Canvas->Image().isNull());
 }
 
