@@ -193,6 +193,8 @@ BookRequest BookView::Request() const {
     const EncodingChoice choice = ChoiceOfEncoding(encoding_);
     request.encoding = choice.encoding;
     request.mode = choice.mode;
+    // The window has no cover setting yet: its pages stay those of the settings it keeps.
+    request.cover = CoverMode::none;
     return request;
 }
 

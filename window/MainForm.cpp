@@ -411,6 +411,8 @@ void TForm1::RunConversion(const std::string& fileName) {
         request.page = asked;
         request.encoding = choice.encoding;
         request.mode = choice.mode;
+        // The window has no cover setting yet: its pages stay those of the settings it keeps.
+        request.cover = CoverMode::none;
         const BookPlan plan = PlanBook(Cnv.GetText(), fileName, request, BookReading::Convert);
         notes = plan.loaded.notes;
         if (plan.params != asked) Cnv.SetParams(plan.params);

@@ -351,6 +351,53 @@ TEST_F(ConvertCommand, HelpAndVersion) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
+// --help and the parser's own complaints speak one language: no Cyrillic in English, and in
+// Russian the parser's English words are gone.
+TEST_F(ConvertCommand, HelpAndBadUsageInEachLanguage) {
+    const auto cyrillic = [](const std::string& shown) { return shown.find("\xD0") != std::string::npos; };
+    const Result english = Convert(dir, {"--lang", "en", "--help"});
+    EXPECT_EQ(english.status, 0);
+    EXPECT_NE(english.out.find("Usage:"), std::string::npos);
+    EXPECT_NE(english.out.find("Page width in pixels"), std::string::npos);
+    // Russian headings stand in --chapters' help as examples of what is found, not as its words.
+    std::string englishWords = english.out;
+    for (const std::string sample : {"\"Глава 1\"", "\"Часть вторая\""})
+        if (const auto at = englishWords.find(sample); at != std::string::npos)
+            englishWords.erase(at, sample.size());
+    EXPECT_FALSE(cyrillic(englishWords)) << english.out;
+    const Result russian = Convert(dir, {"--lang", "ru", "--help"});
+    EXPECT_EQ(russian.status, 0);
+    for (const char* word :
+         {"Использование:", "Параметры:", "Ширина страницы в пикселях", "Показать эту справку"})
+        EXPECT_NE(russian.out.find(word), std::string::npos) << word;
+    for (const char* word : {"Usage", "OPTIONS", "REQUIRED", "Options", "Page width", "Print this help"})
+        EXPECT_EQ(russian.out.find(word), std::string::npos) << word;
+
+    const struct {
+        std::vector<std::string> args;
+        const char* english;
+        const char* russian;
+    } bad[] = {
+        {{"--width", "5", "a.txt", "out"},
+         "--width: Value 5 not in range 8 to 2048 (see --help)",
+         "--width: значение 5 вне диапазона от 8 до 2048 (см. --help)"},
+        {{"--bogus", "a.txt", "out"},
+         "The following argument was not expected: --bogus (see --help)",
+         "Лишний аргумент: --bogus (см. --help)"},
+        {{"--quiet"}, "BOOK is required (see --help)", "BOOK обязателен (см. --help)"},
+        {{"--pages", "x", "a.txt", "out"}, "Invalid page list: x", "Неверный список страниц: x"},
+    };
+    for (const auto& c : bad) {
+        for (const auto& [language, message] : {std::pair{"en", c.english}, std::pair{"ru", c.russian}}) {
+            std::vector<std::string> args = {"--lang", language};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            const Result result = Convert(dir, args);
+            EXPECT_EQ(result.status, 2) << result.err;
+            EXPECT_EQ(result.err, "folimar-convert: " + std::string(message) + "\n");
+        }
+    }
+}
+
 // The book typography options reach the component as they are named, and a language that is
 // not installed is one line naming the languages that are and the package to install.
 TEST_F(ConvertCommand, TypographyOptions) {
@@ -670,6 +717,10 @@ TEST_F(ConvertCommand, CoverIsPageZeroOfEveryCommand) {
         EXPECT_EQ(ReadAll(dir / "covered" / covered[i + 1]), ReadAll(dir / "plain" / plain[i])) << plain[i];
     EXPECT_EQ(pagesOf("zero", {"--pages", "0"}), std::vector<std::string>{covered[0]});
     EXPECT_EQ(ReadAll(dir / "zero" / covered[0]), ReadAll(dir / "covered" / covered[0]));
+    // The window makes no cover page, and --settings writes what the window writes.
+    EXPECT_EQ(pagesOf("stored", {"--settings"}), plain);
+    EXPECT_EQ(ReadAll(dir / "stored" / plain[0]), ReadAll(dir / "plain" / plain[0]));
+    EXPECT_EQ(pagesOf("stored-covered", {"--settings", "--cover", "page"}), covered);
 
     const Result check = Convert(dir, {"--check", book.string()});
     EXPECT_NE(check.out.find(std::to_string(covered.size()) + " pages\n"), std::string::npos) << check.out;

@@ -22,6 +22,7 @@
 #include "support/FileText.h"
 #include "support/ImagePicture.h"
 #include "support/PagePicture.h"
+#include "support/PictureWriter.h"
 #include "support/RunProgram.h"
 #include "support/ScopedEnv.h"
 #include "support/ScratchDir.h"
@@ -47,6 +48,7 @@ struct Case {
     bool chapterBreak = false;
     bool typography = false;  // lines as paragraphs, justified and hyphenated in Russian
     int checkStatus = 0;
+    bool coverNone = false;    // the window makes no cover page: the command line is told so
     PageMargins margins = {};  // given to the window as a parameter, to the command line as --margin
 };
 
@@ -89,6 +91,20 @@ std::string Shown(const std::string& picture) {
     return text;
 }
 
+// A FictionBook whose coverpage is a small picture, black above and white below.
+std::string CoveredBook() {
+    GreyImage picture(20, 30, 255);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 20; ++x) picture.At(x, y) = 0;
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><FictionBook "
+           "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" xmlns:l=\"http://www.w3.org/1999/xlink\">"
+           "<description><title-info><book-title>Cover</book-title><coverpage><image l:href=\"#c.png\"/>"
+           "</coverpage></title-info></description><body><section><p>" +
+           Russian() + "</p><p>" + Russian() +
+           "</p></section></body><binary id=\"c.png\" content-type=\"image/png\">" +
+           EncodeBase64(WritePngPicture(picture)) + "</binary></FictionBook>";
+}
+
 class EveryPathTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -113,6 +129,7 @@ protected:
                            {"--margin", std::to_string(m.top) + "," + std::to_string(m.right) + "," +
                                             std::to_string(m.bottom) + "," + std::to_string(m.left)});
         }
+        if (c.coverNone) command.insert(command.end(), {"--cover", "none"});
         if (c.typography) {
             command.insert(command.end(), {"--paragraphs", "lines", "--justify", "--indent", "6"});
             command.insert(command.end(), {"--hyphenate", RussianHyphenation()});
@@ -169,8 +186,9 @@ TEST_F(EveryPathTest, EveryPathLaysOutTheSamePages) {
         {"EPUB, chapters on new pages", "book.epub", "", false, true, false, 1},
         {"paragraphs and hyphenation", "", Recode(Russian() + Russian(), "UTF-8", "CP1251"), false, false,
          true},
-        {"margins", "book.fb2", "", false, false, false, 0, {3, 5, 4, 7}},
-        {"margins, Unicode layout", "", wide, false, false, false, 0, {2, 1, 6, 4}},
+        {"margins", "book.fb2", "", false, false, false, 0, false, {3, 5, 4, 7}},
+        {"margins, Unicode layout", "", wide, false, false, false, 0, false, {2, 1, 6, 4}},
+        {"FictionBook with a cover", "", CoveredBook(), false, false, false, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include "core/base/Exceptions.h"
 #include "core/base/FileBytes.h"
 #include "core/i18n/Language.h"
+#include "core/i18n/LanguageName.h"
 #include "core/i18n/MessageCatalogue.h"
 #include "core/i18n/Tr.h"
 #include "support/ScopedEnv.h"
@@ -141,3 +142,26 @@ TEST(LanguageTest, ADamagedCatalogueIsEmptyAndNeverReadPastItsEnd) {
 }
 
 }  // namespace
+
+// Dictionaries' tags as words of the language spoken; the country only where it tells something.
+TEST(LanguageTest, LanguageNamesAreWordsOfTheLanguageSpoken) {
+    const struct {
+        const char* tag;
+        const char* english;
+        const char* russian;
+    } cases[] = {
+        {"ru_RU", "Russian", "русский"},
+        {"en_US", "English (US)", "английский (США)"},
+        {"de-CH", "German (Switzerland)", "немецкий (Швейцария)"},
+        {"de_DE", "German", "немецкий"},
+        {"xx_YY", "xx_YY", "xx_YY"},
+    };
+    for (const auto& c : cases) {
+        {
+            InLanguage english(Language::English);
+            EXPECT_EQ(LanguageName(c.tag), c.english) << c.tag;
+        }
+        InLanguage russian(Language::Russian);
+        EXPECT_EQ(LanguageName(c.tag), c.russian) << c.tag;
+    }
+}
