@@ -1,11 +1,41 @@
 #include "cli/ConvertOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <vector>
 
+#include "cli/UsageError.h"
 #include "core/gfx/Font.h"
 #include "core/i18n/Tr.h"
 #include "core/pages/DeviceProfile.h"
 #include "core/text/TextDecoder.h"
+
+namespace {
+
+// "T" for all four edges or "T,R,B,L" as CSS orders them, in whole pixels from 0.
+PageMargins ParseMargins(const std::string& value) {
+    std::vector<int> sides;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = std::min(value.find(',', from), value.size());
+        int side = 0;
+        const char* first = value.data() + from;
+        const char* last = value.data() + comma;
+        const auto [end, error] = std::from_chars(first, last, side);
+        if (first == last || error != std::errc() || end != last)
+            throw UsageError(Tr("--margin takes T or T,R,B,L in whole pixels, not \"%1\"", {value}));
+        if (side < 0) throw UsageError(Tr("Margins cannot be negative"));
+        sides.push_back(side);
+        if (comma == value.size()) break;
+        from = comma + 1;
+    }
+    if (sides.size() == 1) return {sides[0], sides[0], sides[0], sides[0]};
+    if (sides.size() != 4)
+        throw UsageError(Tr("--margin takes T or T,R,B,L in whole pixels, not \"%1\"", {value}));
+    return {sides[0], sides[1], sides[2], sides[3]};
+}
+
+}  // namespace
 
 void ConvertOptions::Declare(CLI::App& app) {
     app.add_option("--prefix", prefix, Tr("Page file names: the prefix, then the page number"))
@@ -22,6 +52,10 @@ void ConvertOptions::Declare(CLI::App& app) {
     app.add_option("--line-space", lineSpace, Tr("Pixels between lines"))
         ->check(CLI::Range(-10, 100))
         ->capture_default_str();
+    app.add_option(
+        "--margin", margin,
+        Tr("Pixels kept free at the page's edges: one value for all four, or top,right,bottom,left; "
+           "the text is laid out in the rest"));
     app.add_flag("--landscape", landscape, Tr("Lay the page out on its side and turn it a quarter turn"));
     app.add_flag("--no-whole-words", noWholeWords,
                  Tr("Break words at the page edge instead of carrying them over"));
@@ -159,6 +193,12 @@ PageParams DesignParams(const ConvertOptions& options) {
     params.hinting = ParseHinting(options.hinting).value_or(Hinting::standard);
     params.threshold = options.depth == 1 ? options.threshold : 0;
     params.gamma = options.gamma;
+    if (options.margin) params.margins = ParseMargins(*options.margin);
+    try {
+        CheckTextArea(params);
+    } catch (const Exception& e) {
+        throw UsageError(e.Message());
+    }
     params.dither = ParseDitherMethod(options.dither).value_or(DitherMethod::atkinson);
     return params;
 }

@@ -29,6 +29,7 @@ struct ConvertOptions {
     int letterSpace = kCnvDesign.letterSpace;
     int lineSpace = kCnvDesign.lineSpace;
     bool landscape = false;
+    std::optional<std::string> margin;  // --margin T[,R,B,L] in pixels; none: no margins
     bool noWholeWords = !kCnvDesign.whollyWords;
     std::string font;                        // a family name or a font file; empty: the default font
     int fontHeight = kCnvDesign.fontHeight;  // negative: character height, positive: cell height
@@ -73,7 +74,8 @@ struct ConvertOptions {
 };
 
 // The page parameters the options set, without the book typography: size, spacing,
-// orientation, words, font, colour, fallback.
+// orientation, margins, words, font, colour, fallback. Throws UsageError for margins that do not
+// read or leave no text area.
 PageParams DesignParams(const ConvertOptions& options);
 
 // What the options ask of a conversion, the typography and chapter breaks too. Throws

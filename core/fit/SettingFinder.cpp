@@ -110,7 +110,8 @@ Measured MeasureSample(const PageParams& params, std::string_view text, const Sa
         std::int64_t start = from;
         for (int k = 0; start <= length && (sample.pagesEach == 0 || k < sample.pagesEach); ++k) {
             const std::int64_t next = layout.RunPage(text, start, bmp, &state);
-            const PageLegibility figures = PageLegibility::Measure(ink, params.width, params.height);
+            const PageLegibility figures =
+                PageLegibility::Measure(ink, params.TextWidth(), params.TextHeight());
             const std::int64_t before = measured.figures.worstPage;
             measured.figures.Add(measured.pages, figures);
             if (measured.figures.worstPage != before) measured.worstStart = start;

@@ -33,7 +33,7 @@ BookLegibility BookLegibility::Measure(const PageParams& params, std::string_vie
     for (std::int64_t start = 1, page = 0; start <= length; ++page) {
         if (stop && stop->load(std::memory_order_relaxed)) break;
         start = layout.RunPage(text, start, bmp, &state);
-        book.Add(page, PageLegibility::Measure(ink, params.width, params.height));
+        book.Add(page, PageLegibility::Measure(ink, params.TextWidth(), params.TextHeight()));
     }
     return book;
 }

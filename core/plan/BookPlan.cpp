@@ -94,7 +94,17 @@ std::optional<CoverMode> ParseCoverMode(const std::string& name) {
     return std::nullopt;
 }
 
+void CheckTextArea(const PageParams& params) {
+    const PageMargins& m = params.margins;
+    if (m.top < 0 || m.right < 0 || m.bottom < 0 || m.left < 0)
+        throw Exception(Tr("Margins cannot be negative"));
+    if (params.TextWidth() <= 0 || params.TextHeight() <= 0)
+        throw Exception(Tr("The margins leave no room for text on a page of %1 x %2 pixels",
+                           {std::to_string(params.width), std::to_string(params.height)}));
+}
+
 PageParams PlanPages(const BookRequest& request, const LoadedBook& loaded) {
+    CheckTextArea(request.page);
     PageParams params = request.page;
     params.cover = request.cover == CoverMode::page ? loaded.cover : SharedPicture();
     params.paragraphs = ParagraphModeFor(loaded, params.paragraphs);

@@ -35,6 +35,10 @@ struct BookRequest {
     CoverMode cover = CoverMode::page;
 };
 
+// Throws Exception, with the text to show, for margins below 0 or ones that leave the text no
+// room on the page.
+void CheckTextArea(const PageParams& params);
+
 // The page parameters of a conversion of what was loaded: those asked for, with a book's own
 // paragraph mode (see ParagraphModeFor), the layout the text was read for, and the book's cover
 // when one was loaded and the request wants it.

@@ -45,6 +45,9 @@ struct ByteSource {
     const FontFace& face;
     TCanvas* canvas;  // null: the page is only measured
     PageInk* ink;     // null: the glyphs drawn are not kept
+    // Where the text area's top-left corner is on the page.
+    std::int64_t left = 0;
+    std::int64_t top = 0;
 
     std::int64_t Size() const { return static_cast<std::int64_t>(text.size()); }
     std::uint8_t At(std::int64_t position) const { return static_cast<std::uint8_t>(text[position - 1]); }
@@ -55,7 +58,7 @@ struct ByteSource {
     void Draw(std::int64_t x, std::int64_t y, std::int64_t /*position*/, std::uint32_t ch) const {
         if (!canvas) return;
         const GlyphImage& glyph = face.Glyph(static_cast<std::uint8_t>(ch));
-        canvas->DrawGlyph(x, y, glyph);
+        canvas->DrawGlyph(left + x, top + y, glyph);
         if (ink) ink->Place(x, y, glyph, face.Advance(static_cast<std::uint8_t>(ch)), ch == kBlank);
     }
     std::int64_t LayOutBook(const BookLayout& book, std::int64_t start, LaidPage& laid) const {
@@ -69,6 +72,8 @@ struct UnitSource {
     UnicodeGlyphs& glyphs;
     TCanvas* canvas;  // null: the page is only measured
     PageInk* ink;     // null: the glyphs drawn are not kept
+    std::int64_t left = 0;
+    std::int64_t top = 0;
 
     std::int64_t Size() const { return static_cast<std::int64_t>(text.Size()); }
     char32_t At(std::int64_t position) const { return text.Base(static_cast<std::size_t>(position - 1)); }
@@ -81,9 +86,11 @@ struct UnitSource {
         if (!canvas) return;
         const CharGlyph& base = glyphs.Get(ch);
         const bool alone = base.mark && base.advance == 0;
-        canvas->DrawGlyph(alone ? x - base.image.left : x, y, base.image);
         // Marks are drawn over their base by design: the measure looks at the bases only.
         if (ink) ink->Place(alone ? x - base.image.left : x, y, base.image, base.advance, ch == kBlank);
+        x += left;
+        y += top;
+        canvas->DrawGlyph(alone ? x - base.image.left : x, y, base.image);
         if (position <= 0 || !text.HasMarks(static_cast<std::size_t>(position - 1))) return;
         bool first = true;
         text.ForEachChar(static_cast<std::size_t>(position - 1), [&](char32_t c) {
@@ -129,8 +136,8 @@ std::unique_ptr<BookLayout> PageLayout::MakeBookLayout(const FontFace& face, std
     if (!params_.hyphenation.empty()) style.hyphenator = Hyphenator::Load(params_.hyphenation);
     if (!style.Any()) return nullptr;
     PageFrame frame;
-    frame.width = params_.width;
-    frame.height = params_.height;
+    frame.width = params_.TextWidth();
+    frame.height = params_.TextHeight();
     frame.letterSpace = params_.letterSpace;
     frame.lineSpace = params_.lineSpace;
     frame.wholeWords = params_.wholeWords;
@@ -213,12 +220,14 @@ std::int64_t PageLayout::LayoutPage(std::string_view text, std::int64_t start, T
 
     std::int64_t result = start;
     if (units == nullptr) {
-        ByteSource source{text, face, canvas, canvas ? ink : nullptr};
+        ByteSource source{
+            text, face, canvas, canvas ? ink : nullptr, params_.margins.left, params_.margins.top};
         result = book ? BookPage(source, start, *book, *laid) : PlainPage(source, start, face, memo);
     } else if (start <= static_cast<std::int64_t>(units->Byte(units->Size()))) {
         // Positions of the layout count characters; the page's start and end are turned from
         // and into byte positions.
-        UnitSource source{*units, *glyphs, canvas, canvas ? ink : nullptr};
+        UnitSource source{
+            *units, *glyphs, canvas, canvas ? ink : nullptr, params_.margins.left, params_.margins.top};
         std::int64_t unitStart = start;
         if (start >= 1)
             unitStart = static_cast<std::int64_t>(units->UnitAt(static_cast<std::size_t>(start - 1))) + 1;
@@ -229,8 +238,27 @@ std::int64_t PageLayout::LayoutPage(std::string_view text, std::int64_t start, T
                 units->Byte(std::min<std::size_t>(static_cast<std::size_t>(stop), units->Size())));
     }
 
-    if (bmp) TurnPage(*bmp);
+    if (bmp) {
+        ClearMargins(*bmp);
+        TurnPage(*bmp);
+    }
     return result;
+}
+
+void PageLayout::ClearMargins(TBitmap& bmp) const {
+    const PageMargins& m = params_.margins;
+    if (m == PageMargins{}) return;
+    // A glyph reaching past its cell, or one put on a page too small for it, stops at the text
+    // area: the margins stay paper.
+    TCanvas& canvas = bmp.Canvas();
+    canvas.Brush().Color = params_.depth > 1 ? clWhite : params_.color;
+    canvas.Brush().Style = TBrushStyle::bsSolid;
+    const int w = params_.width;
+    const int h = params_.height;
+    canvas.FillRect({0, 0, w, m.top});
+    canvas.FillRect({0, h - m.bottom, w, h});
+    canvas.FillRect({0, m.top, m.left, h - m.bottom});
+    canvas.FillRect({w - m.right, m.top, w, h - m.bottom});
 }
 
 template <class Source>
@@ -239,7 +267,8 @@ std::int64_t PageLayout::BookPage(Source& source, std::int64_t start, const Book
     const std::int64_t result = source.LayOutBook(book, start, laid);
     if (!source.canvas) return result;
     for (const PlacedGlyph& g : laid.glyphs) {
-        if (!Drawable(g.x) || !Drawable(g.y) || g.x >= params_.width || g.y >= params_.height) continue;
+        if (!Drawable(g.x) || !Drawable(g.y) || g.x >= params_.TextWidth() || g.y >= params_.TextHeight())
+            continue;
         source.Draw(g.x, g.y, static_cast<std::int64_t>(g.at), g.ch);
     }
     return result;
@@ -249,6 +278,8 @@ template <class Source>
 std::int64_t PageLayout::PlainPage(Source& source, std::int64_t start, const FontFace& face,
                                    WordMemo* memo) const {
     const std::int32_t h = face.CellHeight();
+    const std::int32_t areaWidth = params_.TextWidth();
+    const std::int32_t areaHeight = params_.TextHeight();
     const auto at = [&source](std::int64_t position) { return source.At(position); };
     const auto charsWidth = [&](std::int64_t first, std::int64_t last) {
         std::int64_t width = 0;
@@ -332,10 +363,9 @@ std::int64_t PageLayout::PlainPage(Source& source, std::int64_t start, const Fon
                                         : charsWidth(wordFirst, wordLast);
             const std::int32_t tw = Wrap32(wordWidth + (endsWithBlank ? source.Advance(kBlank) : 0));
             const std::int32_t len32 = Wrap32(len);
-            if (Wrap32(std::int64_t{x} + tw + (std::int64_t{len32} + 1) * params_.letterSpace) >
-                    params_.width &&
-                Wrap32(std::int64_t{tw} + (std::int64_t{len32} - 1) * params_.letterSpace) < params_.width)
-                x = params_.width;
+            if (Wrap32(std::int64_t{x} + tw + (std::int64_t{len32} + 1) * params_.letterSpace) > areaWidth &&
+                Wrap32(std::int64_t{tw} + (std::int64_t{len32} - 1) * params_.letterSpace) < areaWidth)
+                x = areaWidth;
         }
         knownWidth = -1;
 
@@ -344,8 +374,8 @@ std::int64_t PageLayout::PlainPage(Source& source, std::int64_t start, const Fon
         // stays on the page. A page only measured then just moves on by the word's width.
         std::int64_t i = 1;
         if (scanned && leastAdvance >= 0 && params_.letterSpace >= 0 && x >= 0 &&
-            Wrap32(std::int64_t{y} + h) <= params_.height &&
-            x + scannedWidth + (wordChars - 1) * std::int64_t{params_.letterSpace} <= params_.width) {
+            Wrap32(std::int64_t{y} + h) <= areaHeight &&
+            x + scannedWidth + (wordChars - 1) * std::int64_t{params_.letterSpace} <= areaWidth) {
             if (source.canvas) {
                 for (; i <= wordChars; ++i) {
                     const std::int64_t position = wordFirst + i - 1;
@@ -364,11 +394,11 @@ std::int64_t PageLayout::PlainPage(Source& source, std::int64_t start, const Fon
             const std::int64_t position = isBlank ? 0 : wordFirst + i - 1;
             const auto ch = isBlank ? kBlank : at(position);
             const std::int32_t w = source.Advance(ch);
-            if (Wrap32(std::int64_t{x} + w) > params_.width) {
+            if (Wrap32(std::int64_t{x} + w) > areaWidth) {
                 x = 0;
                 y = Wrap32(std::int64_t{y} + h + params_.lineSpace);
             }
-            if (Wrap32(std::int64_t{y} + h) > params_.height) {
+            if (Wrap32(std::int64_t{y} + h) > areaHeight) {
                 if (!drawn) {
                     // Not even the first character fits this page. Place it at the top-left,
                     // clipped, so the run moves on instead of starting this page again forever.

@@ -103,6 +103,8 @@ private:
     void StartPage(TBitmap& bmp) const;
     // A quarter turn for a landscape page.
     void TurnPage(TBitmap& bmp) const;
+    // Paints the page's margins over with the paper.
+    void ClearMargins(TBitmap& bmp) const;
     std::int64_t RunPageInto(std::string_view text, std::int64_t start, TBitmap* bmp,
                              PageRunState* state) const;
 

@@ -11,6 +11,17 @@
 
 enum class TTextOrientation : std::uint8_t { toPortrait = 0, toLandscape = 1 };
 
+// Pixels kept free at each edge of a page; the text is laid out in what remains. A page laid
+// out on its side takes them at the edges of the text as it reads, before the turn.
+struct PageMargins {
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int left = 0;
+
+    bool operator==(const PageMargins&) const = default;
+};
+
 // Everything that decides how the pages of a text look, as a plain value: two equal values lay
 // out the same pages. A new parameter is added here, to the layout that reads it and to where
 // a user sets it (the window's controls, the command line's options, the stored settings);
@@ -54,6 +65,12 @@ struct PageParams {
     // The gamma that maps coverage to the grey levels (see GlyphRendering).
     double gamma = kDefaultGamma;
 
+    // None: the text has the whole page, as ever.
+    PageMargins margins;
+
+    // The text area: the page less the margins; the layout needs both above 0.
+    int TextWidth() const { return width - margins.left - margins.right; }
+    int TextHeight() const { return height - margins.top - margins.bottom; }
     // A book's cover, made the page before the text's first (page 0), scaled to fill the page
     // and centred on it; none: the pages are the text's alone.
     SharedPicture cover;

@@ -133,7 +133,7 @@ TEST_F(ConvertCommand, BadUsageIsOneLineAndStatus2) {
     };
     const std::string bad = "Invalid file to convert: ";
     const std::string badDir = "Invalid output folder: ";
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {{(dir / "missing.txt").string(), out.string()}, bad + (dir / "missing.txt").string()},
         {{(dir / "folder").string(), out.string()}, bad + (dir / "folder").string()},
         {{"", out.string()}, bad},
@@ -152,6 +152,24 @@ TEST_F(ConvertCommand, BadUsageIsOneLineAndStatus2) {
         {{text.string()}, ""},
         {{"--no-such-option", text.string(), out.string()}, ""},
     };
+    // The page is 100 x 125: margins of 100 across or 125 down leave it no text area.
+    const std::string margin = "--margin takes T or T,R,B,L in whole pixels, not ";
+    const std::string noRoom = "The margins leave no room for text on a page of 100 x 125 pixels";
+    const std::vector<std::pair<std::string, std::string>> margins = {
+        {"1,2,3", margin + "\"1,2,3\""},
+        {"1,2", margin + "\"1,2\""},
+        {"1,2,3,4,5", margin + "\"1,2,3,4,5\""},
+        {"", margin + "\"\""},
+        {"1,,2,3", margin + "\"1,,2,3\""},
+        {"4px", margin + "\"4px\""},
+        {"-1", "Margins cannot be negative"},
+        {"1,2,-3,4", "Margins cannot be negative"},
+        {"50", noRoom},
+        {"0,49,0,51", noRoom},
+        {"62,0,63,0", noRoom},
+    };
+    for (const auto& [value, message] : margins)
+        cases.push_back({{"--margin", value, text.string(), out.string()}, message});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         const Result result = Convert(dir, c.args);
@@ -161,6 +179,9 @@ TEST_F(ConvertCommand, BadUsageIsOneLineAndStatus2) {
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_TRUE(NamesIn(out).empty());
     }
+    // A text area of one pixel each way is still one.
+    const Result tight = Convert(dir, {"--quiet", "--margin", "62,49,62,50", text.string(), out.string()});
+    EXPECT_EQ(tight.status, 0) << tight.err;
 }
 
 // A book gives the pages of its paragraphs laid out as a UTF-8 text of one paragraph a line.

@@ -48,7 +48,8 @@ struct Case {
     bool chapterBreak = false;
     bool typography = false;  // lines as paragraphs, justified and hyphenated in Russian
     int checkStatus = 0;
-    bool coverNone = false;  // the window makes no cover page: the command line is told so
+    bool coverNone = false;    // the window makes no cover page: the command line is told so
+    PageMargins margins = {};  // given to the window as a parameter, to the command line as --margin
 };
 
 std::string Russian() {
@@ -122,6 +123,12 @@ protected:
                                             "--line-space",  "2"};
         if (c.noFallback) command.emplace_back("--no-fallback");
         if (c.chapterBreak) command.emplace_back("--chapter-break");
+        if (c.margins != PageMargins{}) {
+            const PageMargins& m = c.margins;
+            command.insert(command.end(),
+                           {"--margin", std::to_string(m.top) + "," + std::to_string(m.right) + "," +
+                                            std::to_string(m.bottom) + "," + std::to_string(m.left)});
+        }
         if (c.coverNone) command.insert(command.end(), {"--cover", "none"});
         if (c.typography) {
             command.insert(command.end(), {"--paragraphs", "lines", "--justify", "--indent", "6"});
@@ -141,6 +148,9 @@ protected:
         form->Cnv.SetWidth(60);
         form->Cnv.SetHeight(45);
         form->Cnv.SetFallback(!c.noFallback);
+        PageParams params = form->Cnv.Params();
+        params.margins = c.margins;
+        form->Cnv.SetParams(params);
         form->EdFile->SetText(QString::fromStdString(book.string()));
         return form;
     }
@@ -176,6 +186,8 @@ TEST_F(EveryPathTest, EveryPathLaysOutTheSamePages) {
         {"EPUB, chapters on new pages", "book.epub", "", false, true, false, 1},
         {"paragraphs and hyphenation", "", Recode(Russian() + Russian(), "UTF-8", "CP1251"), false, false,
          true},
+        {"margins", "book.fb2", "", false, false, false, 0, false, {3, 5, 4, 7}},
+        {"margins, Unicode layout", "", wide, false, false, false, 0, false, {2, 1, 6, 4}},
         {"FictionBook with a cover", "", CoveredBook(), false, false, false, 0, true},
     };
     for (const Case& c : cases) {
@@ -197,6 +209,19 @@ TEST_F(EveryPathTest, EveryPathLaysOutTheSamePages) {
         const std::vector<std::string> pages = PagePictures(out);
         ASSERT_GE(pages.size(), 2U);
         const auto last = static_cast<std::int64_t>(pages.size()) - 1;
+        // The margins show: the text starts below and right of them, not at the page's corner.
+        if (c.margins != PageMargins{}) {
+            const std::string& first = pages.front();
+            const std::size_t rowWidth = first.find('\n') + 1;
+            std::size_t top = first.size();
+            std::size_t left = rowWidth;
+            for (std::size_t at = first.find('#'); at != std::string::npos; at = first.find('#', at + 1)) {
+                top = std::min(top, at / rowWidth);
+                left = std::min(left, at % rowWidth);
+            }
+            EXPECT_EQ(top, static_cast<std::size_t>(c.margins.top)) << first;
+            EXPECT_EQ(left, static_cast<std::size_t>(c.margins.left)) << first;
+        }
 
         // --pages writes the very files of the pages it lists.
         const fs::path listed = dir / (std::string(c.name) + " listed");
