@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include "core/base/Exceptions.h"
+#include "core/gfx/FontFace.h"
 #include "core/i18n/Tr.h"
 #include "core/pictures/PictureDecoder.h"
 #include "core/pictures/PictureError.h"
@@ -54,13 +56,18 @@ LoadedBook Load(TStrings& into, const std::string& path, const BookRequest& requ
     if (check && !book)
         binaryEnd = BinaryTextEnd(
             textReading == TextReading::Converted ? DecodeText(bytes, encoding, codePage) : bytes);
-    if (check && !loaded.unicode) *check = CheckText(bytes, encoding, codePage, request.page.font.Face());
+    // The book view plans on a thread of its own, over parameters copied from the window's: the
+    // check renders glyphs through this thread's face, never through the face the copy still
+    // holds from the thread that made it (a FreeType face is for one thread at a time).
+    const std::shared_ptr<const FontFace> face =
+        check ? FontFace::Find(request.page.font.Face().Request()) : nullptr;
+    if (check && !loaded.unicode) *check = CheckText(bytes, encoding, codePage, *face);
     into.TakeText(loaded.unicode ? DecodeTextToUtf8(std::move(bytes), encoding, codePage)
                                  : DecodeText(std::move(bytes), encoding, codePage));
     // The Unicode layout draws every character it can find a font for: the check says which
     // font, over the text as laid out.
     if (check && loaded.unicode)
-        *check = CheckUnicodeText(into.Text(), textReading, request.page.font.Face(), request.page.fallback);
+        *check = CheckUnicodeText(into.Text(), textReading, *face, request.page.fallback);
     if (check && check->has_value()) (*check)->binaryEnd = binaryEnd;
     if (!book) FindChaptersOfText(loaded, into, codePage, options);
     return loaded;
