@@ -48,19 +48,7 @@ declare -A args=(
   [xtch-none]="--device xteink-x4 --depth 2 --cover none"
 )
 declare -A times
-for ((run = 0; run < runs; run++)); do
-  for side in "${sides[@]}"; do
-    rm -rf "$work/out"
-    mkdir "$work/out"
-    quiet_disk
-    start=$(now)
-    # shellcheck disable=SC2086
-    "$convert" --quiet ${args[$side]} "$work/book.fb2" "$work/out"
-    times[$side]+="$(since "$start") "
-  done
-done
-
-side() { printf '%s\n' ${times[$1]} | "$2"; }
+time_sides "$work/book.fb2" "$work/out"
 printf 'book: %d bytes FictionBook, cover %d bytes JPEG 1200 x 1600, at 480 x 800\n' \
   "$(stat -c %s "$work/book.fb2")" "$(stat -c %s "$work/cover.jpg")"
 status=0

@@ -23,19 +23,7 @@ declare -A args=(
   [raw4]="--device xteink-x4 --format raw --depth 4"
 )
 declare -A times
-for ((run = 0; run < runs; run++)); do
-  for side in "${sides[@]}"; do
-    rm -rf "$work/out"
-    mkdir "$work/out"
-    quiet_disk
-    start=$(now)
-    # shellcheck disable=SC2086
-    "$convert" --quiet ${args[$side]} "$work/book.txt" "$work/out"
-    times[$side]+="$(since "$start") "
-  done
-done
-
-side() { printf '%s\n' ${times[$1]} | "$2"; }
+time_sides "$work/book.txt" "$work/out"
 pages=$(od -An -tu4 -j 8 -N 4 "$work/out/Txt.bin" | tr -d " ")
 printf 'text: %d bytes cp1251 at 480 x 800\n' "$(stat -c %s "$work/book.txt")"
 status=0
