@@ -9,6 +9,7 @@
 
 #include "core/gfx/Font.h"
 #include "core/gfx/FontFace.h"
+#include "core/i18n/Language.h"
 #include "core/preview/BookText.h"
 #include "core/preview/TextCheck.h"
 #include "core/text/CodePage.h"
@@ -22,6 +23,12 @@ namespace {
 }
 
 }  // namespace
+
+// The properties checked below read the messages' English wording, whatever the locale.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SetLanguage(Language::English);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);

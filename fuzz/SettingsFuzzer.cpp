@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/i18n/Language.h"
 #include "core/settings/RegistryFile.h"
 
 namespace {
@@ -33,6 +34,12 @@ void CheckSameValues(const RegistryFile& a, const RegistryFile& b, const std::st
 }
 
 }  // namespace
+
+// The properties checked below read the messages' English wording, whatever the locale.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SetLanguage(Language::English);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);

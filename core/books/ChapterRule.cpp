@@ -88,7 +88,7 @@ bool ChapterRule::Matches(std::string_view line, bool standsAlone) const {
     const icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(line.data(), line.size()));
     if (kind_ == Kind::pattern) return ::Matches(*pattern_, text, false);
     // A heading is short and stands alone; a longer line is a paragraph however it starts.
-    if (!standsAlone || line.size() > 160) return false;
+    if (!standsAlone || line.size() > kLongestHeading) return false;
     const Headings& headings = TheHeadings();
     return ::Matches(*headings.part, text, true) || ::Matches(*headings.chapter, text, true) ||
            ::Matches(*headings.other, text, true) || ::Matches(*headings.roman, text, true);

@@ -21,6 +21,9 @@ public:
     // <pattern>: <why>" for one ICU cannot read.
     static ChapterRule Parse(const std::string& text);
 
+    // A usual heading is at most this many bytes of UTF-8; a longer line is a paragraph.
+    static constexpr std::size_t kLongestHeading = 160;
+
     Kind GetKind() const { return kind_; }
     // Whether the line (UTF-8, white space around it and a form feed at its start dropped) is a
     // chapter's heading; standsAlone: an empty line (or the text's edge) above and below it,

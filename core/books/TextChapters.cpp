@@ -19,34 +19,46 @@ std::string_view Trimmed(std::string_view line) {
     return line.substr(first, last - first + 1);
 }
 
-// The lines of the joined text, each without its CR LF.
-std::vector<std::string_view> LinesOf(const TStrings& lines) {
-    std::vector<std::string_view> out;
-    out.reserve(lines.Count());
-    const std::string_view text = lines.Text();
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find("\r\n", at);
-        if (end == std::string_view::npos) end = text.size();
-        out.push_back(text.substr(at, end - at));
-        at = end + 2;
+// Steps through the lines of the joined text, each without its CR LF, holding none of them: a
+// text of millions of short lines would take 16 bytes a line as a list.
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view text) : text_(text) {}
+
+    bool Next(std::string_view& line) {
+        if (at_ >= text_.size()) return false;
+        std::size_t end = text_.find("\r\n", at_);
+        if (end == std::string_view::npos) end = text_.size();
+        line = text_.substr(at_, end - at_);
+        at_ = end + 2;
+        return true;
     }
-    return out;
-}
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
 
 }  // namespace
 
 std::vector<TextChapter> FindTextChapters(const TStrings& lines, const ChapterRule& rule, int codePage) {
     std::vector<TextChapter> chapters;
     if (rule.GetKind() == ChapterRule::Kind::none) return chapters;
-    const std::vector<std::string_view> all = LinesOf(lines);
-    const auto empty = [&](std::size_t i) { return Trimmed(all[i]).empty(); };
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const std::string_view line = Trimmed(all[i]);
+    const bool automatic = rule.GetKind() == ChapterRule::Kind::automatic;
+    LineCursor cursor(lines.Text());
+    std::string_view previous;
+    std::string_view current;
+    std::string_view next;
+    bool more = cursor.Next(current);
+    for (std::size_t i = 0; more; ++i, previous = current, current = next) {
+        more = cursor.Next(next);
+        const std::string_view line = Trimmed(current);
         if (line.empty()) continue;
-        const bool standsAlone =
-            (i == 0 || empty(i - 1) || all[i].front() == '\f') && (i + 1 == all.size() || empty(i + 1));
-        if (rule.GetKind() == ChapterRule::Kind::automatic && !standsAlone) continue;
+        const bool standsAlone = (i == 0 || Trimmed(previous).empty() || current.front() == '\f') &&
+                                 (!more || Trimmed(next).empty());
+        if (automatic && !standsAlone) continue;
+        // A code page's byte is at least one byte of UTF-8: no longer line can be a heading.
+        if (automatic && line.size() > ChapterRule::kLongestHeading) continue;
         const std::string utf8 = codePage == 0 ? std::string(line) : CodePageToUtf8(line, codePage, U'?');
         if (!rule.Matches(utf8, standsAlone)) continue;
         chapters.push_back({utf8, rule.LevelOf(utf8), i});
@@ -57,17 +69,18 @@ std::vector<TextChapter> FindTextChapters(const TStrings& lines, const ChapterRu
 
 void BreakBeforeChapters(TStrings& lines, const std::vector<TextChapter>& chapters) {
     if (chapters.empty()) return;
-    const std::vector<std::string_view> all = LinesOf(lines);
     std::string text;
     text.reserve(lines.Text().size() + chapters.size());
     std::size_t next = 0;
     bool someText = false;
-    for (std::size_t i = 0; i < all.size(); ++i) {
+    LineCursor cursor(lines.Text());
+    std::string_view line;
+    for (std::size_t i = 0; cursor.Next(line); ++i) {
         while (next < chapters.size() && chapters[next].line < i) ++next;
         const bool starts = next < chapters.size() && chapters[next].line == i;
-        if (starts && someText && (all[i].empty() || all[i].front() != '\f')) text += '\f';
-        someText = someText || !Trimmed(all[i]).empty();
-        text.append(all[i]);
+        if (starts && someText && (line.empty() || line.front() != '\f')) text += '\f';
+        someText = someText || !Trimmed(line).empty();
+        text.append(line);
         text += "\r\n";
     }
     lines.TakeText(std::move(text));
