@@ -186,16 +186,20 @@ bool BookView::Settled() const {
     return !loading_.valid() && (!lines_ || settled_);
 }
 
-BookRequest BookView::Request() const {
+BookRequest BookView::RequestFor(const PageParams& page, const std::string& encoding) {
     BookRequest request;
-    request.page = seen_;
-    // The reading is the view's own choice, not one of the main window's.
-    const EncodingChoice choice = ChoiceOfEncoding(encoding_);
+    request.page = page;
+    const EncodingChoice choice = ChoiceOfEncoding(encoding);
     request.encoding = choice.encoding;
     request.mode = choice.mode;
     // The window has no cover setting yet: its pages stay those of the settings it keeps.
     request.cover = CoverMode::none;
     return request;
+}
+
+BookRequest BookView::Request() const {
+    // The reading is the view's own choice, not one of the main window's.
+    return RequestFor(seen_, encoding_);
 }
 
 void BookView::TakeParams() {
