@@ -20,6 +20,7 @@
 #include "core/books/BookLoader.h"
 #include "core/gfx/Bitmap.h"
 #include "core/pages/PageOutput.h"
+#include "core/plan/BookFit.h"
 #include "core/preview/BookText.h"
 #include "core/preview/ChapterPages.h"
 #include "core/text/CodePage.h"
@@ -210,17 +211,13 @@ void BookView::TakeParams() {
 
 void BookView::StartFit() {
     if (fitting_.valid()) return;
-    if (!lines_ || lines_->Text().empty()) {
+    if (!lines_ || !viewed_ || lines_->Text().empty()) {
         ShowMessage(tr("The book is not read yet"));
         return;
     }
-    FitRequest request;
-    request.base = params_;
-    request.paragraphs =
-        viewed_ ? ParagraphModeFor(viewed_->loaded, ParagraphMode::automatic) : ParagraphMode::automatic;
     const std::shared_ptr<TStringList> lines = lines_;
-    request.hyphenation = !params_.hyphenation.empty() ? params_.hyphenation
-                                                       : SettingFinder::LanguageOf(lines->Text(), params_);
+    // As folimar-convert --fit asks it of the same plan.
+    const FitRequest request = FitRequestOf(*viewed_, lines->Text());
     stopFit_ = false;
     BtFit->setEnabled(false);
     BtFit->setText(tr("Looking for the densest setting..."));
