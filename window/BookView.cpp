@@ -200,7 +200,11 @@ BookRequest BookView::RequestFor(const PageParams& page, const std::string& enco
 
 BookRequest BookView::Request() const {
     // The reading is the view's own choice, not one of the main window's.
-    return RequestFor(seen_, encoding_);
+    BookRequest request = RequestFor(seen_, encoding_);
+    // A text's chapters are found by its headings, as folimar-convert --check finds them, for
+    // the list and the check; they never break its pages, so the conversion does not look.
+    request.textChapters = ChapterRule::Parse("auto");
+    return request;
 }
 
 void BookView::TakeParams() {

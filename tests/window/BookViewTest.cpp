@@ -401,7 +401,7 @@ TEST_F(BookViewTest, TheDensestSettingButtonSetsTheMainWindowsFontAndSpacing) {
 
 // A book's chapters are listed, indented by level; picking one shows the page it begins on.
 // With chapter breaks each chapter here fills a page of its own, and a part's title shares its
-// first chapter's page. A text has no list.
+// first chapter's page. A text without headings has no list.
 TEST_F(BookViewTest, ListsTheChaptersAndShowsTheOnePicked) {
     EXPECT_FALSE(Open().LwChapters->isVisible());
     form.reset();
@@ -445,6 +445,28 @@ TEST_F(BookViewTest, ListsTheChaptersAndShowsTheOnePicked) {
     view.GoTo(0);
     view.GoTo(2);
     EXPECT_EQ(ImagePicture(view.Canvas->Image()), third);
+}
+
+// A text's headings standing alone are its chapters, listed and in the check with their pages,
+// as folimar-convert --check finds them and numbers their pages; picking one turns to the page
+// the check names.
+TEST_F(BookViewTest, ListsTheChaptersATextsHeadingsBegin) {
+    std::ofstream(book, std::ios::binary) << "Chapter 1\n\n" << Book() << "\n\nChapter 2\n\nThe end.\n";
+    BookView& view = Open();
+    ASSERT_TRUE(view.LwChapters->isVisible());
+    QStringList shown;
+    for (int row = 0; row < view.LwChapters->count(); ++row) shown << view.LwChapters->item(row)->text();
+    EXPECT_EQ(shown, (QStringList{"Chapter 1", "Chapter 2"}));
+    const std::string check = view.MmCheck->toPlainText().toStdString();
+    const std::string listed = "Главы: 2\n  страница 0: Chapter 1\n  страница ";
+    const std::size_t at = check.find(listed);
+    ASSERT_NE(at, std::string::npos) << check;
+    const int second = std::stoi(check.substr(at + listed.size()));
+    EXPECT_GT(second, 0);
+    EXPECT_NE(check.find(": Chapter 2\n", at), std::string::npos) << check;
+    view.LwChapters->itemActivated(view.LwChapters->item(1));
+    Settle(view);
+    EXPECT_EQ(view.Page(), second);
 }
 
 }  // namespace
