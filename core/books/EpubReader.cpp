@@ -38,9 +38,7 @@ std::string FirstPicture(const std::string& bytes, const std::string& member, co
             if (name == "img") reference = XmlDocument::Attribute(node, "src");
             if (name == "image") reference = XmlDocument::Attribute(node, "href");
             if (!reference.empty() && reference.rfind("data:", 0) != 0) {
-                const std::size_t slash = member.rfind('/');
-                found = ResolveEpubPath(slash == std::string::npos ? "" : member.substr(0, slash + 1),
-                                        reference, book);
+                found = ResolveEpubPath(EpubFolderOf(member), reference, book);
             }
             return found.empty();
         },
