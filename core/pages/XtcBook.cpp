@@ -23,9 +23,7 @@ XtcBook::XtcBook(std::string path, XtcDepth depth) : file_(std::move(path)), dep
 }
 
 void XtcBook::AddPage(const TBitmap& page) {
-    const auto fail = [this](const std::string& why) {
-        return EStreamError(Tr("Stream write error: %1: %2", {Path(), why}));
-    };
+    const auto fail = [this](const std::string& why) { return EStreamError(BookWriteError(Path(), why)); };
     if (count_ == 0) {
         width_ = page.Width();
         height_ = page.Height();
@@ -39,9 +37,8 @@ void XtcBook::AddPage(const TBitmap& page) {
         CheckPageSize(Path(), width_, height_, page);
     }
     if (count_ == kMaxPages)
-        throw EPageLimit(
-            Tr("Stream write error: %1: %2",
-               {Path(), Tr("more than %1 pages, the most an XTC book holds", {std::to_string(kMaxPages)})}));
+        throw EPageLimit(BookWriteError(
+            Path(), Tr("more than %1 pages, the most an XTC book holds", {std::to_string(kMaxPages)})));
     EncodeXtcPage(page, depth_, page_.data());
     std::uint8_t entry[16];
     PutLittleEndian(entry, file_.Size(), 8);
@@ -118,9 +115,7 @@ std::vector<std::uint8_t> XtcBook::ChapterTable(const std::vector<BookChapter>& 
 }
 
 void XtcBook::Commit() {
-    if (count_ == 0)
-        throw EStreamError(
-            Tr("Stream write error: %1: %2", {Path(), Tr("an XTC book needs at least one page")}));
+    if (count_ == 0) throw EStreamError(BookWriteError(Path(), Tr("an XTC book needs at least one page")));
     const std::vector<BookChapter> chapters = TableChapters(contents_.chapters, count_);
     const std::uint64_t chapterOffset = file_.Size();
     if (!chapters.empty()) {
