@@ -14,6 +14,7 @@
 #include "core/gfx/Bitmap.h"
 #include "core/i18n/Tr.h"
 #include "core/legibility/BookLegibility.h"
+#include "core/plan/BookFit.h"
 #include "core/plan/BookPlan.h"
 #include "core/preview/PageIndex.h"
 #include "core/render/PageLayout.h"
@@ -123,16 +124,9 @@ bool CheckBook(const ConvertOptions& options, std::FILE* out) {
 bool FitBook(const ConvertOptions& options, std::FILE* out) {
     const LookedAt book = LookAt(options, BookReading::Show);
     const std::string& text = book.lines->Text();
-    const PageParams& params = book.plan.params;
-    FitRequest request;
-    request.base = params;
+    FitRequest request = FitRequestOf(book.plan, text);
     request.onlyFont = options.font;
     request.maxCollisions = options.maxCollisions;
-    request.paragraphs = params.paragraphs != ParagraphMode::none
-                             ? params.paragraphs
-                             : ParagraphModeFor(book.plan.loaded, ParagraphMode::automatic);
-    request.hyphenation =
-        !params.hyphenation.empty() ? params.hyphenation : SettingFinder::LanguageOf(text, params);
     const std::vector<FitSetting> settings = SettingFinder::Find(request, text);
     if (settings.empty())
         throw Exception(TrN("No setting keeps within %1 collision a page",
