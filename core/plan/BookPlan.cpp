@@ -47,9 +47,15 @@ LoadedBook Load(TStrings& into, const std::string& path, const BookRequest& requ
         bytes = std::move(book->text);
         loaded.unicode = ReadsAsUnicode(bytes, "auto", codePage, options.mode);
     } else {
-        encoding = request.encoding;
-        textReading = ReadingOf(bytes, encoding);
-        loaded.unicode = ReadsAsUnicode(bytes, encoding, codePage, options.mode);
+        // The text is scanned once for how it reads; the decoding and the check below are then
+        // told the answer, UTF-8 by name, so that neither scans the whole text again.
+        textReading = ReadingOf(bytes, request.encoding);
+        const bool utf8 = textReading == TextReading::Utf8 || textReading == TextReading::Utf8WithBom;
+        encoding = utf8 ? "utf-8" : request.encoding;
+        // Only a text that reads as UTF-8 can call for the Unicode layout by what it holds.
+        loaded.unicode = options.mode != TextMode::Auto
+                             ? options.mode == TextMode::Unicode
+                             : utf8 && ReadsAsUnicode(bytes, request.encoding, codePage, options.mode);
     }
     std::optional<std::int64_t> binaryEnd;
     // In an encoding of several bytes a character, a zero byte is no NUL: the converted text tells.
