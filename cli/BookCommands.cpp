@@ -27,9 +27,9 @@ struct LookedAt {
     BookPlan plan;
 };
 
-LookedAt LookAt(const ConvertOptions& options, BookReading reading) {
+LookedAt LookAt(const ConvertOptions& options, const BookRequest& request, BookReading reading) {
     LookedAt book;
-    book.plan = PlanBook(*book.lines, options.textFile, RequestOf(options), reading);
+    book.plan = PlanBook(*book.lines, options.textFile, request, reading);
     return book;
 }
 
@@ -85,8 +85,8 @@ std::string OptionsOf(const FitSetting& setting) {
 
 }  // namespace
 
-void ShowPage(const ConvertOptions& options, std::int64_t page, std::FILE* out) {
-    const LookedAt book = LookAt(options, BookReading::Show);
+void ShowPage(const ConvertOptions& options, const BookRequest& request, std::int64_t page, std::FILE* out) {
+    const LookedAt book = LookAt(options, request, BookReading::Show);
     PageIndex index;
     index.Start(book.lines, book.plan.params);
     if (!index.WaitForPage(page)) {
@@ -102,8 +102,8 @@ void ShowPage(const ConvertOptions& options, std::int64_t page, std::FILE* out) 
     PrintHalfBlocks(bmp, book.plan.params.color, out);
 }
 
-bool CheckBook(const ConvertOptions& options, std::FILE* out) {
-    const LookedAt book = LookAt(options, BookReading::Check);
+bool CheckBook(const ConvertOptions& options, const BookRequest& request, std::FILE* out) {
+    const LookedAt book = LookAt(options, request, BookReading::Check);
     PageIndex index;
     index.Start(book.lines, book.plan.params);
     index.WaitUntilDone();
@@ -120,20 +120,20 @@ bool CheckBook(const ConvertOptions& options, std::FILE* out) {
     return book.plan.check->missing.empty() && !book.plan.check->binaryEnd;
 }
 
-bool FitBook(const ConvertOptions& options, std::FILE* out) {
-    const LookedAt book = LookAt(options, BookReading::Show);
+bool FitBook(const ConvertOptions& options, const BookRequest& request, std::FILE* out) {
+    const LookedAt book = LookAt(options, request, BookReading::Show);
     const std::string& text = book.lines->Text();
     const PageParams& params = book.plan.params;
-    FitRequest request;
-    request.base = params;
-    request.onlyFont = options.font;
-    request.maxCollisions = options.maxCollisions;
-    request.paragraphs = params.paragraphs != ParagraphMode::none
-                             ? params.paragraphs
-                             : ParagraphModeFor(book.plan.loaded, ParagraphMode::automatic);
-    request.hyphenation =
+    FitRequest fit;
+    fit.base = params;
+    fit.onlyFont = options.font;
+    fit.maxCollisions = options.maxCollisions;
+    fit.paragraphs = params.paragraphs != ParagraphMode::none
+                         ? params.paragraphs
+                         : ParagraphModeFor(book.plan.loaded, ParagraphMode::automatic);
+    fit.hyphenation =
         !params.hyphenation.empty() ? params.hyphenation : SettingFinder::LanguageOf(text, params);
-    const std::vector<FitSetting> settings = SettingFinder::Find(request, text);
+    const std::vector<FitSetting> settings = SettingFinder::Find(fit, text);
     if (settings.empty())
         throw Exception(TrN("No setting keeps within %1 collision a page",
                             "No setting keeps within %1 collisions a page", options.maxCollisions,

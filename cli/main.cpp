@@ -69,14 +69,14 @@ void PrintError(const std::string& message) {
 }
 
 // --show, --check and --fit: no page file is written and no output folder is needed.
-int LookAtBook(const ConvertOptions& options) {
+int LookAtBook(const ConvertOptions& options, const BookRequest& request) {
     try {
-        if (options.fit) return FitBook(options, stdout) ? 0 : kFailed;
+        if (options.fit) return FitBook(options, request, stdout) ? 0 : kFailed;
         if (options.show >= 0) {
-            ShowPage(options, options.show, stdout);
+            ShowPage(options, request, options.show, stdout);
             return 0;
         }
-        return CheckBook(options, stdout) ? 0 : kFailed;
+        return CheckBook(options, request, stdout) ? 0 : kFailed;
     } catch (const EBookError& e) {
         // A book that cannot be read fails as its conversion would: it is no bad usage.
         PrintError(e.Message());
@@ -88,7 +88,7 @@ int LookAtBook(const ConvertOptions& options) {
     }
 }
 
-int ConvertOneBook(const ConvertOptions& options) {
+int ConvertOneBook(const ConvertOptions& options, const BookRequest& request) {
     TerminalProgress progress(stderr, !options.quiet && isatty(STDERR_FILENO));
     Converter::Sinks sinks;
     sinks.stopRequested = [] { return interrupted.load(); };
@@ -96,7 +96,7 @@ int ConvertOneBook(const ConvertOptions& options) {
     // Said before the first page, while the progress line is not yet drawn.
     sinks.note = [](const std::string& note) { PrintError(note); };
 
-    Converter converter(options);
+    Converter converter(options, request);
     std::int64_t pages = 0;
     try {
         pages = converter.Run(sinks);
@@ -136,7 +136,8 @@ std::string Pages(std::int64_t count) {
 }
 
 // Many books: each into a subfolder of the output folder, several at a time.
-int ConvertManyBooks(const ConvertOptions& options, const BatchOptions& batchOptions) {
+int ConvertManyBooks(const ConvertOptions& options, const BookRequest& request,
+                     const BatchOptions& batchOptions) {
     if (!IsExistingFolder(batchOptions.outputDir)) {
         PrintError(UsageError::NotAFolder(batchOptions.outputDir).what());
         return kBadUsage;
@@ -159,7 +160,7 @@ int ConvertManyBooks(const ConvertOptions& options, const BatchOptions& batchOpt
         progress.Clear();
         PrintError(failure.book + ": " + failure.message);
     };
-    Batch batch(options, batchOptions.outputDir,
+    Batch batch(options, request, batchOptions.outputDir,
                 batchOptions.jobs > 0 ? batchOptions.jobs : UsableProcessors());
     Batch::Summary summary;
     try {
@@ -242,11 +243,20 @@ int main(int argc, char** argv) {
         }
     }
 
+    // What the options ask of a conversion, made once: every book of a run, and --show, --check
+    // and --fit, read by the same request, and an option that cannot be had is refused once,
+    // as bad usage, before any book is read.
+    BookRequest request;
     try {
         ApplyOutputOptions(options, app);
+        request = RequestOf(options);
     } catch (const UsageError& e) {
         PrintError(e.Message());
         return kBadUsage;
+    } catch (const Exception& e) {
+        PrintError(e.Message());
+        // For --check, 1 says that some character cannot be drawn and nothing else.
+        return options.check ? kBadUsage : kFailed;
     }
     if (options.show >= 0 || options.check || options.fit) {
         if (batchOptions.books.size() != 1) {
@@ -254,12 +264,12 @@ int main(int argc, char** argv) {
             return kBadUsage;
         }
         options.textFile = batchOptions.books.front();
-        return LookAtBook(options);
+        return LookAtBook(options, request);
     }
 
     CatchInterrupts();
-    if (!batchOptions.SingleBook()) return ConvertManyBooks(options, batchOptions);
+    if (!batchOptions.SingleBook()) return ConvertManyBooks(options, request, batchOptions);
     options.textFile = batchOptions.books.front();
     options.outputDir = batchOptions.outputDir;
-    return ConvertOneBook(options);
+    return ConvertOneBook(options, request);
 }
