@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
     try {
         app.parse(arguments);
         // --show, --check and --fit look at one book and write nothing: they need no output folder.
-        if (options.show < 0 && !options.check && !options.fit) batchOptions.TakeOutputDir();
+        if (!options.LooksOnly()) batchOptions.TakeOutputDir();
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
         PrintError(Tr("%1 (see --help)", {ParseErrorText(e.what())}));
@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
         // For --check, 1 says that some character cannot be drawn and nothing else.
         return options.check ? kBadUsage : kFailed;
     }
-    if (options.show >= 0 || options.check || options.fit) {
+    if (options.LooksOnly()) {
         if (batchOptions.books.size() != 1) {
             PrintError(Tr("--show, --check and --fit take one TEXT_FILE and no OUTPUT_DIR (see --help)"));
             return kBadUsage;
