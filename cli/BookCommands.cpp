@@ -14,6 +14,7 @@
 #include "core/gfx/Bitmap.h"
 #include "core/i18n/Tr.h"
 #include "core/legibility/BookLegibility.h"
+#include "core/plan/BookFit.h"
 #include "core/plan/BookPlan.h"
 #include "core/preview/PageIndex.h"
 #include "core/render/PageLayout.h"
@@ -123,16 +124,9 @@ bool CheckBook(const ConvertOptions& options, const BookRequest& request, std::F
 bool FitBook(const ConvertOptions& options, const BookRequest& request, std::FILE* out) {
     const LookedAt book = LookAt(options, request, BookReading::Show);
     const std::string& text = book.lines->Text();
-    const PageParams& params = book.plan.params;
-    FitRequest fit;
-    fit.base = params;
+    FitRequest fit = FitRequestOf(book.plan, text);
     fit.onlyFont = options.font;
     fit.maxCollisions = options.maxCollisions;
-    fit.paragraphs = params.paragraphs != ParagraphMode::none
-                         ? params.paragraphs
-                         : ParagraphModeFor(book.plan.loaded, ParagraphMode::automatic);
-    fit.hyphenation =
-        !params.hyphenation.empty() ? params.hyphenation : SettingFinder::LanguageOf(text, params);
     const std::vector<FitSetting> settings = SettingFinder::Find(fit, text);
     if (settings.empty())
         throw Exception(TrN("No setting keeps within %1 collision a page",

@@ -20,6 +20,7 @@
 #include "core/books/BookLoader.h"
 #include "core/gfx/Bitmap.h"
 #include "core/pages/PageOutput.h"
+#include "core/plan/BookFit.h"
 #include "core/preview/BookText.h"
 #include "core/preview/ChapterPages.h"
 #include "core/text/CodePage.h"
@@ -186,16 +187,20 @@ bool BookView::Settled() const {
     return !loading_.valid() && (!lines_ || settled_);
 }
 
-BookRequest BookView::Request() const {
+BookRequest BookView::RequestFor(const PageParams& page, const std::string& encoding) {
     BookRequest request;
-    request.page = seen_;
-    // The reading is the view's own choice, not one of the main window's.
-    const EncodingChoice choice = ChoiceOfEncoding(encoding_);
+    request.page = page;
+    const EncodingChoice choice = ChoiceOfEncoding(encoding);
     request.encoding = choice.encoding;
     request.mode = choice.mode;
     // The window has no cover setting yet: its pages stay those of the settings it keeps.
     request.cover = CoverMode::none;
     return request;
+}
+
+BookRequest BookView::Request() const {
+    // The reading is the view's own choice, not one of the main window's.
+    return RequestFor(seen_, encoding_);
 }
 
 void BookView::TakeParams() {
@@ -206,17 +211,13 @@ void BookView::TakeParams() {
 
 void BookView::StartFit() {
     if (fitting_.valid()) return;
-    if (!lines_ || lines_->Text().empty()) {
+    if (!lines_ || !viewed_ || lines_->Text().empty()) {
         ShowMessage(tr("The book is not read yet"));
         return;
     }
-    FitRequest request;
-    request.base = params_;
-    request.paragraphs =
-        viewed_ ? ParagraphModeFor(viewed_->loaded, ParagraphMode::automatic) : ParagraphMode::automatic;
     const std::shared_ptr<TStringList> lines = lines_;
-    request.hyphenation = !params_.hyphenation.empty() ? params_.hyphenation
-                                                       : SettingFinder::LanguageOf(lines->Text(), params_);
+    // As folimar-convert --fit asks it of the same plan.
+    const FitRequest request = FitRequestOf(*viewed_, lines->Text());
     stopFit_ = false;
     BtFit->setEnabled(false);
     BtFit->setText(tr("Looking for the densest setting..."));

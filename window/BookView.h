@@ -89,6 +89,11 @@ public:
     // True while the densest setting is being looked for.
     bool Fitting() const { return fitting_.valid(); }
 
+    // What the window asks of a book: the page parameters it sets and the encoding chosen in
+    // the view, read as folimar-convert reads its --encoding. The view and the main window's
+    // conversion both read a book so.
+    static BookRequest RequestFor(const PageParams& page, const std::string& encoding);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;

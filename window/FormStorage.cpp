@@ -7,7 +7,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
-#include <algorithm>
+#include <optional>
 
 #include "core/settings/FormPlacement.h"
 #include "core/settings/SettingsStore.h"

@@ -406,14 +406,9 @@ void TForm1::RunConversion(const std::string& fileName) {
         // "auto" takes a UTF-8 text into the font's code page, or into the Unicode layout when
         // it holds a character the code page lacks, and any other text byte for byte; a
         // FictionBook or an EPUB, found by its content, gives its paragraphs.
-        const EncodingChoice choice = ChoiceOfEncoding(BookSettings().Encoding());
-        BookRequest request;
-        request.page = asked;
-        request.encoding = choice.encoding;
-        request.mode = choice.mode;
-        // The window has no cover setting yet: its pages stay those of the settings it keeps.
-        request.cover = CoverMode::none;
-        const BookPlan plan = PlanBook(Cnv.GetText(), fileName, request, BookReading::Convert);
+        const BookPlan plan =
+            PlanBook(Cnv.GetText(), fileName, BookView::RequestFor(asked, BookSettings().Encoding()),
+                     BookReading::Convert);
         notes = plan.loaded.notes;
         if (plan.params != asked) Cnv.SetParams(plan.params);
     } catch (...) {

@@ -2,12 +2,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 

@@ -235,8 +235,7 @@ std::vector<FitSetting> SettingFinder::Find(const FitRequest& request, std::stri
     book.paragraphs = request.paragraphs;
     book.justify = true;
     book.hyphenation = request.hyphenation;
-    book.widows = request.base.widows;
-    book.orphans = request.base.orphans;
+    // The reader's widows and orphans act in the book layout only.
     plain.widows = 0;
     plain.orphans = 0;
 

@@ -153,7 +153,13 @@ void TTxt2Bmp::Execute() {
     // One page image for the run: each page is painted over whole, and the handler gets it as
     // a new image would be (opaque, a device-independent bitmap).
     TBitmap bmp;
-    for (std::int64_t j = 1; j <= length;) {
+    std::int64_t j = PageLayout(params_).FirstStart();
+    if (j == 0) {
+        // The cover page, as every run starts with one; none of the text is done yet.
+        j = RunPage(text_.Text(), j, bmp, nullptr);
+        handler(numPage++, 0, bmp);
+    }
+    while (j <= length) {
         if (text_.ChangeCount() != textVersion) {
             state.memo = WordMemo{};
             state.windows.Reset();

@@ -125,16 +125,16 @@ std::string Hyphenator::Resolve(const std::string& languageOrPath, const std::st
             }
         }
         if (!found.empty()) path = found.begin()->second.begin()->second;
-        if (path.empty() || wanted.empty())
+        if (path.empty() || wanted.empty()) {
+            std::string package = wanted;
+            std::replace(package.begin(), package.end(), '_', '-');
+            // TRANSLATORS: stands for a language's part of a package name (hyphen-ru, hyphen-en-us).
+            if (package.empty()) package = Tr("LANGUAGE");
             throw Exception(
                 Tr("No hyphenation dictionary for \"%1\" (installed: %2); install the Debian "
                    "package hyphen-%3",
-                   {languageOrPath, Joined(InstalledLanguages(folder)),
-                    wanted.empty() ? std::string("LANGUAGE") : [&] {
-                        std::string package = wanted;
-                        std::replace(package.begin(), package.end(), '_', '-');
-                        return package;
-                    }()}));
+                   {languageOrPath, Joined(InstalledLanguages(folder)), package}));
+        }
     }
     return path;
 }

@@ -8,6 +8,7 @@
 
 #include "core/base/Exceptions.h"
 #include "core/gfx/Canvas.h"
+#include "core/render/PageLayout.h"
 #include "support/PagePicture.h"
 
 namespace {
@@ -396,6 +397,38 @@ TEST_F(RunTest, RunMatchesPageByPageLayout) {
             ASSERT_EQ(pages[index].picture, PagePicture(bmp, clWhite)) << "page " << index;
         }
         EXPECT_EQ(index, pages.size());
+    }
+}
+
+// A cover is the run's page 0 whether or not the run is shared with a second thread: the
+// component's run gives the pages the layout's own run gives.
+TEST_F(RunTest, ACoverIsPageZeroOfEveryRun) {
+    SetPage(40, 25);
+    TStringList text;
+    text.Add("aaaa bbbb cccc dddd");
+    cnv.SetText(text);
+    PageParams params = cnv.Params();
+    params.cover = SharedPicture(GreyImage(8, 5, 0));  // the page's shape
+    cnv.SetParams(params);
+    std::vector<std::string> expected;
+    PageLayout(cnv.Params()).Run(cnv.GetText().Text(), false, [&](std::int64_t, int, TBitmap& bmp) {
+        expected.push_back(PagePicture(bmp, clWhite));
+    });
+    ASSERT_EQ(expected.size(), 3u);
+    std::string black;
+    for (int row = 0; row < 25; ++row) black += std::string(40, '#') + "\n";
+    EXPECT_EQ(expected[0], black) << "the black picture fills the page";
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "layout ahead" : "one thread");
+        cnv.SetLayoutAhead(ahead);
+        const auto pages = Run();
+        ASSERT_EQ(pages.size(), expected.size());
+        for (std::size_t k = 0; k < pages.size(); ++k) {
+            EXPECT_EQ(pages[k].number, static_cast<std::int64_t>(k));
+            EXPECT_EQ(pages[k].picture, expected[k]) << "page " << k;
+        }
+        EXPECT_EQ(pages[0].percent, 0);
+        EXPECT_EQ(pages[2].percent, 100);
     }
 }
 

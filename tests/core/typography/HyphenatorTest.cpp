@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/base/Exceptions.h"
+#include "core/i18n/Language.h"
 #include "core/text/TextDecoder.h"
 #include "support/FileText.h"
 #include "support/ScratchDir.h"
@@ -129,6 +130,27 @@ TEST(HyphenatorTest, BadLanguagesAndFilesGiveOneClearLine) {
             EXPECT_EQ(e.Message(), c.message);
         }
     }
+}
+
+// The message with no language asked names the package in the reader's language throughout.
+TEST(HyphenatorTest, NoLanguageAskedNamesThePackageInTheMessagesLanguage) {
+    ScratchDir folder;
+    WriteAll(folder / "hyph_ru_RU.dic", "KOI8-R\n1b\n");
+    for (const Language language : {Language::English, Language::Russian}) {
+        SetLanguage(language);
+        try {
+            Hyphenator::Load("", folder.Path().string());
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(),
+                      language == Language::English
+                          ? "No hyphenation dictionary for \"\" (installed: ru_RU); install the "
+                            "Debian package hyphen-LANGUAGE"
+                          : "Нет словаря переносов для «» (установлены: ru_RU); установите пакет "
+                            "Debian hyphen-ЯЗЫК");
+        }
+    }
+    SetLanguage(Language::English);
 }
 
 }  // namespace
