@@ -20,8 +20,8 @@
         <translation>Кодировка:</translation>
     </message>
     <message>
-        <source>Book — </source>
-        <translation>Книга — </translation>
+        <source>Book — %1</source>
+        <translation>Книга — %1</translation>
     </message>
     <message>
         <source>0 pages</source>
@@ -44,12 +44,12 @@
         <translation>%1 из %2</translation>
     </message>
     <message>
-        <source>Book file: </source>
-        <translation>Файл книги: </translation>
+        <source>Book file: %1</source>
+        <translation>Файл книги: %1</translation>
     </message>
     <message>
-        <source>Page file: </source>
-        <translation>Файл страницы: </translation>
+        <source>Page file: %1</source>
+        <translation>Файл страницы: %1</translation>
     </message>
     <message>
         <source>Densest legible setting</source>
@@ -83,12 +83,8 @@
 <context>
     <name>BrowseEdit</name>
     <message>
-        <source>Browse: </source>
-        <translation>Обзор: </translation>
-    </message>
-    <message>
-        <source> or </source>
-        <translation> или </translation>
+        <source>Browse: %1 or %2</source>
+        <translation>Обзор: %1 или %2</translation>
     </message>
 </context>
 <context>

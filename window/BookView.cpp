@@ -283,7 +283,7 @@ void BookView::Follow() {
         place_.reset();
         page_ = 0;
         const QString name = QFileInfo(QString::fromStdString(fileName)).fileName();
-        setWindowTitle(tr("Book — ") + name);
+        setWindowTitle(tr("Book — %1").arg(name));
         StartLoading();
         return;
     }
@@ -496,8 +496,8 @@ void BookView::ShowCounts() {
         const QString count = index_.Complete() ? QString::number(known) : QStringLiteral("≥ %1…").arg(known);
         text = tr("%1 of %2").arg(page_ + 1).arg(count);
         const OutputOptions output = Output ? Output->Output() : OutputOptions{};
-        file = (IsOneFileFormat(output.format) ? tr("Book file: ") : tr("Page file: ")) +
-               QString::fromStdString(PageOutputName(prefix_, page_, output));
+        file = (IsOneFileFormat(output.format) ? tr("Book file: %1") : tr("Page file: %1"))
+                   .arg(QString::fromStdString(PageOutputName(prefix_, page_, output)));
     }
     // Set only when it changes: setting it would drop the reader's selection or typing.
     if (EdPage->text() != text && !(EdPage->hasFocus() && EdPage->isModified())) EdPage->setText(text);

@@ -17,9 +17,9 @@ BrowseEdit::BrowseEdit(QWidget* parent)
 
     // The keyboard's way to the button, as a drop-down field opens: Alt+Down or F4.
     edit_->installEventFilter(this);
-    edit_->setToolTip(tr("Browse: ") +
-                      QKeySequence(Qt::ALT | Qt::Key_Down).toString(QKeySequence::NativeText) + tr(" or ") +
-                      QKeySequence(Qt::Key_F4).toString(QKeySequence::NativeText));
+    edit_->setToolTip(tr("Browse: %1 or %2")
+                          .arg(QKeySequence(Qt::ALT | Qt::Key_Down).toString(QKeySequence::NativeText),
+                               QKeySequence(Qt::Key_F4).toString(QKeySequence::NativeText)));
 }
 
 bool BrowseEdit::eventFilter(QObject* watched, QEvent* event) {

@@ -7,7 +7,7 @@
 // The user's wording of a message, in the language chosen (core/i18n/Language.h). Originals are
 // English; the Russian wordings come from the catalogue. %1 to %9 in a message stand for its
 // arguments in order, so that a translation may place them as its language needs.
-// po/update.sh finds every message by these names: keep the originals string literals.
+// translations/update.sh finds every message by these names: keep the originals string literals.
 std::string Tr(const char* original);
 std::string Tr(const char* original, std::initializer_list<std::string_view> arguments);
 // A message about `count` things: the English singular or plural, or the Russian form for it.

@@ -22,6 +22,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@
 #include "support/ImagePicture.h"
 #include "support/MainFormFixture.h"
 #include "support/PagePicture.h"
+#include "support/ScopedEnv.h"
 #include "support/ScratchDir.h"
 #include "support/SettleBookView.h"
 #include "window/DirectoryEdit.h"
@@ -361,16 +363,17 @@ public:
         std::ofstream(dir / "fonts.conf")
             << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" FOLIMAR_TEST_FIXTURES "</dir><cachedir>"
             << dir.Path() << "</cachedir></fontconfig>\n";
-        setenv("FONTCONFIG_FILE", (dir / "fonts.conf").c_str(), 1);
+        fontconfigFile.emplace("FONTCONFIG_FILE", (dir / "fonts.conf").c_str());
         FcInitReinitialize();
     }
     ~OnlyTestFonts() {
-        unsetenv("FONTCONFIG_FILE");
+        fontconfigFile.reset();
         FcInitReinitialize();
     }
 
 private:
     ScratchDir dir;
+    std::optional<ScopedEnv> fontconfigFile;
 };
 
 // The test fonts' 5 x 8 letters in 6 x 10 cells keep apart at letter space 0 and line space 0
