@@ -213,7 +213,8 @@ int main(int argc, char** argv) {
     if (std::find(arguments.begin(), arguments.end(), "--fit") != arguments.end())
         std::replace(arguments.begin(), arguments.end(), std::string("--show"), std::string("--show-worst"));
     std::reverse(arguments.begin(), arguments.end());
-    CLI::App app(Tr("Turns plain text files into numbered one-bit pages for small screens."), kProgram);
+    CLI::App app(Tr("Turns texts and books (TXT, FictionBook, EPUB) into numbered pages for small screens."),
+                 kProgram);
     app.option_defaults()->group(Tr("Options"));
     app.set_help_flag("-h,--help", Tr("Print this help message and exit"));
     app.set_version_flag("--version", std::string(kProgram) + " " + FOLIMAR_VERSION,
