@@ -11,11 +11,6 @@
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 EpubContentsEntry EntryFor(const std::string& folder, const std::string& title, int level,
                            const std::string& href, const std::string& book) {
     const std::size_t hash = href.find('#');
@@ -43,7 +38,7 @@ xmlNode* FindNav(const XmlDocument& document, Accept&& accept) {
 std::vector<EpubContentsEntry> ReadNav(const std::string& bytes, const std::string& member,
                                        const std::string& book) {
     const XmlDocument document(bytes, XmlDocument::Syntax::Xml, book, member);
-    const std::string folder = FolderOf(member);
+    const std::string folder = EpubFolderOf(member);
     xmlNode* toc = FindNav(document, [](xmlNode* nav) {
         return (" " + XmlDocument::Attribute(nav, "type") + " ").find(" toc ") != std::string::npos;
     });
@@ -75,7 +70,7 @@ std::vector<EpubContentsEntry> ReadNav(const std::string& bytes, const std::stri
 std::vector<EpubContentsEntry> ReadNcx(const std::string& bytes, const std::string& member,
                                        const std::string& book) {
     const XmlDocument document(bytes, XmlDocument::Syntax::Xml, book, member);
-    const std::string folder = FolderOf(member);
+    const std::string folder = EpubFolderOf(member);
     std::vector<EpubContentsEntry> entries;
     int points = 0;
     XmlDocument::Walk(

@@ -86,8 +86,8 @@ bool IsNoteReference(const xmlNode* node) {
 
 class DocumentReader {
 public:
-    DocumentReader(ContentSyntax syntax, ParagraphWriter& writer, EpubAnchors* anchors)
-        : svg_(syntax == ContentSyntax::Svg), writer_(writer), anchors_(anchors) {}
+    DocumentReader(ContentSyntax syntax, ParagraphWriter& writer, EpubDocumentMarks* marks)
+        : svg_(syntax == ContentSyntax::Svg), writer_(writer), marks_(marks) {}
 
     void Read(xmlNode* root) {
         Walk(root);
@@ -117,12 +117,7 @@ private:
         if (XmlDocument::IsOneOf(
                 name, {"head", "script", "style", "title", "noscript", "template", "desc", "metadata"}))
             return false;
-        if (anchors_ != nullptr && !anchors_->wanted.empty()) {
-            for (const std::string& id :
-                 {XmlDocument::Attribute(node, "id"), XmlDocument::Attribute(node, "name")})
-                if (!id.empty() && anchors_->wanted.count(id) != 0)
-                    anchors_->lines.emplace(id, writer_.Line());
-        }
+        if (marks_ != nullptr) Mark(node, name);
         if (svg_) {
             if (name == "text") {
                 writer_.EndParagraph();
@@ -147,6 +142,18 @@ private:
         if (IsHeading(name)) writer_.SetTitle(++titles_ > 0);
         if (name == "td" || name == "th") writer_.Space();
         return true;
+    }
+
+    void Mark(const xmlNode* node, const std::string& name) {
+        if (!marks_->wanted.empty()) {
+            for (const std::string& id :
+                 {XmlDocument::Attribute(node, "id"), XmlDocument::Attribute(node, "name")})
+                if (!id.empty() && marks_->wanted.count(id) != 0) marks_->lines.emplace(id, writer_.Line());
+        }
+        if (marks_->firstPicture.empty() && (name == "img" || name == "image")) {
+            std::string reference = XmlDocument::Attribute(node, name == "img" ? "src" : "href");
+            if (reference.rfind("data:", 0) != 0) marks_->firstPicture = std::move(reference);
+        }
     }
 
     void Leave(xmlNode* node) {
@@ -177,7 +184,7 @@ private:
 
     bool svg_;
     ParagraphWriter& writer_;
-    EpubAnchors* anchors_;
+    EpubDocumentMarks* marks_;
     int titles_ = 0;
     int svgText_ = 0;
     bool flushing_ = false;
@@ -188,7 +195,8 @@ private:
 }  // namespace
 
 std::string ReadContentDocument(std::string_view bytes, ContentSyntax syntax, const std::string& book,
-                                const std::string& member, ParagraphWriter& writer, EpubAnchors* anchors) {
+                                const std::string& member, ParagraphWriter& writer,
+                                EpubDocumentMarks* marks) {
     std::string recovered;
     std::unique_ptr<XmlDocument> document;
     if (syntax == ContentSyntax::Html) {
@@ -204,6 +212,6 @@ std::string ReadContentDocument(std::string_view bytes, ContentSyntax syntax, co
             document = std::make_unique<XmlDocument>(bytes, XmlDocument::Syntax::Html, book, member);
         }
     }
-    DocumentReader(syntax, writer, anchors).Read(document->Root());
+    DocumentReader(syntax, writer, marks).Read(document->Root());
     return recovered;
 }

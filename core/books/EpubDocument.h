@@ -12,11 +12,14 @@ class ParagraphWriter;
 // or SVG, whose text elements are its text.
 enum class ContentSyntax { Xhtml, Html, Svg };
 
-// Where the book's table of contents leads in one document: the ids it names (wanted) and the
-// line of the writer each of them was found at.
-struct EpubAnchors {
+// What reading one document notes for the book: where its table of contents leads in it (the
+// ids it names, wanted, and the line of the writer each of them was found at), and the first
+// picture the text shows (an <img>, or an SVG <image>), as written in it; "" when it shows none,
+// or only pictures written into the document itself.
+struct EpubDocumentMarks {
     std::set<std::string> wanted;
     std::map<std::string, std::size_t> lines;
+    std::string firstPicture;
 };
 
 // One content document read into the writer. p, h1-h6, div, li, blockquote, br and the other
@@ -26,11 +29,10 @@ struct EpubAnchors {
 // square ones, so that it never reads as part of the word before it. Footnote bodies (aside, or any element,
 // of epub:type footnote, endnote or rearnote, or role doc-footnote or doc-endnote) move to the end of their
 // chapter: before the next h1 or h2, or at the document's end. Every h1 (at the top) or h2
-// (one level down) begins a chapter, named by its text. The lines where the anchors' wanted
-// ids are found go into anchors.
+// (one level down) begins a chapter, named by its text. What the document shows goes into marks.
 // An XHTML document that is not well-formed XML is read as HTML (a broken SVG gives nothing);
 // the result then says why ("broken XML in <member> at line <n>: <what>"), and is empty for a
 // document read as written.
 std::string ReadContentDocument(std::string_view bytes, ContentSyntax syntax, const std::string& book,
                                 const std::string& member, ParagraphWriter& writer,
-                                EpubAnchors* anchors = nullptr);
+                                EpubDocumentMarks* marks = nullptr);

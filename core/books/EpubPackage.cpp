@@ -20,11 +20,6 @@ int HexDigit(char c) {
     return -1;
 }
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // Every element under the root, in document order, with its local name.
 template <class Visit>
 void EachElement(const XmlDocument& document, Visit&& visit) {
@@ -163,11 +158,16 @@ std::string ResolveEpubPath(const std::string& folder, const std::string& refere
     return path;
 }
 
+std::string EpubFolderOf(const std::string& member) {
+    const std::size_t slash = member.rfind('/');
+    return slash == std::string::npos ? std::string() : member.substr(0, slash + 1);
+}
+
 EpubPackage ReadEpubPackage(ZipArchive& zip, const std::string& book) {
     const std::string path = PackagePath(zip, book);
     const std::string bytes = zip.Read(path);
     const XmlDocument document(bytes, XmlDocument::Syntax::Xml, book, path);
-    const std::string folder = FolderOf(path);
+    const std::string folder = EpubFolderOf(path);
 
     EpubPackage package;
     std::map<std::string, Item> manifest;

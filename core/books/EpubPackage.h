@@ -43,3 +43,6 @@ EpubPackage ReadEpubPackage(ZipArchive& zip, const std::string& book);
 // A reference as the package gives it ("Text/ch%201.xhtml#top") made a member name, taken
 // from the folder of the document that names it. Throws when it climbs above the archive.
 std::string ResolveEpubPath(const std::string& folder, const std::string& reference, const std::string& book);
+// The folder of a member, with its closing slash ("OPS/" of "OPS/a.xhtml"), which the references
+// in that member are taken from; "" at the archive's top.
+std::string EpubFolderOf(const std::string& member);

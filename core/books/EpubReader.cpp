@@ -24,30 +24,6 @@ std::string RecoveryNote(const std::string& book, const std::vector<std::string>
                {book, reasons.front(), std::to_string(more)});
 }
 
-// The first picture the document shows (an <img>, or an SVG <image>), as a member name; empty
-// when it shows none, or only pictures written into the document itself.
-std::string FirstPicture(const std::string& bytes, const std::string& member, const std::string& book) {
-    const XmlDocument document(bytes, XmlDocument::Syntax::Html, book, member);
-    std::string found;
-    XmlDocument::Walk(
-        document.Root(),
-        [&](xmlNode* node) {
-            if (!found.empty() || node->type != XML_ELEMENT_NODE) return false;
-            const std::string_view name = XmlDocument::LocalName(node);
-            std::string reference;
-            if (name == "img") reference = XmlDocument::Attribute(node, "src");
-            if (name == "image") reference = XmlDocument::Attribute(node, "href");
-            if (!reference.empty() && reference.rfind("data:", 0) != 0) {
-                const std::size_t slash = member.rfind('/');
-                found = ResolveEpubPath(slash == std::string::npos ? "" : member.substr(0, slash + 1),
-                                        reference, book);
-            }
-            return found.empty();
-        },
-        [](xmlNode*) {});
-    return found;
-}
-
 // The cover's bytes into the book, read last so that a picture past the archive's limits costs
 // the text nothing; for one that cannot be had, why.
 void ReadCover(ZipArchive& zip, const std::string& member, Book& into) {
@@ -80,9 +56,9 @@ Book ReadEpub(std::string_view zipBytes, const std::string& book, bool chapterBr
     writer.EndParagraph();
     writer.SetTitle(false);
     const std::vector<EpubContentsEntry> contents = ReadEpubContents(zip, package, book);
-    std::map<std::string, EpubAnchors> anchors;
+    std::map<std::string, EpubDocumentMarks> marks;
     for (const EpubContentsEntry& entry : contents)
-        if (!entry.fragment.empty()) anchors[entry.member].wanted.insert(entry.fragment);
+        if (!entry.fragment.empty()) marks[entry.member].wanted.insert(entry.fragment);
     std::map<std::string, std::size_t> starts;
     std::vector<std::string> recovered;
     std::string cover = package.cover;
@@ -91,19 +67,21 @@ Book ReadEpub(std::string_view zipBytes, const std::string& book, bool chapterBr
         if (ZipArchive::IsSafeName(document.member) && !zip.Has(document.member))
             throw EBookError(book, Tr("the spine names %1, which the archive lacks", {document.member}));
         const std::string bytes = zip.Read(document.member);
-        // A book whose manifest names no cover shows its first document's first picture.
-        if (first && cover.empty()) {
+        writer.StartChapter();
+        starts.emplace(document.member, writer.Line());
+        EpubDocumentMarks& marked = marks[document.member];
+        std::string reason =
+            ReadContentDocument(bytes, document.syntax, book, document.member, writer, &marked);
+        if (!reason.empty()) recovered.push_back(std::move(reason));
+        // A book whose manifest names no cover shows its first document's first picture; one
+        // whose path climbs out of the archive names none.
+        if (first && cover.empty() && !marked.firstPicture.empty()) {
             try {
-                cover = FirstPicture(bytes, document.member, book);
+                cover = ResolveEpubPath(EpubFolderOf(document.member), marked.firstPicture, book);
             } catch (const EBookError&) {
             }
         }
         first = false;
-        writer.StartChapter();
-        starts.emplace(document.member, writer.Line());
-        std::string reason = ReadContentDocument(bytes, document.syntax, book, document.member, writer,
-                                                 &anchors[document.member]);
-        if (!reason.empty()) recovered.push_back(std::move(reason));
     }
     result.text = writer.Take();
     result.chapters = writer.TakeChapters();
@@ -113,7 +91,7 @@ Book ReadEpub(std::string_view zipBytes, const std::string& book, bool chapterBr
     for (const EpubContentsEntry& entry : contents) {
         const auto start = starts.find(entry.member);
         if (start == starts.end() || entry.title.empty()) continue;
-        const auto& lines = anchors[entry.member].lines;
+        const auto& lines = marks[entry.member].lines;
         const auto anchor = lines.find(entry.fragment);
         listed.push_back({entry.title, entry.level, anchor != lines.end() ? anchor->second : start->second});
     }

@@ -38,11 +38,6 @@ struct GifOwner {
     throw EPictureError(why ? Tr("the GIF picture is damaged: %1", {why}) : Tr("the GIF picture is damaged"));
 }
 
-std::uint8_t Luma(const GifColorType& colour) {
-    return static_cast<std::uint8_t>((colour.Red * 299 + colour.Green * 587 + colour.Blue * 114 + 500) /
-                                     1000);
-}
-
 // Skips an extension, keeping the transparent colour of a graphics control block.
 void ReadExtension(GifFileType* gif, int& transparent) {
     int code = 0;
@@ -65,7 +60,10 @@ void ReadFrame(GifFileType* gif, GreyImage& grey, int transparent, const Picture
     if (!colours) throw EPictureError(Tr("the GIF picture is damaged: it has no colours"));
     std::uint8_t lumas[256];
     for (int i = 0; i < 256; ++i)
-        lumas[i] = i < colours->ColorCount && i != transparent ? Luma(colours->Colors[i]) : 255;
+        lumas[i] =
+            i < colours->ColorCount && i != transparent
+                ? GreyImage::GreyOf(colours->Colors[i].Red, colours->Colors[i].Green, colours->Colors[i].Blue)
+                : 255;
     std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
     // Interlaced frames come in four passes of rows.
     static constexpr int kStarts[] = {0, 4, 2, 1}, kSteps[] = {8, 8, 4, 2};

@@ -7,6 +7,11 @@
 // A picture as the pages need it: one byte a pixel, row by row, 0 black to 255 white. Decoders
 // produce it, the scaler resizes it, the ditherer turns it into a page's levels.
 struct GreyImage {
+    // The grey a colour looks (the luma of Rec. 601), as every decoder turns colour into grey.
+    static std::uint8_t GreyOf(int red, int green, int blue) {
+        return static_cast<std::uint8_t>((red * 299 + green * 587 + blue * 114 + 500) / 1000);
+    }
+
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;

@@ -56,8 +56,7 @@ std::uint8_t InkToGrey(const JSAMPLE* cmyk, bool adobeInverted) {
         y = 255 - y;
         k = 255 - k;
     }
-    int r = c * k / 255, g = m * k / 255, b = y * k / 255;
-    return static_cast<std::uint8_t>((r * 299 + g * 587 + b * 114 + 500) / 1000);
+    return GreyImage::GreyOf(c * k / 255, m * k / 255, y * k / 255);
 }
 
 }  // namespace

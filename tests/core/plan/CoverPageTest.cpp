@@ -162,6 +162,11 @@ TEST(CoverPageTest, EachWayABookNamesItsCoverGivesTheCoverPageCentred) {
         {"EPUB 2 meta", "b.epub", Epub(" ", "<meta name=\"cover\" content=\"c\"/>", "", png)},
         {"first picture of the first document", "c.epub",
          Epub(" ", "", "<p><img src=\"images/c.png\"/></p>", png)},
+        {"SVG image of the first document", "e.epub",
+         Epub(" ", "",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">"
+              "<image xlink:href=\"images/c.png\"/></svg>",
+              png)},
         {"FictionBook binary", "d.fb2", FictionBook(EncodeBase64(png))},
     };
     // Fitted to the page's height, grown to fill it and centred across: four white columns each
