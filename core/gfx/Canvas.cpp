@@ -49,6 +49,18 @@ void DarkenWord(std::uint8_t* at, std::uint64_t shades) {
     std::memcpy(at, &pixels, 8);
 }
 
+// Whether a glyph's words of eight pixels, row after row, can be drawn straight: the glyph has
+// them all and lies wholly on the page, and the last row's words, which may reach past the
+// page's right edge into the next row (whose pixels they leave as they are), never pass the
+// last pixel.
+bool WordsFit(const GlyphImage& glyph, std::size_t words, long long left, long long top, long long width,
+              long long height) {
+    const int perRow = glyph.WordsPerRow();
+    return glyph.height > 0 && words == static_cast<std::size_t>(perRow) * glyph.height && left >= 0 &&
+           top >= 0 && left + glyph.width <= width && top + glyph.height <= height &&
+           (top + glyph.height - 1) * width + left + perRow * 8LL <= width * height;
+}
+
 }  // namespace
 
 void TCanvas::FillRect(const TRect& rect) {
@@ -98,16 +110,10 @@ void TCanvas::DrawGlyph(long long x, long long y, const GlyphImage& glyph) {
     const long long glyphLeft = x + glyph.left;
     const long long glyphTop = y + glyph.top;
     if (glyph.height == 0) return;
-    const long long firstPixel = glyphTop * width + glyphLeft;
-    // The last row's words may reach past the page's right edge into the next row, whose
-    // pixels they leave as they are, but never past the last pixel.
-    const int perRow = glyph.WordsPerRow();
-    const long long lastWordEnd = firstPixel + (glyph.height - 1) * width + perRow * 8LL;
-    const bool hasWords = glyph.inkWords.size() == static_cast<std::size_t>(perRow) * glyph.height;
-    if (hasWords && glyphLeft >= 0 && glyphTop >= 0 && glyphLeft + glyph.width <= width &&
-        glyphTop + glyph.height <= height && lastWordEnd <= width * height) {
+    if (WordsFit(glyph, glyph.inkWords.size(), glyphLeft, glyphTop, width, height)) {
+        const int perRow = glyph.WordsPerRow();
         const std::uint64_t inkWord = ink * 0x0101010101010101ULL;
-        std::uint8_t* row = bitmap_.ScanLine(0) + firstPixel;
+        std::uint8_t* row = bitmap_.ScanLine(0) + glyphTop * width + glyphLeft;
         const std::uint64_t* words = glyph.inkWords.data();
         const std::uint64_t* const end = words + glyph.inkWords.size();
         // Most glyphs of a small font are at most eight pixels wide: a word a row.
@@ -140,15 +146,11 @@ void TCanvas::DrawGreyGlyph(long long x, long long y, const GlyphImage& glyph) {
     const long long height = bitmap_.Height();
     const long long glyphLeft = x + glyph.left;
     const long long glyphTop = y + glyph.top;
-    const int perRow = glyph.WordsPerRow();
-    const long long lastWordEnd = (glyphTop + glyph.height - 1) * width + glyphLeft + perRow * 8LL;
-    if (full == paper && glyph.height > 0 &&
-        glyph.shadeWords.size() == static_cast<std::size_t>(perRow) * glyph.height && glyphLeft >= 0 &&
-        glyphTop >= 0 && glyphLeft + glyph.width <= width && glyphTop + glyph.height <= height &&
-        lastWordEnd <= width * height) {
+    if (full == paper && WordsFit(glyph, glyph.shadeWords.size(), glyphLeft, glyphTop, width, height)) {
         // Wholly on the page, at the page's own levels: eight pixels at a time, each the lesser
         // of the page's brightness and the glyph's. The words past the glyph's right edge hold
-        // paper, which leaves the page as it is, and never reach past the last pixel.
+        // paper, which leaves the page as it is.
+        const int perRow = glyph.WordsPerRow();
         std::uint8_t* row = bitmap_.ScanLine(0) + glyphTop * width + glyphLeft;
         const std::uint64_t* shades = glyph.shadeWords.data();
         for (int r = 0; r < glyph.height; ++r, row += width)

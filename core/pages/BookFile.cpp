@@ -42,5 +42,9 @@ std::unique_ptr<BookFile> MakeBookFile(const OutputOptions& options, const std::
 
 void CheckPageSize(const std::string& path, int width, int height, const TBitmap& page) {
     if (page.Width() != width || page.Height() != height)
-        throw EStreamError(Tr("Stream write error: %1: %2", {path, Tr("pages of different sizes")}));
+        throw EStreamError(BookWriteError(path, Tr("pages of different sizes")));
+}
+
+std::string BookWriteError(const std::string& path, const std::string& why) {
+    return Tr("Stream write error: %1: %2", {path, why});
 }

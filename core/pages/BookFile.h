@@ -35,3 +35,6 @@ std::unique_ptr<BookFile> MakeBookFile(const OutputOptions& options, const std::
 
 // Throws when a page's size differs from the book's first page.
 void CheckPageSize(const std::string& path, int width, int height, const TBitmap& page);
+
+// "Stream write error: PATH: why", the message of a book that cannot take what it is given.
+std::string BookWriteError(const std::string& path, const std::string& why);

@@ -27,9 +27,7 @@ void CbzBook::AddPage(const TBitmap& page) {
 }
 
 std::vector<std::uint8_t> CbzBook::Archive() const {
-    const auto fail = [this](const std::string& why) {
-        return EStreamError(Tr("Stream write error: %1: %2", {Path(), why}));
-    };
+    const auto fail = [this](const std::string& why) { return EStreamError(BookWriteError(Path(), why)); };
     zip_error_t error;
     zip_error_init(&error);
     std::unique_ptr<zip_source_t, SourceFreer> memory(zip_source_buffer_create(nullptr, 0, 0, &error));

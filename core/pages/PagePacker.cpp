@@ -136,25 +136,6 @@ __attribute__((target("avx2"))) int XthBandAvx2(const std::uint8_t* const rows[8
 }
 #endif
 
-// The ink level, 0 to 2^depth - 1, of every pixel value of a page: a grey page's brightness
-// levels scaled to the depth; a palette page's paper 0 and everything else full ink.
-std::array<std::uint8_t, 256> InkLevelsOf(const TBitmap& page, int depth) {
-    depth = depth == 2 || depth == 4 ? depth : 1;
-    std::array<std::uint8_t, 256> levels{};
-    const int top = (1 << depth) - 1;
-    if (page.PixelFormat() == TPixelFormat::pfGrey && depth > 1) {
-        const int paper = page.GreyLevels() - 1;
-        for (int value = 0; value <= paper; ++value)
-            levels[static_cast<std::size_t>(value)] =
-                static_cast<std::uint8_t>(((paper - value) * top + paper / 2) / paper);
-        return levels;
-    }
-    // One bit, as PackPage reads any page: what is not paper is ink.
-    levels.fill(static_cast<std::uint8_t>(top));
-    levels[page.PixelFormat() == TPixelFormat::pf1bit ? 1 : page.IndexOf(page.Canvas().Brush().Color)] = 0;
-    return levels;
-}
-
 // XTH's values run 0 white, 1 dark grey, 2 light grey, 3 black: ink levels 1 and 2 swap.
 constexpr std::array<std::uint8_t, 4> kXthValue{0, 2, 1, 3};
 
@@ -284,6 +265,51 @@ void PackLevelRows(const TBitmap& page, const std::array<std::uint8_t, 256>& val
 
 }  // namespace
 
+std::array<std::uint8_t, 256> PageInkLevels(const TBitmap& page, int depth) {
+    depth = depth == 2 || depth == 4 ? depth : 1;
+    std::array<std::uint8_t, 256> levels{};
+    const int top = (1 << depth) - 1;
+    if (page.PixelFormat() == TPixelFormat::pfGrey && depth > 1) {
+        const int paper = page.GreyLevels() - 1;
+        for (int value = 0; value <= paper; ++value)
+            levels[static_cast<std::size_t>(value)] =
+                static_cast<std::uint8_t>(((paper - value) * top + paper / 2) / paper);
+        return levels;
+    }
+    // One bit, as PackPage reads any page: what is not paper is ink.
+    levels.fill(static_cast<std::uint8_t>(top));
+    levels[page.PixelFormat() == TPixelFormat::pf1bit ? 1 : page.IndexOf(page.Canvas().Brush().Color)] = 0;
+    return levels;
+}
+
+constexpr std::array<std::uint8_t, 256> kReversedBits = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int value = 0; value < 256; ++value) {
+        int reversed = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            if (value & (1 << bit)) reversed |= 0x80 >> bit;
+        table[static_cast<std::size_t>(value)] = static_cast<std::uint8_t>(reversed);
+    }
+    return table;
+}();
+
+// The XTH planes of a page of ink and paper only, at any depth: every plane holds the same
+// bits, since ink is the top level and paper 0 (XTH's 3 and 0 too). The v-lsb bands (a byte a
+// column of 8 rows, top pixel in the low bit) are a plane's bytes already, only stored band
+// after band from the left instead of column after column from the right, the bits reversed.
+void PackXthPlanesOfInkAndPaper(const TBitmap& page, int depth, bool setBitIsInk, std::uint8_t* out) {
+    const auto width = static_cast<std::size_t>(page.Width());
+    const auto bands = static_cast<std::size_t>((page.Height() + 7) / 8);
+    const std::size_t planeBytes = width * bands;
+    const std::vector<std::uint8_t> packed = PackPage(page, ByteOrder::vLsb, setBitIsInk);
+    for (std::size_t band = 0; band < bands; ++band) {
+        const std::uint8_t* row = packed.data() + band * width;
+        for (std::size_t x = 0; x < width; ++x) out[(width - 1 - x) * bands + band] = kReversedBits[row[x]];
+    }
+    for (int plane = 1; plane < depth; ++plane)
+        std::memcpy(out + static_cast<std::size_t>(plane) * planeBytes, out, planeBytes);
+}
+
 std::size_t PackedPageBytes(int width, int height, ByteOrder order, int depth) {
     const auto w = static_cast<std::size_t>(width < 0 ? 0 : width);
     const auto h = static_cast<std::size_t>(height < 0 ? 0 : height);
@@ -350,13 +376,16 @@ void PackLevels(const TBitmap& page, int depth, ByteOrder order, bool setBitIsIn
     if (depth != 2 && depth != 4) depth = 1;
     if (depth == 1 && order != ByteOrder::xth) return PackPage(page, order, setBitIsInk, out);
     if (order == ByteOrder::vLsb) throw EStreamError(Tr("The v-lsb byte order holds one bit a pixel only"));
+    // At one bit any page is ink and paper, as PackPage reads it.
+    if (order == ByteOrder::xth && (depth == 1 || page.PixelFormat() != TPixelFormat::pfGrey))
+        return PackXthPlanesOfInkAndPaper(page, depth, setBitIsInk, out);
     // The XTCH book's pages: every byte is written.
     if (order == ByteOrder::xth && depth == 2 && setBitIsInk && page.GreyLevels() == 4)
         return PackXthPlanesOfFourLevels(page, out);
     std::memset(out, 0, PackedPageBytes(page.Width(), page.Height(), order, depth));
     if (page.Empty()) return;
     const int top = (1 << depth) - 1;
-    std::array<std::uint8_t, 256> values = InkLevelsOf(page, depth);
+    std::array<std::uint8_t, 256> values = PageInkLevels(page, depth);
     for (std::uint8_t& value : values) {
         if (!setBitIsInk) value = static_cast<std::uint8_t>(top - value);
         if (order == ByteOrder::xth && depth == 2) value = kXthValue[value];
@@ -368,10 +397,6 @@ void PackLevels(const TBitmap& page, int depth, ByteOrder order, bool setBitIsIn
         msbFirst ? PackLevelRows<2, true>(page, values, out) : PackLevelRows<2, false>(page, values, out);
     else
         msbFirst ? PackLevelRows<4, true>(page, values, out) : PackLevelRows<4, false>(page, values, out);
-}
-
-std::array<std::uint8_t, 256> PageInkLevels(const TBitmap& page, int depth) {
-    return InkLevelsOf(page, depth);
 }
 
 std::vector<std::uint8_t> PackLevels(const TBitmap& page, int depth, ByteOrder order, bool setBitIsInk) {

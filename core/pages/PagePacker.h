@@ -26,6 +26,8 @@ std::vector<std::uint8_t> PackPage(const TBitmap& page, ByteOrder order, bool se
 // 1 dark grey, 2 light grey, 3 black. At depth 1 this is PackPage. Throws EStreamError for
 // the v-lsb order at 2 or 4 bits.
 void PackLevels(const TBitmap& page, int depth, ByteOrder order, bool setBitIsInk, std::uint8_t* out);
-// The ink level at depth of each pixel value (palette index) of the page, as PackLevels takes it.
+// The ink level, 0 to 2^depth - 1, of each pixel value (palette index) of the page, as
+// PackLevels takes it: a grey page's brightness levels scaled to the depth; any other page's
+// paper 0 and everything else full ink.
 std::array<std::uint8_t, 256> PageInkLevels(const TBitmap& page, int depth);
 std::vector<std::uint8_t> PackLevels(const TBitmap& page, int depth, ByteOrder order, bool setBitIsInk);

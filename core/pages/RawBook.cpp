@@ -43,14 +43,13 @@ void RawBook::AddPage(const TBitmap& page) {
         depth_ = page.InkDepth();
         const std::size_t bytes = PackedPageBytes(width_, height_, order_, depth_);
         if (width_ > 0xFFFF || height_ > 0xFFFF || bytes >= (1u << 24))
-            throw EStreamError(
-                Tr("Stream write error: %1: %2", {Path(), Tr("pages too large for the raw header")}));
+            throw EStreamError(BookWriteError(Path(), Tr("pages too large for the raw header")));
         page_.resize(bytes);
     } else {
         CheckPageSize(Path(), width_, height_, page);
     }
     if (count_ == std::numeric_limits<std::uint32_t>::max())
-        throw EStreamError(Tr("Stream write error: %1: %2", {Path(), Tr("too many pages")}));
+        throw EStreamError(BookWriteError(Path(), Tr("too many pages")));
     PackLevels(page, depth_, order_, !invert_, page_.data());
     file_.Write(page_.data(), page_.size());
     ++count_;

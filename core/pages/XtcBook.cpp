@@ -9,10 +9,6 @@
 
 namespace {
 
-void PutLe(std::uint8_t* at, std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
 // A name in a field of fixed size: UTF-8 cut at a whole character, the rest zeros.
 void PutName(std::uint8_t* field, const std::string& name, std::size_t maxBytes) {
     const std::string_view cut = CutUtf8(name, maxBytes);
@@ -27,9 +23,7 @@ XtcBook::XtcBook(std::string path, XtcDepth depth) : file_(std::move(path)), dep
 }
 
 void XtcBook::AddPage(const TBitmap& page) {
-    const auto fail = [this](const std::string& why) {
-        return EStreamError(Tr("Stream write error: %1: %2", {Path(), why}));
-    };
+    const auto fail = [this](const std::string& why) { return EStreamError(BookWriteError(Path(), why)); };
     if (count_ == 0) {
         width_ = page.Width();
         height_ = page.Height();
@@ -43,15 +37,14 @@ void XtcBook::AddPage(const TBitmap& page) {
         CheckPageSize(Path(), width_, height_, page);
     }
     if (count_ == kMaxPages)
-        throw EPageLimit(
-            Tr("Stream write error: %1: %2",
-               {Path(), Tr("more than %1 pages, the most an XTC book holds", {std::to_string(kMaxPages)})}));
+        throw EPageLimit(BookWriteError(
+            Path(), Tr("more than %1 pages, the most an XTC book holds", {std::to_string(kMaxPages)})));
     EncodeXtcPage(page, depth_, page_.data());
     std::uint8_t entry[16];
-    PutLe(entry, file_.Size(), 8);
-    PutLe(entry + 8, page_.size(), 4);
-    PutLe(entry + 12, static_cast<std::uint64_t>(width_), 2);
-    PutLe(entry + 14, static_cast<std::uint64_t>(height_), 2);
+    PutLittleEndian(entry, file_.Size(), 8);
+    PutLittleEndian(entry + 8, page_.size(), 4);
+    PutLittleEndian(entry + 12, static_cast<std::uint64_t>(width_), 2);
+    PutLittleEndian(entry + 14, static_cast<std::uint64_t>(height_), 2);
     pageTable_.insert(pageTable_.end(), entry, entry + sizeof entry);
     file_.Write(page_.data(), page_.size());
     ++count_;
@@ -82,15 +75,15 @@ std::vector<std::uint8_t> XtcBook::Header(XtcDepth depth, std::int64_t pageCount
     std::memcpy(header.data(), depth == XtcDepth::twoBit ? "XTCH" : "XTC", 4);
     header[0x04] = 1;
     header[0x05] = 0;
-    PutLe(&header[0x06], static_cast<std::uint64_t>(pageCount), 2);
+    PutLittleEndian(&header[0x06], static_cast<std::uint64_t>(pageCount), 2);
     header[0x08] = 0;
     header[0x09] = 1;
     header[0x0A] = 0;
     header[0x0B] = chapters ? 1 : 0;
-    PutLe(&header[0x10], kHeaderSize, 8);
-    PutLe(&header[0x18], pageTableOffset, 8);
-    PutLe(&header[0x20], kFirstPageOffset, 8);
-    PutLe(&header[0x30], chapters ? chapterOffset : 0, 8);
+    PutLittleEndian(&header[0x10], kHeaderSize, 8);
+    PutLittleEndian(&header[0x18], pageTableOffset, 8);
+    PutLittleEndian(&header[0x20], kFirstPageOffset, 8);
+    PutLittleEndian(&header[0x30], chapters ? chapterOffset : 0, 8);
     return header;
 }
 
@@ -115,16 +108,14 @@ std::vector<std::uint8_t> XtcBook::ChapterTable(const std::vector<BookChapter>& 
         }
         std::uint8_t* entry = &table[i * kChapterEntryBytes];
         PutName(entry, chapters[i].title, kChapterNameBytes);
-        PutLe(entry + 0x50, static_cast<std::uint64_t>(chapters[i].firstPage + 1), 2);
-        PutLe(entry + 0x52, static_cast<std::uint64_t>(last + 1), 2);
+        PutLittleEndian(entry + 0x50, static_cast<std::uint64_t>(chapters[i].firstPage + 1), 2);
+        PutLittleEndian(entry + 0x52, static_cast<std::uint64_t>(last + 1), 2);
     }
     return table;
 }
 
 void XtcBook::Commit() {
-    if (count_ == 0)
-        throw EStreamError(
-            Tr("Stream write error: %1: %2", {Path(), Tr("an XTC book needs at least one page")}));
+    if (count_ == 0) throw EStreamError(BookWriteError(Path(), Tr("an XTC book needs at least one page")));
     const std::vector<BookChapter> chapters = TableChapters(contents_.chapters, count_);
     const std::uint64_t chapterOffset = file_.Size();
     if (!chapters.empty()) {

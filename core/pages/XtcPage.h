@@ -24,6 +24,11 @@ enum class XtcDepth { oneBit, twoBit };
 
 constexpr std::size_t kXtcPageHeaderSize = 22;
 
+// The low bytes of value at at, the lowest first, as the XTC family keeps its numbers.
+inline void PutLittleEndian(std::uint8_t* at, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
 // Bytes of a page's bitmap, without its header.
 std::size_t XtcBitmapBytes(int width, int height, XtcDepth depth);
 

@@ -148,11 +148,12 @@ std::unique_ptr<BookLayout> PageLayout::MakeBookLayout(const FontFace& face, std
 
 void PageLayout::StartPage(TBitmap& bmp) const {
     // The page is painted over whole below: a one-bit image left from the page before only
-    // needs its palette back, not its pixels mapped.
-    bmp.SetPixelFormat(TPixelFormat::pf4bit, TBitmap::kDiscardPixels);
-    // A grey page is white paper and black ink whatever the colours: its levels are the
-    // screen's own.
-    if (params_.depth > 1) bmp.SetGreyLevels(1 << params_.depth);
+    // needs its palette back, not its pixels mapped. A grey page is white paper and black ink
+    // whatever the colours: its levels are the screen's own, and the page before's serve again.
+    if (params_.depth > 1)
+        bmp.SetGreyLevels(1 << params_.depth);
+    else
+        bmp.SetPixelFormat(TPixelFormat::pf4bit, TBitmap::kDiscardPixels);
     bmp.SetHeight(params_.height);
     bmp.SetWidth(params_.width);
     TCanvas& canvas = bmp.Canvas();

@@ -78,7 +78,8 @@ TEST_F(GreyPage, PacksInEveryByteOrder) {
 }
 
 // A page wider than the packer takes at once and a band short: every pixel read back from the
-// planes as a reader does, and the bits below the last row 0.
+// planes as a reader does, and the bits below the last row 0. A grey page of four levels gives
+// XTH's values; a one-bit page the same ink in every plane, or its paper with setBitIsInk false.
 TEST(GreyPacking, XthPlanesOfAWidePageHoldEveryPixel) {
     const int width = 75;
     const int height = 21;
@@ -89,21 +90,51 @@ TEST(GreyPacking, XthPlanesOfAWidePageHoldEveryPixel) {
             seed = seed * 1103515245u + 12345u;
             c = static_cast<char>('0' + (seed >> 16) % 4);
         }
-    TBitmap page;
-    Draw(page, 4, rows);
-    const Bytes planes = PackLevels(page, 2, ByteOrder::xth, true);
-    const std::size_t bands = (height + 7) / 8;
-    ASSERT_EQ(planes.size(), 2 * width * bands);
-    constexpr int kXth[4] = {3, 1, 2, 0};  // of each brightness
-    for (int y = 0; y < static_cast<int>(bands) * 8; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::size_t at =
-                static_cast<std::size_t>(width - 1 - x) * bands + static_cast<std::size_t>(y / 8);
-            const int bit = 7 - y % 8;
-            const int value = ((planes[at] >> bit) & 1) << 1 | ((planes[width * bands + at] >> bit) & 1);
-            const int expected =
-                y < height ? kXth[rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] - '0'] : 0;
-            ASSERT_EQ(value, expected) << x << ", " << y;
+    // The one-bit page: ink where the grey one is black.
+    TBitmap grey;
+    Draw(grey, 4, rows);
+    TBitmap oneBit;
+    oneBit.SetPixelFormat(TPixelFormat::pf1bit);
+    oneBit.SetWidth(width);
+    oneBit.SetHeight(height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            oneBit.ScanLine(y)[x] =
+                rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '0' ? 0 : 1;
+
+    struct Case {
+        const TBitmap* page;
+        int depth;
+        bool setBitIsInk;
+    };
+    for (const Case& c : {Case{&grey, 2, true}, Case{&oneBit, 1, true}, Case{&oneBit, 1, false},
+                          Case{&oneBit, 2, true}, Case{&oneBit, 2, false}, Case{&oneBit, 4, true}}) {
+        SCOPED_TRACE(std::string(c.page == &grey ? "grey" : "one bit") + " at " + std::to_string(c.depth) +
+                     (c.setBitIsInk ? " ink" : " paper"));
+        const Bytes planes = PackLevels(*c.page, c.depth, ByteOrder::xth, c.setBitIsInk);
+        const std::size_t bands = (height + 7) / 8;
+        const std::size_t planeBytes = width * bands;
+        ASSERT_EQ(planes.size(), static_cast<std::size_t>(c.depth) * planeBytes);
+        constexpr int kXth[4] = {3, 1, 2, 0};  // of each brightness
+        const int top = (1 << c.depth) - 1;
+        for (int y = 0; y < static_cast<int>(bands) * 8; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::size_t at =
+                    static_cast<std::size_t>(width - 1 - x) * bands + static_cast<std::size_t>(y / 8);
+                const int bit = 7 - y % 8;
+                int value = 0;
+                for (int plane = 0; plane < c.depth; ++plane)
+                    value =
+                        value << 1 | ((planes[static_cast<std::size_t>(plane) * planeBytes + at] >> bit) & 1);
+                int expected = 0;
+                if (y < height) {
+                    const int brightness =
+                        rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] - '0';
+                    const bool ink = brightness == 0;
+                    expected = c.page == &grey ? kXth[brightness] : ink == c.setBitIsInk ? top : 0;
+                }
+                ASSERT_EQ(value, expected) << x << ", " << y;
+            }
         }
     }
 }
