@@ -34,8 +34,11 @@ struct Batch::Outcome {
     std::vector<std::string> notes;
 };
 
-Batch::Batch(ConvertOptions options, std::string outputDir, int jobs)
-    : options_(std::move(options)), outputDir_(std::move(outputDir)), jobs_(std::max(jobs, 1)) {}
+Batch::Batch(ConvertOptions options, BookRequest request, std::string outputDir, int jobs)
+    : options_(std::move(options)),
+      request_(std::move(request)),
+      outputDir_(std::move(outputDir)),
+      jobs_(std::max(jobs, 1)) {}
 
 Batch::Outcome Batch::ConvertOne(const ShelfBook& book, const std::function<bool()>& stopRequested,
                                  std::function<void(std::int64_t pages)> pagesWritten) const {
@@ -50,7 +53,7 @@ Batch::Outcome Batch::ConvertOne(const ShelfBook& book, const std::function<bool
         outcome.error = Tr("Cannot create folder %1", {options.outputDir});
         return outcome;
     }
-    Converter converter(options);
+    Converter converter(options, request_);
     converter.SetLayoutAhead(jobs_ == 1);
     Converter::Sinks sinks;
     sinks.stopRequested = stopRequested;

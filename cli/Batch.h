@@ -41,7 +41,9 @@ public:
         std::vector<std::string> notes;
     };
 
-    Batch(ConvertOptions options, std::string outputDir, int jobs);
+    // The request (RequestOf the options) is shared by every book; nothing in it has found a
+    // font face yet, so each book's thread finds its own.
+    Batch(ConvertOptions options, BookRequest request, std::string outputDir, int jobs);
 
     Summary Run(const std::vector<ShelfBook>& books, const Sinks& sinks);
 
@@ -51,6 +53,7 @@ private:
                        std::function<void(std::int64_t pages)> pagesWritten) const;
 
     ConvertOptions options_;
+    BookRequest request_;
     std::string outputDir_;
     int jobs_;
 };

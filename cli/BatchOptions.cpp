@@ -26,9 +26,11 @@ public:
 
 void BatchOptions::Declare(CLI::App& app) {
     app.formatter(std::make_shared<UsageFormatter>());
-    app.add_option("BOOK", books,
-                   Tr("A text file, or a folder of them (its *.txt files). With more than one book, each "
-                      "book's pages go to a subfolder of OUTPUT_DIR named after the book"))
+    app.add_option(
+           "BOOK", books,
+           Tr("A book (a text, FictionBook or EPUB file), or a folder of them (its *.txt, *.fb2, *.fb2.zip "
+              "and *.epub files). With more than one book, each book's pages go to a subfolder of "
+              "OUTPUT_DIR named after the book"))
         ->type_name("TEXT_FILE|FOLDER")
         ->required();
     // Declared for the help alone: BOOK takes every name given, and the last one becomes the

@@ -28,9 +28,9 @@ struct LookedAt {
     BookPlan plan;
 };
 
-LookedAt LookAt(const ConvertOptions& options, BookReading reading) {
+LookedAt LookAt(const ConvertOptions& options, const BookRequest& request, BookReading reading) {
     LookedAt book;
-    book.plan = PlanBook(*book.lines, options.textFile, RequestOf(options), reading);
+    book.plan = PlanBook(*book.lines, options.textFile, request, reading);
     return book;
 }
 
@@ -86,8 +86,8 @@ std::string OptionsOf(const FitSetting& setting) {
 
 }  // namespace
 
-void ShowPage(const ConvertOptions& options, std::int64_t page, std::FILE* out) {
-    const LookedAt book = LookAt(options, BookReading::Show);
+void ShowPage(const ConvertOptions& options, const BookRequest& request, std::int64_t page, std::FILE* out) {
+    const LookedAt book = LookAt(options, request, BookReading::Show);
     PageIndex index;
     index.Start(book.lines, book.plan.params);
     if (!index.WaitForPage(page)) {
@@ -103,8 +103,8 @@ void ShowPage(const ConvertOptions& options, std::int64_t page, std::FILE* out) 
     PrintHalfBlocks(bmp, book.plan.params.color, out);
 }
 
-bool CheckBook(const ConvertOptions& options, std::FILE* out) {
-    const LookedAt book = LookAt(options, BookReading::Check);
+bool CheckBook(const ConvertOptions& options, const BookRequest& request, std::FILE* out) {
+    const LookedAt book = LookAt(options, request, BookReading::Check);
     PageIndex index;
     index.Start(book.lines, book.plan.params);
     index.WaitUntilDone();
@@ -121,13 +121,13 @@ bool CheckBook(const ConvertOptions& options, std::FILE* out) {
     return book.plan.check->missing.empty() && !book.plan.check->binaryEnd;
 }
 
-bool FitBook(const ConvertOptions& options, std::FILE* out) {
-    const LookedAt book = LookAt(options, BookReading::Show);
+bool FitBook(const ConvertOptions& options, const BookRequest& request, std::FILE* out) {
+    const LookedAt book = LookAt(options, request, BookReading::Show);
     const std::string& text = book.lines->Text();
-    FitRequest request = FitRequestOf(book.plan, text);
-    request.onlyFont = options.font;
-    request.maxCollisions = options.maxCollisions;
-    const std::vector<FitSetting> settings = SettingFinder::Find(request, text);
+    FitRequest fit = FitRequestOf(book.plan, text);
+    fit.onlyFont = options.font;
+    fit.maxCollisions = options.maxCollisions;
+    const std::vector<FitSetting> settings = SettingFinder::Find(fit, text);
     if (settings.empty())
         throw Exception(TrN("No setting keeps within %1 collision a page",
                             "No setting keeps within %1 collisions a page", options.maxCollisions,

@@ -71,6 +71,8 @@ struct ConvertOptions {
 
     // Declares the command line on app, each option storing into this object.
     void Declare(CLI::App& app);
+    // --show, --check and --fit look at one book and write no page file.
+    bool LooksOnly() const { return show >= 0 || check || fit; }
 };
 
 // The page parameters the options set, without the book typography: size, spacing,

@@ -52,7 +52,7 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     if (!IsExistingFolder(options_.outputDir)) throw UsageError::NotAFolder(options_.outputDir);
 
     TStringList lines;
-    const BookPlan plan = PlanBook(lines, options_.textFile, RequestOf(options_), BookReading::Convert);
+    const BookPlan plan = PlanBook(lines, options_.textFile, request_, BookReading::Convert);
     loaded_ = plan.loaded;
     if (sinks.note)
         for (const std::string& note : loaded_.notes) sinks.note(note);

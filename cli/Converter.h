@@ -19,7 +19,9 @@ public:
         std::function<void(const std::string& note)> note;
     };
 
-    explicit Converter(ConvertOptions options) : options_(std::move(options)) {}
+    // The request is what the options ask (RequestOf), made once for every book of a run.
+    Converter(ConvertOptions options, BookRequest request)
+        : options_(std::move(options)), request_(std::move(request)) {}
 
     // Returns the number of pages written. Throws UsageError when the file or folder is
     // unusable, EAbort after a stop, and Exception (naming the file) for any other failure.
@@ -35,6 +37,7 @@ public:
 
 private:
     ConvertOptions options_;
+    BookRequest request_;
     LoadedBook loaded_;
     std::int64_t pagesWritten_ = 0;
     bool layoutAhead_ = true;

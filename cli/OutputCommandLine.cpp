@@ -45,9 +45,8 @@ void ApplyDepth(ConvertOptions& options, const CLI::App& app, const DeviceProfil
     }
     if (device && !given("--format") && output.format == PageFormat::xtc && options.depth == 2)
         output.format = PageFormat::xtch;
-    // --show and --check write nothing: any depth goes.
-    const bool writes = options.show < 0 && !options.check;
-    if (writes && options.depth > MaxDepth(output.format))
+    // --show, --check and --fit write nothing: any depth goes.
+    if (!options.LooksOnly() && options.depth > MaxDepth(output.format))
         throw UsageError(
             Tr("--depth %1 needs a format that holds grey (png, pgm, raw, c, cbz; xtch at depth 2), "
                "not %2",

@@ -69,14 +69,14 @@ void PrintError(const std::string& message) {
 }
 
 // --show, --check and --fit: no page file is written and no output folder is needed.
-int LookAtBook(const ConvertOptions& options) {
+int LookAtBook(const ConvertOptions& options, const BookRequest& request) {
     try {
-        if (options.fit) return FitBook(options, stdout) ? 0 : kFailed;
+        if (options.fit) return FitBook(options, request, stdout) ? 0 : kFailed;
         if (options.show >= 0) {
-            ShowPage(options, options.show, stdout);
+            ShowPage(options, request, options.show, stdout);
             return 0;
         }
-        return CheckBook(options, stdout) ? 0 : kFailed;
+        return CheckBook(options, request, stdout) ? 0 : kFailed;
     } catch (const EBookError& e) {
         // A book that cannot be read fails as its conversion would: it is no bad usage.
         PrintError(e.Message());
@@ -88,7 +88,7 @@ int LookAtBook(const ConvertOptions& options) {
     }
 }
 
-int ConvertOneBook(const ConvertOptions& options) {
+int ConvertOneBook(const ConvertOptions& options, const BookRequest& request) {
     TerminalProgress progress(stderr, !options.quiet && isatty(STDERR_FILENO));
     Converter::Sinks sinks;
     sinks.stopRequested = [] { return interrupted.load(); };
@@ -96,7 +96,7 @@ int ConvertOneBook(const ConvertOptions& options) {
     // Said before the first page, while the progress line is not yet drawn.
     sinks.note = [](const std::string& note) { PrintError(note); };
 
-    Converter converter(options);
+    Converter converter(options, request);
     std::int64_t pages = 0;
     try {
         pages = converter.Run(sinks);
@@ -136,7 +136,8 @@ std::string Pages(std::int64_t count) {
 }
 
 // Many books: each into a subfolder of the output folder, several at a time.
-int ConvertManyBooks(const ConvertOptions& options, const BatchOptions& batchOptions) {
+int ConvertManyBooks(const ConvertOptions& options, const BookRequest& request,
+                     const BatchOptions& batchOptions) {
     if (!IsExistingFolder(batchOptions.outputDir)) {
         PrintError(UsageError::NotAFolder(batchOptions.outputDir).what());
         return kBadUsage;
@@ -159,7 +160,7 @@ int ConvertManyBooks(const ConvertOptions& options, const BatchOptions& batchOpt
         progress.Clear();
         PrintError(failure.book + ": " + failure.message);
     };
-    Batch batch(options, batchOptions.outputDir,
+    Batch batch(options, request, batchOptions.outputDir,
                 batchOptions.jobs > 0 ? batchOptions.jobs : UsableProcessors());
     Batch::Summary summary;
     try {
@@ -212,7 +213,8 @@ int main(int argc, char** argv) {
     if (std::find(arguments.begin(), arguments.end(), "--fit") != arguments.end())
         std::replace(arguments.begin(), arguments.end(), std::string("--show"), std::string("--show-worst"));
     std::reverse(arguments.begin(), arguments.end());
-    CLI::App app(Tr("Turns plain text files into numbered one-bit pages for small screens."), kProgram);
+    CLI::App app(Tr("Turns texts and books (TXT, FictionBook, EPUB) into numbered pages for small screens."),
+                 kProgram);
     app.option_defaults()->group(Tr("Options"));
     app.set_help_flag("-h,--help", Tr("Print this help message and exit"));
     app.set_version_flag("--version", std::string(kProgram) + " " + FOLIMAR_VERSION,
@@ -226,7 +228,7 @@ int main(int argc, char** argv) {
     try {
         app.parse(arguments);
         // --show, --check and --fit look at one book and write nothing: they need no output folder.
-        if (options.show < 0 && !options.check && !options.fit) batchOptions.TakeOutputDir();
+        if (!options.LooksOnly()) batchOptions.TakeOutputDir();
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
         PrintError(Tr("%1 (see --help)", {ParseErrorText(e.what())}));
@@ -242,24 +244,33 @@ int main(int argc, char** argv) {
         }
     }
 
+    // What the options ask of a conversion, made once: every book of a run, and --show, --check
+    // and --fit, read by the same request, and an option that cannot be had is refused once,
+    // as bad usage, before any book is read.
+    BookRequest request;
     try {
         ApplyOutputOptions(options, app);
+        request = RequestOf(options);
     } catch (const UsageError& e) {
         PrintError(e.Message());
         return kBadUsage;
+    } catch (const Exception& e) {
+        PrintError(e.Message());
+        // For --check, 1 says that some character cannot be drawn and nothing else.
+        return options.check ? kBadUsage : kFailed;
     }
-    if (options.show >= 0 || options.check || options.fit) {
+    if (options.LooksOnly()) {
         if (batchOptions.books.size() != 1) {
             PrintError(Tr("--show, --check and --fit take one TEXT_FILE and no OUTPUT_DIR (see --help)"));
             return kBadUsage;
         }
         options.textFile = batchOptions.books.front();
-        return LookAtBook(options);
+        return LookAtBook(options, request);
     }
 
     CatchInterrupts();
-    if (!batchOptions.SingleBook()) return ConvertManyBooks(options, batchOptions);
+    if (!batchOptions.SingleBook()) return ConvertManyBooks(options, request, batchOptions);
     options.textFile = batchOptions.books.front();
     options.outputDir = batchOptions.outputDir;
-    return ConvertOneBook(options);
+    return ConvertOneBook(options, request);
 }

@@ -47,23 +47,39 @@ LoadedBook Load(TStrings& into, const std::string& path, const BookRequest& requ
         bytes = std::move(book->text);
         loaded.unicode = ReadsAsUnicode(bytes, "auto", codePage, options.mode);
     } else {
-        encoding = request.encoding;
-        textReading = ReadingOf(bytes, encoding);
-        loaded.unicode = ReadsAsUnicode(bytes, encoding, codePage, options.mode);
+        // The text is scanned once for how it reads; the decoding and the check below are then
+        // told the answer, UTF-8 by name, so that neither scans the whole text again.
+        textReading = ReadingOf(bytes, request.encoding);
+        const bool utf8 = textReading == TextReading::Utf8 || textReading == TextReading::Utf8WithBom;
+        encoding = utf8 ? "utf-8" : request.encoding;
+        // Only a text that reads as UTF-8 can call for the Unicode layout by what it holds.
+        loaded.unicode = options.mode != TextMode::Auto
+                             ? options.mode == TextMode::Unicode
+                             : utf8 && ReadsAsUnicode(bytes, request.encoding, codePage, options.mode);
     }
     std::optional<std::int64_t> binaryEnd;
+    // The code page's text when the check has already converted it, kept for the layout.
+    std::optional<std::string> decoded;
     // In an encoding of several bytes a character, a zero byte is no NUL: the converted text tells.
-    if (check && !book)
-        binaryEnd = BinaryTextEnd(
-            textReading == TextReading::Converted ? DecodeText(bytes, encoding, codePage) : bytes);
+    if (check && !book) {
+        if (textReading == TextReading::Converted) {
+            std::string text = DecodeText(bytes, encoding, codePage);
+            binaryEnd = BinaryTextEnd(text);
+            if (!loaded.unicode) decoded = std::move(text);
+        } else {
+            binaryEnd = BinaryTextEnd(bytes);
+        }
+    }
     // The book view plans on a thread of its own, over parameters copied from the window's: the
     // check renders glyphs through this thread's face, never through the face the copy still
     // holds from the thread that made it (a FreeType face is for one thread at a time).
     const std::shared_ptr<const FontFace> face =
         check ? FontFace::Find(request.page.font.Face().Request()) : nullptr;
     if (check && !loaded.unicode) *check = CheckText(bytes, encoding, codePage, *face);
-    into.TakeText(loaded.unicode ? DecodeTextToUtf8(std::move(bytes), encoding, codePage)
-                                 : DecodeText(std::move(bytes), encoding, codePage));
+    if (loaded.unicode)
+        into.TakeText(DecodeTextToUtf8(std::move(bytes), encoding, codePage));
+    else
+        into.TakeText(decoded ? std::move(*decoded) : DecodeText(std::move(bytes), encoding, codePage));
     // The Unicode layout draws every character it can find a font for: the check says which
     // font, over the text as laid out.
     if (check && loaded.unicode)

@@ -200,6 +200,9 @@ TEST_F(BatchCommand, BadUsageIsStatus2) {
          "folimar-convert: Invalid output folder: " + (dir / "nowhere").string() + "\n"},
         {{"-j", "0", (dir / "book.txt").string(), out.string()},
          "folimar-convert: --jobs: Value 0 not in range 1 to 1024 (see --help)\n"},
+        // An option that cannot be had is refused once, before any book is begun, not once a book.
+        {{"--margin", "60", (dir / "book.txt").string(), (dir / "book.txt").string(), out.string()},
+         "folimar-convert: The margins leave no room for text on a page of 100 x 125 pixels\n"},
     };
     for (const auto& c : cases) {
         const Result result = Convert(dir.Path(), c.args);

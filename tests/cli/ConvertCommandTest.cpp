@@ -170,6 +170,12 @@ TEST_F(ConvertCommand, BadUsageIsOneLineAndStatus2) {
     };
     for (const auto& [value, message] : margins)
         cases.push_back({{"--margin", value, text.string(), out.string()}, message});
+    // Looking at a book reads it by the same request, refused the same way.
+    for (const char* look : {"--show", "--check"}) {
+        std::vector<std::string> args = {"--margin", "50", look, text.string()};
+        if (std::string(look) == "--show") args.insert(args.begin() + 3, "0");
+        cases.push_back({args, noRoom});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         const Result result = Convert(dir, c.args);

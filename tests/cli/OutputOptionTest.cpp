@@ -134,6 +134,10 @@ TEST_F(OutputOption, GreyPagesGoWhereTheDepthAsks) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("\u2580"), std::string::npos);
     EXPECT_NE(result.out.find("    "), std::string::npos) << "the paper shows as ink";
+    // --fit writes no page either: it weighs grey settings whatever the format.
+    result =
+        RunProgram({FOLIMAR_CONVERT, "--fit", "--fit-count", "1", "--depth", "2", text.string()}, dir.Path());
+    EXPECT_EQ(result.status, 0) << result.err;
 
     fs::remove_all(out);
     fs::create_directory(out);
