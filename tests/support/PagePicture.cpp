@@ -42,3 +42,12 @@ void UseThreeWordPages(TTxt2Bmp& cnv) {
     for (int word = 0; word < 15; ++word) text += "abcdefghi" + std::to_string(word % 10) + " ";
     cnv.GetText().SetText(text);
 }
+
+void DrawPicture(TBitmap& page, const std::vector<std::string>& rows) {
+    page.SetPixelFormat(TPixelFormat::pf1bit);
+    page.SetWidth(static_cast<int>(rows[0].size()));
+    page.SetHeight(static_cast<int>(rows.size()));
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        for (std::size_t x = 0; x < rows[y].size(); ++x)
+            page.ScanLine(static_cast<int>(y))[x] = rows[y][x] == '#' ? 0 : 1;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/gfx/Bitmap.h"
 #include "core/gfx/Color.h"
@@ -13,6 +14,10 @@ std::string PagePicture(const TBitmap& bmp, TColor background);
 
 // The same for part of a page: rows top to top + rows - 1, columns left to left + columns - 1.
 std::string PagePicture(const TBitmap& bmp, TColor background, int left, int top, int columns, int rows);
+
+// The other way round: a one-bit page as the handler leaves it, index 0 ink ('#') and
+// index 1 paper ('.'), a row a string.
+void DrawPicture(TBitmap& page, const std::vector<std::string>& rows);
 
 // The path of the test font: every character 6 pixels wide in a 10-pixel cell (ascent 8).
 std::string TestFontPath();

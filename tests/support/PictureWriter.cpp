@@ -6,10 +6,37 @@
 #include <cstdio>
 
 #include <gif_lib.h>
+#include <libdeflate.h>
 #include <png.h>
 
 #include <cstdlib>
 #include <stdexcept>
+
+namespace {
+
+void Put32(std::string& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+void PutChunk(std::string& png, const std::string& type, const std::string& data) {
+    Put32(png, static_cast<std::uint32_t>(data.size()));
+    const std::string chunk = type + data;
+    png += chunk;
+    Put32(png, libdeflate_crc32(0, chunk.data(), chunk.size()));
+}
+
+}  // namespace
+
+std::string PngClaiming(std::uint32_t width, std::uint32_t height) {
+    std::string png = "\x89PNG\r\n\x1a\n", header;
+    Put32(header, width);
+    Put32(header, height);
+    header += std::string("\x08\x00\x00\x00\x00", 5);
+    PutChunk(png, "IHDR", header);
+    PutChunk(png, "IDAT", "");
+    PutChunk(png, "IEND", "");
+    return png;
+}
 
 std::string WritePngPicture(const GreyImage& picture) {
     png_image image{};

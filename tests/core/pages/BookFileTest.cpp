@@ -23,6 +23,7 @@
 #include "support/BmpReader.h"
 #include "support/FileText.h"
 #include "support/PagePicture.h"
+#include "support/PageRun.h"
 #include "support/PngPicture.h"
 #include "support/ScratchDir.h"
 
@@ -66,34 +67,9 @@ std::vector<std::pair<std::string, Bytes>> ZipMembers(const fs::path& path) {
     return members;
 }
 
-class BookFile : public ::testing::Test {
+class BookFile : public PageRun {
 protected:
     void SetUp() override { UseThreeWordPages(cnv); }
-
-    // Writes the text's pages in the format to a folder of its own; returns the folder.
-    fs::path Write(const std::string& name, const OutputOptions& output, PageSinks sinks = {}) {
-        const fs::path folder = dir / name;
-        fs::create_directories(folder);
-        PageFileHandler handler("Txt", folder.string(), std::move(sinks), output);
-        cnv.OnNewPage = [&](TTxt2Bmp&, std::int64_t numPage, int percent, TBitmap& bmp) {
-            handler.HandlePage(numPage, percent, bmp);
-        };
-        cnv.Execute();
-        handler.Finish();
-        return folder;
-    }
-
-    // The BMP pages of the text, as pictures.
-    std::vector<std::string> BmpPictures() {
-        const fs::path folder = Write("bmp", OutputOptions{});
-        std::vector<std::string> pictures;
-        for (int page = 0; fs::exists(folder / PageFileName("Txt", page)); ++page)
-            pictures.push_back(ReadBmp(ReadBytes((folder / PageFileName("Txt", page)).string())).picture);
-        return pictures;
-    }
-
-    TTxt2Bmp cnv;
-    ScratchDir dir;
 };
 
 TEST_F(BookFile, PicturePagesAreTheBmpPages) {

@@ -12,21 +12,12 @@
 #include "core/pages/PbmPage.h"
 #include "core/pages/XbmPage.h"
 #include "support/FileText.h"
+#include "support/PagePicture.h"
 #include "support/ScratchDir.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// A one-bit page as the handler leaves it: index 0 ink ('#'), index 1 paper ('.').
-void Draw(TBitmap& page, const std::vector<std::string>& rows) {
-    page.SetPixelFormat(TPixelFormat::pf1bit);
-    page.SetWidth(static_cast<int>(rows[0].size()));
-    page.SetHeight(static_cast<int>(rows.size()));
-    for (std::size_t y = 0; y < rows.size(); ++y)
-        for (std::size_t x = 0; x < rows[y].size(); ++x)
-            page.ScanLine(static_cast<int>(y))[x] = rows[y][x] == '#' ? 0 : 1;
-}
 
 // 10 x 9: a width that leaves a byte part used, a height that leaves a band part used.
 const std::vector<std::string> kPage = {
@@ -43,7 +34,7 @@ const std::vector<std::string> kPage = {
 
 class PackedPage : public ::testing::Test {
 protected:
-    void SetUp() override { Draw(page, kPage); }
+    void SetUp() override { DrawPicture(page, kPage); }
     TBitmap page;
 };
 
@@ -86,7 +77,7 @@ TEST_F(PackedPage, WholeBytesAndWholeBands) {
     // 16 x 8: no padding anywhere, so every bit is a pixel.
     TBitmap wide;
     const std::string paper(16, '.');
-    Draw(wide, {"#......#.......#", paper, paper, paper, paper, paper, paper, "...............#"});
+    DrawPicture(wide, {"#......#.......#", paper, paper, paper, paper, paper, paper, "...............#"});
     EXPECT_EQ(PackPage(wide, ByteOrder::hMsb, true),
               (Bytes{0x81, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01}));
     EXPECT_EQ(PackPage(wide, ByteOrder::hLsb, true),
@@ -102,8 +93,8 @@ TEST_F(PackedPage, RowsPackedManyPixelsAtATime) {
     // 61 pixels: a block of 32, three of 8 and five left over, each half with ink at 0, 8,
     // 16, 17, 24 and 28 of it.
     TBitmap row;
-    Draw(row, {"#.......#.......##......#...#..."
-               "#.......#.......##......#...#"});
+    DrawPicture(row, {"#.......#.......##......#...#..."
+                      "#.......#.......##......#...#"});
     EXPECT_EQ(PackPage(row, ByteOrder::hMsb, true), (Bytes{0x80, 0x80, 0xC0, 0x88, 0x80, 0x80, 0xC0, 0x88}));
     EXPECT_EQ(PackPage(row, ByteOrder::hLsb, true), (Bytes{0x01, 0x01, 0x03, 0x11, 0x01, 0x01, 0x03, 0x11}));
     EXPECT_EQ(PackPage(row, ByteOrder::hMsb, false), (Bytes{0x7F, 0x7F, 0x3F, 0x77, 0x7F, 0x7F, 0x3F, 0x70}));
@@ -133,7 +124,7 @@ TEST(PackedPageSizes, EveryWidthPacksPixelByPixel) {
                     fourBit.SetPixel(x, y, ink(x, y) ? clBlack : clAqua);
                 }
             }
-            Draw(oneBit, rows);
+            DrawPicture(oneBit, rows);
             for (const ByteOrder order : {ByteOrder::hMsb, ByteOrder::hLsb, ByteOrder::vLsb}) {
                 for (const bool setBitIsInk : {true, false}) {
                     SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + " " +

@@ -18,6 +18,7 @@
 #include "support/BmpReader.h"
 #include "support/FileText.h"
 #include "support/PagePicture.h"
+#include "support/PageRun.h"
 #include "support/ScratchDir.h"
 #include "support/XtcReader.h"
 
@@ -25,16 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-// A one-bit page as the handler leaves it: index 0 ink ('#'), index 1 paper ('.').
-void Draw(TBitmap& page, const std::vector<std::string>& rows) {
-    page.SetPixelFormat(TPixelFormat::pf1bit);
-    page.SetWidth(static_cast<int>(rows[0].size()));
-    page.SetHeight(static_cast<int>(rows.size()));
-    for (std::size_t y = 0; y < rows.size(); ++y)
-        for (std::size_t x = 0; x < rows[y].size(); ++x)
-            page.ScanLine(static_cast<int>(y))[x] = rows[y][x] == '#' ? 0 : 1;
-}
 
 void Put(Bytes& bytes, std::size_t at, std::uint64_t value, int size) {
     for (int i = 0; i < size; ++i)
@@ -54,7 +45,7 @@ std::string Repeated(const std::string& piece, int times) {
 TEST(XtcPage, OneBitRowsLeftmostPixelInTheTopBitSetBitWhite) {
     TBitmap page;
     // 10 wide: the second byte of a row holds two pixels and six bits of padding.
-    Draw(page, {"##........", "........##"});
+    DrawPicture(page, {"##........", "........##"});
     const Bytes expected = {'X', 'T', 'G', 0, 10, 0, 2, 0, 0, 0,    4,    0,    0,
                             0,   0,   0,   0, 0,  0, 0, 0, 0, 0x3F, 0xC0, 0xFF, 0x00};
     EXPECT_EQ(EncodeXtcPage(page, XtcDepth::oneBit), expected);
@@ -62,7 +53,7 @@ TEST(XtcPage, OneBitRowsLeftmostPixelInTheTopBitSetBitWhite) {
 
 TEST(XtcPage, TwoBitPlanesColumnsFromTheRightTopPixelInTheTopBit) {
     TBitmap page;
-    Draw(page, {"#..", ".#.", "..#", "...", "...", "...", "...", "#.#"});
+    DrawPicture(page, {"#..", ".#.", "..#", "...", "...", "...", "...", "#.#"});
     // Black is 3: the same bit in both planes. Columns x = 2, 1, 0, a byte each.
     const Bytes expected = {'X', 'T', 'H', 0, 3, 0, 8, 0, 0,    0,    6,    0,    0,    0,
                             0,   0,   0,   0, 0, 0, 0, 0, 0x21, 0x40, 0x81, 0x21, 0x40, 0x81};
@@ -75,9 +66,9 @@ TEST(XtcBook, TwoPagesWithTitleAuthorAndTwoChaptersByteForByte) {
     {
         XtcBook book(path, XtcDepth::oneBit);
         TBitmap page;
-        Draw(page, {"#......."});
+        DrawPicture(page, {"#......."});
         book.AddPage(page);
-        Draw(page, {".......#"});
+        DrawPicture(page, {".......#"});
         book.AddPage(page);
         book.SetContents({"Сказка", "Автор", {{"Глава 1", 0, 0}, {"Глава 2", 0, 1}}});
         book.Commit();
@@ -123,7 +114,7 @@ TEST(XtcBook, NamesAreCutAtAWholeCharacter) {
     {
         XtcBook book(path, XtcDepth::oneBit);
         TBitmap page;
-        Draw(page, {"........"});
+        DrawPicture(page, {"........"});
         book.AddPage(page);
         // Two bytes a letter: 127 bytes for the title hold 63 of them, 63 for the author 31.
         book.SetContents(
@@ -164,7 +155,7 @@ TEST(XtcBook, ChapterTableKeepsTopLevelChaptersFirstAndEndsEachBeforeTheNext) {
         const std::string path = (dir / "Txt.xtc").string();
         XtcBook book(path, XtcDepth::oneBit);
         TBitmap page;
-        Draw(page, {"........"});
+        DrawPicture(page, {"........"});
         for (int i = 0; i < 9; ++i) book.AddPage(page);
         book.SetContents({"", "", chapters});
         book.Commit();
@@ -181,7 +172,7 @@ TEST(XtcBook, RefusesAPageOverTheLimitAndLeavesNoBook) {
     {
         XtcBook book(path, XtcDepth::oneBit);
         TBitmap page;
-        Draw(page, {"........"});
+        DrawPicture(page, {"........"});
         for (std::int64_t i = 0; i < XtcBook::kMaxPages; ++i) book.AddPage(page);
         try {
             book.AddPage(page);
@@ -199,7 +190,7 @@ TEST(XtcBook, TwoBitPagesMustBeWholeBandsHigh) {
     ScratchDir dir;
     XtcBook book((dir / "Txt.xtch").string(), XtcDepth::twoBit);
     TBitmap page;
-    Draw(page, {"........", "........", "........", "........", "........", "........", "........"});
+    DrawPicture(page, {"........", "........", "........", "........", "........", "........", "........"});
     EXPECT_THROW(book.AddPage(page), EStreamError);
 }
 
@@ -219,7 +210,7 @@ TEST(SplitBook, VolumesCarryTheirChaptersAndTheOneTheyOpenInside) {
 
 // Three lines of ten test-font letters a page, 40 pixels high so that an XTH page is whole
 // bands: every three words make one page.
-class XtcRun : public ::testing::Test {
+class XtcRun : public PageRun {
 protected:
     void SetUp() override {
         UseTestFont(cnv);
@@ -231,28 +222,8 @@ protected:
     }
 
     fs::path Write(const std::string& name, const OutputOptions& output) {
-        const fs::path folder = dir / name;
-        fs::create_directories(folder);
-        PageFileHandler handler("Txt", folder.string(), {}, output);
-        handler.SetContents({"Сказка", "Автор", {{"Начало", 0, 0}, {"Конец", 0, 3}}});
-        cnv.OnNewPage = [&](TTxt2Bmp&, std::int64_t numPage, int percent, TBitmap& bmp) {
-            handler.HandlePage(numPage, percent, bmp);
-        };
-        cnv.Execute();
-        handler.Finish();
-        return folder;
+        return PageRun::Write(name, output, {}, {"Сказка", "Автор", {{"Начало", 0, 0}, {"Конец", 0, 3}}});
     }
-
-    std::vector<std::string> BmpPictures() {
-        const fs::path folder = Write("bmp", OutputOptions{});
-        std::vector<std::string> pictures;
-        for (int page = 0; fs::exists(folder / PageFileName("Txt", page)); ++page)
-            pictures.push_back(ReadBmp(ReadBytes((folder / PageFileName("Txt", page)).string())).picture);
-        return pictures;
-    }
-
-    TTxt2Bmp cnv;
-    ScratchDir dir;
 };
 
 TEST_F(XtcRun, BothDepthsHoldTheBmpPagesOfTheSameRun) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <libdeflate.h>
 #include <png.h>
 
 #include <cstdlib>
@@ -18,29 +17,6 @@ GreyImage Sample() {
     const std::uint8_t greys[] = {0, 40, 80, 120, 160, 200, 240, 255, 10, 250, 128, 64};
     picture.pixels.assign(std::begin(greys), std::end(greys));
     return picture;
-}
-
-void Put32(std::string& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
-}
-
-void PutChunk(std::string& png, const std::string& type, const std::string& data) {
-    Put32(png, static_cast<std::uint32_t>(data.size()));
-    std::string chunk = type + data;
-    png += chunk;
-    Put32(png, libdeflate_crc32(0, chunk.data(), chunk.size()));
-}
-
-// A PNG whose header claims the given size, with no image data behind it.
-std::string PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
-    std::string png = "\x89PNG\r\n\x1a\n", header;
-    Put32(header, width);
-    Put32(header, height);
-    header += std::string("\x08\x00\x00\x00\x00", 5);
-    PutChunk(png, "IHDR", header);
-    PutChunk(png, "IDAT", "");
-    PutChunk(png, "IEND", "");
-    return png;
 }
 
 // The JPEG of a small picture with its frame header rewritten to claim another size.
@@ -130,7 +106,7 @@ TEST(PictureDecoderTest, BadPicturesAreRefusedWithTheirCause) {
         {"truncated JPEG", jpeg.substr(0, jpeg.size() - 40),
          "the JPEG picture is damaged: Premature end of JPEG file"},
         {"truncated GIF", gif.substr(0, gif.size() / 2), "the GIF picture is damaged"},
-        {"PNG of 100000 x 100000", PngHeaderOnly(100000, 100000),
+        {"PNG of 100000 x 100000", PngClaiming(100000, 100000),
          "the picture claims 100000 x 100000 pixels, more than the 40000000 pixels (at most 30000 a side) "
          "read here"},
         {"JPEG of 60000 x 60000", JpegClaiming(60000, 60000), "the picture claims 60000 x 60000 pixels"},

@@ -3,8 +3,6 @@
 // a bad picture passed over with one line naming it, the text converted as without a cover.
 #include <gtest/gtest.h>
 
-#include <libdeflate.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,27 +76,6 @@ std::string FictionBook(const std::string& binaryText) {
            "</coverpage></title-info></description><body><section><p>" +
            kText + "</p></section></body><binary id=\"c.jpg\" content-type=\"image/jpeg\">" + binaryText +
            "</binary></FictionBook>";
-}
-
-// A PNG whose header claims the given size, with no image data behind it.
-std::string PngClaiming(std::uint32_t width, std::uint32_t height) {
-    const auto put32 = [](std::string& out, std::uint32_t value) {
-        for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
-    };
-    const auto chunk = [&](std::string& png, const std::string& type, const std::string& data) {
-        put32(png, static_cast<std::uint32_t>(data.size()));
-        const std::string typed = type + data;
-        png += typed;
-        put32(png, libdeflate_crc32(0, typed.data(), typed.size()));
-    };
-    std::string png = "\x89PNG\r\n\x1a\n", header;
-    put32(header, width);
-    put32(header, height);
-    header += std::string("\x08\x00\x00\x00\x00", 5);
-    chunk(png, "IHDR", header);
-    chunk(png, "IDAT", "");
-    chunk(png, "IEND", "");
-    return png;
 }
 
 BookRequest Request(int width, int height, int depth, CoverMode cover = CoverMode::page) {
