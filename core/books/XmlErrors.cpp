@@ -16,6 +16,33 @@ bool Contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
+// The parser's commonest complaints about a broken document, in its own English words with its
+// names and line as %1 to %3, so that they can be worded in the user's language. One is only
+// taken when it gives back the parser's message exactly: a parser that words it otherwise is
+// quoted as it is.
+struct Wording {
+    int code;
+    const char* original;
+};
+constexpr Wording kWordings[] = {
+    {XML_ERR_TAG_NAME_MISMATCH, TR_NOOP("Opening and ending tag mismatch: %1 line %3 and %2")},
+    {XML_ERR_TAG_NOT_FINISHED, TR_NOOP("Premature end of data in tag %1 line %3")},
+    {XML_ERR_GT_REQUIRED, TR_NOOP("Couldn't find end of Start Tag %1 line %3")},
+    {XML_ERR_GT_REQUIRED, TR_NOOP("expected '>'")},
+    {XML_ERR_UNDECLARED_ENTITY, TR_NOOP("Entity '%1' not defined")},
+    {XML_ERR_DOCUMENT_END, TR_NOOP("Extra content at the end of the document")},
+    {XML_ERR_DOCUMENT_EMPTY, TR_NOOP("Document is empty")},
+    {XML_ERR_NAME_REQUIRED, TR_NOOP("StartTag: invalid element name")},
+    {XML_ERR_NAME_REQUIRED, TR_NOOP("error parsing attribute name")},
+    {XML_ERR_SPACE_REQUIRED, TR_NOOP("attributes construct error")},
+    {XML_ERR_ENTITYREF_SEMICOL_MISSING, TR_NOOP("EntityRef: expecting ';'")},
+    {XML_ERR_ATTRIBUTE_WITHOUT_VALUE, TR_NOOP("Specification mandates value for attribute %1")},
+    {XML_ERR_ATTRIBUTE_REDEFINED, TR_NOOP("Attribute %1 redefined")},
+    {XML_ERR_LT_IN_ATTRIBUTE, TR_NOOP("Unescaped '<' not allowed in attributes values")},
+    {XML_ERR_ATTRIBUTE_NOT_STARTED, TR_NOOP("AttValue: \" or ' expected")},
+    {XML_NS_ERR_UNDEFINED_NAMESPACE, TR_NOOP("Namespace prefix %1 on %2 is not defined")},
+};
+
 }  // namespace
 
 XmlErrors::XmlErrors() {
@@ -39,7 +66,8 @@ void XmlErrors::OnError(void* collector, xmlError* error) {
     if (self.Any()) return;
     if (self.context_ != nullptr && self.context_->input != nullptr)
         self.contextLine_ = self.context_->input->line;
-    self.first_ = {error->domain, error->code, FirstLine(error->message), FirstLine(error->str1)};
+    self.first_ = {error->domain,          error->code, FirstLine(error->message), FirstLine(error->str1),
+                   FirstLine(error->str2), error->int1};
     if (self.first_.message.empty()) self.first_.message = Tr("unknown error");
     if (self.context_ != nullptr && self.context_->input != nullptr &&
         self.context_->input->encoding != nullptr)
@@ -73,5 +101,10 @@ std::string XmlErrors::Cause() const {
     // Limits of the parser are named as limits, without its advice on how to lift them.
     if (const std::size_t at = message.find(" use XML_PARSE_HUGE"); at != std::string::npos)
         return Tr("past a limit of the reader: %1", {message.substr(0, at)});
+    const std::string number = std::to_string(first_.number);
+    for (const Wording& wording : kWordings)
+        if (wording.code == first_.code &&
+            FillArguments(wording.original, {first_.detail, first_.detail2, number}) == message)
+            return Tr(wording.original, {first_.detail, first_.detail2, number});
     return message;
 }

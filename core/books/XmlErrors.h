@@ -33,6 +33,8 @@ private:
         int code = 0;
         std::string message;  // the first line, trimmed
         std::string detail;   // the parser's str1: a name, or the bytes it stopped at
+        std::string detail2;  // its str2: a second name
+        int number = 0;       // its int1: a line
     };
 
     xmlParserCtxt* context_ = nullptr;

@@ -633,8 +633,7 @@ TEST_F(MainFormTest, ConvertsABookAndNamesABrokenOne) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
               QString::fromStdString("Не удаётся прочитать книгу " + (dir / "broken.fb2").string() +
-                                     ": ошибка XML в строке 2: Opening and ending tag mismatch: p line 2 "
-                                     "and body."));
+                                     ": ошибка XML в строке 2: тег p из строки 2 закрыт тегом body."));
     EXPECT_TRUE(FilesIn(Out()).empty());
     EXPECT_TRUE(form->PProgress->isHidden());
 }
@@ -648,8 +647,8 @@ TEST_F(MainFormTest, ABrokenDocumentReadAsHtmlIsSaidAfterTheRun) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.toStdString(),
               "Книга " + (dir / "as-they-come.epub").string() +
-                  ": ошибка XML в OPS/two.xhtml, строка 5: Opening and ending tag mismatch: br line 5 "
-                  "and p; прочитана как HTML, как это сделал бы браузер");
+                  ": ошибка XML в OPS/two.xhtml, строка 5: тег br из строки 5 закрыт тегом p; прочитана как "
+                  "HTML, как это сделал бы браузер");
     EXPECT_EQ(boxes[0].caption, Application.Title());
     EXPECT_EQ(boxes[0].flags, MB_OK | MB_ICONINFORMATION);
     EXPECT_FALSE(boxes[0].shownWhileRunning);

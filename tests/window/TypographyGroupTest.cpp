@@ -348,7 +348,7 @@ TEST_F(TypographyGroupTest, ABookShowsItsKindTitleAuthorAndParagraphs) {
     EXPECT_FALSE(view.LbMessage->isHidden());
     EXPECT_EQ(view.LbMessage->text().toStdString(),
               "Не удаётся прочитать книгу " + broken.string() +
-                  ": ошибка XML в строке 2: Opening and ending tag mismatch: p line 2 and body");
+                  ": ошибка XML в строке 2: тег p из строки 2 закрыт тегом body");
     EXPECT_TRUE(view.Canvas->Image().isNull());
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/books/BookError.h"
 #include "core/books/FictionBookReader.h"
+#include "core/i18n/Language.h"
 #include "support/FileText.h"
 
 namespace {
@@ -139,6 +140,60 @@ TEST(FictionBook, LibraryMessagesBecomeOneLineOfOurs) {
         const std::string message = ErrorOf(c.xml);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(message, "Cannot read the book /books/bad.fb2: " + c.message);
+    }
+}
+
+// The parser's commonest complaints are worded in the user's language, its English kept as the
+// parser words it; one not known here is quoted as the parser words it.
+TEST(FictionBook, TheParsersComplaintsAreWordedInTheUsersLanguage) {
+    const struct {
+        std::string xml;
+        std::string english;
+        std::string russian;
+    } cases[] = {
+        {Wrapped("<body>\n<p>open\n</body>"), "Opening and ending tag mismatch: p line 3 and body",
+         "тег p из строки 3 закрыт тегом body"},
+        {"<?xml version=\"1.0\"?>\n<FictionBook>\n<body>\n<p>open", "Premature end of data in tag p line 4",
+         "текст оборвался внутри тега p из строки 4"},
+        {Wrapped("<body><p\x01>x</p></body>"), "Couldn't find end of Start Tag p line 2",
+         "не найден конец открывающего тега p из строки 2"},
+        {Wrapped("<body><p id=\"a\"\n</p></body>"), "error parsing attribute name",
+         "не разобрано имя атрибута"},
+        {Wrapped("<body><p id=\"a\"x=\"b\">x</p></body>"), "attributes construct error",
+         "атрибуты записаны неверно"},
+        {"<?xml version=\"1.0\"?><FictionBook/>x", "Extra content at the end of the document",
+         "лишнее содержимое после конца документа"},
+        {Wrapped("<body><p>&nbspx;</p></body>"), "Entity 'nbspx' not defined",
+         "сущность «nbspx» не объявлена"},
+        {Wrapped("<body><p>a &amp b</p></body>"), "EntityRef: expecting ';'", "в ссылке на сущность нет «;»"},
+        {Wrapped("<body><p>a < b</p></body>"), "StartTag: invalid element name",
+         "недопустимое имя элемента в открывающем теге"},
+        {Wrapped("<body><p id=\"a\" id=\"b\">x</p></body>"), "Attribute id redefined",
+         "атрибут id задан дважды"},
+        {Wrapped("<body><p hidden>x</p></body>"), "Specification mandates value for attribute hidden",
+         "у атрибута hidden нет значения"},
+        {Wrapped("<body><p id=\"a<b\">x</p></body>"), "Unescaped '<' not allowed in attributes values",
+         "символ «<» в значении атрибута не экранирован"},
+        {Wrapped("<body><p id=a>x</p></body>"), "AttValue: \" or ' expected",
+         "значение атрибута не в кавычках"},
+        {Wrapped("<body><x:p>x</x:p></body>"), "Namespace prefix x on p is not defined",
+         "префикс пространства имён x у p не объявлен"},
+        {Wrapped("<body><p>x</p></body\x01>"), "expected '>'", "ожидался символ «>»"},
+        // A complaint rare enough not to be worded here is quoted.
+        {Wrapped("<body><?xml x?></body>"), "XML declaration allowed only at the start of the document",
+         "XML declaration allowed only at the start of the document"},
+    };
+    const auto causeOf = [](const std::string& xml, Language language) {
+        SetLanguage(language);
+        std::string message = ErrorOf(xml);
+        SetLanguage(Language::English);
+        const std::size_t colon = message.find(": ", message.find("XML"));
+        return colon == std::string::npos ? message : message.substr(colon + 2);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.english);
+        EXPECT_EQ(causeOf(c.xml, Language::English), c.english);
+        EXPECT_EQ(causeOf(c.xml, Language::Russian), c.russian);
     }
 }
 
