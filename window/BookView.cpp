@@ -210,7 +210,7 @@ BookRequest BookView::Request() const {
 void BookView::TakeParams() {
     seen_ = source_.params->Params();
     params_ = seen_;
-    if (viewed_) params_ = viewed_->params = PlanPages(Request(), viewed_->loaded);
+    if (viewed_) params_ = viewed_->params = PlanPages(Request(), viewed_->loaded, *lines_);
 }
 
 void BookView::StartFit() {

@@ -16,9 +16,11 @@
 #include "core/preview/PageIndex.h"
 #include "core/preview/TextCheck.h"
 #include "core/preview/UnicodeTextCheck.h"
+#include "core/render/PageLayout.h"
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
 #include "core/text/TextDecoder.h"
+#include "core/text/Utf8.h"
 
 namespace {
 
@@ -126,13 +128,47 @@ void CheckTextArea(const PageParams& params) {
                            {std::to_string(params.width), std::to_string(params.height)}));
 }
 
-PageParams PlanPages(const BookRequest& request, const LoadedBook& loaded) {
+PageParams PlanPages(const BookRequest& request, const LoadedBook& loaded, const TStrings& lines) {
     CheckTextArea(request.page);
     PageParams params = request.page;
     params.cover = request.cover == CoverMode::page ? loaded.cover : SharedPicture();
     params.paragraphs = ParagraphModeFor(loaded, params.paragraphs);
     params.unicode = loaded.unicode;
+    params.contents = SharedContents();
+    if (request.contents) params.contents = PlanContents(params, lines, loaded.chapters);
     return params;
+}
+
+SharedContents PlanContents(const PageParams& params, const TStrings& lines,
+                            const std::vector<TextChapter>& chapters) {
+    if (chapters.empty()) return {};
+    PageParams plain = params;
+    plain.contents = SharedContents();
+    const std::vector<std::int64_t> starts = PageStarts(plain, lines.Text());
+    const std::vector<BookChapter> onPages = ChaptersOnPages(
+        lines, chapters, [&](std::int64_t position) { return PageHolding(starts, position); });
+    const PageLayout layout(plain);
+    const int perPage = ContentsPages::LinesPerPage(PageLayout::ContentsAreaOf(plain, layout.Font().Face()));
+    const auto count = static_cast<std::int64_t>(onPages.size());
+    // The pages the list takes are known from its length alone, before its numbers.
+    const std::int64_t contentsPages = (count + perPage - 1) / perPage;
+    const int codePage = CodePageForCharset(params.font.Charset());
+    std::vector<ContentsLine> listed;
+    listed.reserve(onPages.size());
+    for (const BookChapter& chapter : onPages) {
+        ContentsLine line;
+        line.level = chapter.level;
+        line.page = chapter.firstPage + contentsPages + 1;
+        // The title in the form the page's glyphs are had by, its controls as blanks.
+        const std::string text = params.unicode ? chapter.title : Utf8ToCodePage(chapter.title, codePage);
+        for (std::size_t i = 0; i < text.size();) {
+            char32_t c = params.unicode ? DecodeUtf8(text, i) : static_cast<std::uint8_t>(text[i++]);
+            if (c < 0x20) c = U' ';
+            line.title += c;
+        }
+        listed.push_back(std::move(line));
+    }
+    return SharedContents(ContentsPages(std::move(listed), perPage));
 }
 
 std::vector<std::string> BookPlan::Report(const PageIndex& index) const {
@@ -173,6 +209,6 @@ BookPlan PlanBook(TStrings& into, const std::string& path, const BookRequest& re
     plan.loaded = Load(into, path, request, options, codePage, reading,
                        reading == BookReading::Check ? &plan.check : nullptr);
     DecodeCover(plan.loaded, path, request);
-    plan.params = PlanPages(request, plan.loaded);
+    plan.params = PlanPages(request, plan.loaded, into);
     return plan;
 }

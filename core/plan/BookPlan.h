@@ -33,16 +33,25 @@ struct BookRequest {
     bool breakTextChapters = false;
     // A book that has a cover shows it first unless told not to; a text has none.
     CoverMode cover = CoverMode::page;
+    // Contents pages after the cover, listing each chapter with its page.
+    bool contents = false;
 };
 
 // Throws Exception, with the text to show, for margins below 0 or ones that leave the text no
 // room on the page.
 void CheckTextArea(const PageParams& params);
 
-// The page parameters of a conversion of what was loaded: those asked for, with a book's own
-// paragraph mode (see ParagraphModeFor), the layout the text was read for, and the book's cover
-// when one was loaded and the request wants it.
-PageParams PlanPages(const BookRequest& request, const LoadedBook& loaded);
+// The page parameters of a conversion of what was loaded into lines: those asked for, with a
+// book's own paragraph mode (see ParagraphModeFor), the layout the text was read for, the
+// book's cover when one was loaded and the request wants it, and the contents pages when it
+// wants them and the book has chapters.
+PageParams PlanPages(const BookRequest& request, const LoadedBook& loaded, const TStrings& lines);
+
+// The contents pages of the chapters for pages laid out by params (which has none yet): a line
+// a chapter, numbered by a pass over the text as a reader counts, from 1 and with the contents
+// pages themselves. None for no chapters. Throws Exception when the font cannot be had.
+SharedContents PlanContents(const PageParams& params, const TStrings& lines,
+                            const std::vector<TextChapter>& chapters);
 
 // How a file is read for a plan. Convert: with the messages a conversion gives (EFOpenError
 // "Cannot open file <path>", EBookError). Show: with the messages a reader sees (those of
