@@ -11,6 +11,7 @@
 #include "core/i18n/Tr.h"
 #include "core/pictures/PictureDecoder.h"
 #include "core/pictures/PictureError.h"
+#include "core/plan/BookFrame.h"
 #include "core/preview/BookText.h"
 #include "core/preview/ChapterPages.h"
 #include "core/preview/PageIndex.h"
@@ -128,27 +129,26 @@ void CheckTextArea(const PageParams& params) {
                            {std::to_string(params.width), std::to_string(params.height)}));
 }
 
-PageParams PlanPages(const BookRequest& request, const LoadedBook& loaded, const TStrings& lines) {
+PageParams PlanPages(const BookRequest& request, const LoadedBook& loaded) {
     CheckTextArea(request.page);
     PageParams params = request.page;
     params.cover = request.cover == CoverMode::page ? loaded.cover : SharedPicture();
     params.paragraphs = ParagraphModeFor(loaded, params.paragraphs);
     params.unicode = loaded.unicode;
     params.contents = SharedContents();
-    if (request.contents) params.contents = PlanContents(params, lines, loaded.chapters);
     return params;
 }
 
-SharedContents PlanContents(const PageParams& params, const TStrings& lines,
-                            const std::vector<TextChapter>& chapters) {
-    if (chapters.empty()) return {};
-    PageParams plain = params;
-    plain.contents = SharedContents();
-    const std::vector<std::int64_t> starts = PageStarts(plain, lines.Text());
+void PlanContents(PageParams& params, const TStrings& lines, const std::vector<TextChapter>& chapters) {
+    params.contents = SharedContents();
+    if (chapters.empty()) return;
+    // The frame's first pass has found the text's pages already; without a frame one is made.
+    const std::vector<std::int64_t> starts =
+        params.frame.facts ? params.frame.facts->pageStarts : PageStarts(params, lines.Text());
     const std::vector<BookChapter> onPages = ChaptersOnPages(
         lines, chapters, [&](std::int64_t position) { return PageHolding(starts, position); });
-    const PageLayout layout(plain);
-    const int perPage = ContentsPages::LinesPerPage(PageLayout::ContentsAreaOf(plain, layout.Font().Face()));
+    const PageLayout layout(params);
+    const int perPage = ContentsPages::LinesPerPage(PageLayout::ContentsAreaOf(params, layout.Font().Face()));
     const auto count = static_cast<std::int64_t>(onPages.size());
     // The pages the list takes are known from its length alone, before its numbers.
     const std::int64_t contentsPages = (count + perPage - 1) / perPage;
@@ -168,7 +168,20 @@ SharedContents PlanContents(const PageParams& params, const TStrings& lines,
         }
         listed.push_back(std::move(line));
     }
-    return SharedContents(ContentsPages(std::move(listed), perPage));
+    params.contents = SharedContents(ContentsPages(std::move(listed), perPage));
+    if (!params.frame.facts) return;
+    // The status lines count the contents pages among the book's: the text's pages start where
+    // they did, after one more start for each contents page.
+    StatusFacts facts = *params.frame.facts;
+    const std::int64_t first = PageLayout(params).FirstStart();
+    std::vector<std::int64_t> shifted;
+    shifted.reserve(facts.pageStarts.size() + static_cast<std::size_t>(contentsPages));
+    for (std::int64_t start = first; start < 1; ++start) shifted.push_back(start);
+    for (const std::int64_t start : facts.pageStarts)
+        if (start >= 1) shifted.push_back(start);
+    facts.pageStarts = std::move(shifted);
+    for (StatusFacts::Chapter& chapter : facts.chapters) chapter.firstPage += contentsPages;
+    params.frame.facts = SharedStatusFacts(std::move(facts));
 }
 
 std::vector<std::string> BookPlan::Report(const PageIndex& index) const {
@@ -209,6 +222,8 @@ BookPlan PlanBook(TStrings& into, const std::string& path, const BookRequest& re
     plan.loaded = Load(into, path, request, options, codePage, reading,
                        reading == BookReading::Check ? &plan.check : nullptr);
     DecodeCover(plan.loaded, path, request);
-    plan.params = PlanPages(request, plan.loaded, into);
+    plan.params = PlanPages(request, plan.loaded);
+    PlanFrame(plan.params, into, plan.loaded, BookTitle(plan.loaded, path));
+    if (request.contents) PlanContents(plan.params, into, plan.loaded.chapters);
     return plan;
 }

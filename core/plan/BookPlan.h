@@ -41,17 +41,16 @@ struct BookRequest {
 // room on the page.
 void CheckTextArea(const PageParams& params);
 
-// The page parameters of a conversion of what was loaded into lines: those asked for, with a
-// book's own paragraph mode (see ParagraphModeFor), the layout the text was read for, the
-// book's cover when one was loaded and the request wants it, and the contents pages when it
-// wants them and the book has chapters.
-PageParams PlanPages(const BookRequest& request, const LoadedBook& loaded, const TStrings& lines);
+// The page parameters of a conversion of what was loaded: those asked for, with a book's own
+// paragraph mode (see ParagraphModeFor), the layout the text was read for, and the book's cover
+// when one was loaded and the request wants it.
+PageParams PlanPages(const BookRequest& request, const LoadedBook& loaded);
 
-// The contents pages of the chapters for pages laid out by params (which has none yet): a line
-// a chapter, numbered by a pass over the text as a reader counts, from 1 and with the contents
-// pages themselves. None for no chapters. Throws Exception when the font cannot be had.
-SharedContents PlanContents(const PageParams& params, const TStrings& lines,
-                            const std::vector<TextChapter>& chapters);
+// Gives params (planned, its frame too: see PlanFrame) the contents pages of the chapters: a
+// line a chapter, numbered as a reader counts, from 1 and with the contents pages themselves,
+// by a pass over the text (the frame's, when it has made one). The frame's facts then count the
+// contents pages too. None for no chapters. Throws Exception when the font cannot be had.
+void PlanContents(PageParams& params, const TStrings& lines, const std::vector<TextChapter>& chapters);
 
 // How a file is read for a plan. Convert: with the messages a conversion gives (EFOpenError
 // "Cannot open file <path>", EBookError). Show: with the messages a reader sees (those of

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/gfx/Bitmap.h"
+#include "core/plan/BookFrame.h"
 #include "core/plan/BookPlan.h"
 #include "core/preview/ChapterPages.h"
 #include "core/render/PageLayout.h"
@@ -61,7 +62,7 @@ TEST(ContentsPlanTest, NumbersCountTheContentsPagesAndTheCover) {
         PageParams params = ThreeLinePages();
         if (cover) params.cover = SharedPicture(GreyImage(7, 4, 0));
         const std::vector<std::string> plain = Pictures(params, book.lines.Text());
-        params.contents = PlanContents(params, book.lines, book.chapters);
+        PlanContents(params, book.lines, book.chapters);
         ASSERT_EQ(params.contents.PageCount(), 2);
         const std::vector<ContentsLine>& listed = params.contents->Lines();
         ASSERT_EQ(listed.size(), 5u);
@@ -80,6 +81,28 @@ TEST(ContentsPlanTest, NumbersCountTheContentsPagesAndTheCover) {
         pages.erase(pages.begin() + (cover ? 1 : 0), pages.begin() + (cover ? 3 : 2));
         EXPECT_EQ(pages, plain);
     }
+}
+
+// With a footer the text has less room, so its chapters move on; the footer's facts then count
+// the contents pages among the book's, as the numbers listed do.
+TEST(ContentsPlanTest, AFooterCountsTheContentsPagesAndTheListFollowsItsRoom) {
+    const FiveChapters book;
+    PageParams params = ThreeLinePages();
+    params.height = 48;
+    params.frame.footer = {StatusItem::page};
+    LoadedBook loaded;
+    loaded.chapters = book.chapters;
+    PlanFrame(params, book.lines, loaded, "Tt");
+    const std::vector<std::int64_t> textStarts = params.frame.facts->pageStarts;
+    PlanContents(params, book.lines, book.chapters);
+    // The contents pages have no footer: four lines of the page's 48 pixels, two pages.
+    ASSERT_EQ(params.contents.PageCount(), 2);
+    const StatusFacts& facts = *params.frame.facts;
+    EXPECT_EQ(facts.pageStarts, PageStarts(params, book.lines.Text()));
+    EXPECT_EQ(facts.pageStarts.size(), textStarts.size() + 2);
+    ASSERT_EQ(facts.chapters.size(), 5u);
+    for (std::size_t k = 0; k < facts.chapters.size(); ++k)
+        EXPECT_EQ(facts.chapters[k].firstPage + 1, params.contents->Lines()[k].page) << k;
 }
 
 // The plan makes them only when asked and the book has chapters; a text with none has none.
