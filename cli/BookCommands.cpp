@@ -128,10 +128,11 @@ bool CheckBook(const ConvertOptions& options, const BookRequest& request, std::F
             AppendUtf8(pairs, pair.second);
         }
         const auto count = static_cast<std::int64_t>(legibility.alikeLetters.size());
-        std::fprintf(out, "%s\n",
-                     TrN("Letters too small to tell apart: %1 pair (%2)",
-                         "Letters too small to tell apart: %1 pairs (%2)", count, {std::to_string(count), pairs})
-                         .c_str());
+        std::fprintf(
+            out, "%s\n",
+            TrN("Letters too small to tell apart: %1 pair (%2)",
+                "Letters too small to tell apart: %1 pairs (%2)", count, {std::to_string(count), pairs})
+                .c_str());
     }
     return book.plan.check->missing.empty() && !book.plan.check->binaryEnd;
 }

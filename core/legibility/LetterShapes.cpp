@@ -74,10 +74,11 @@ std::vector<LetterPair> LetterShapes::Alike(const std::vector<Drawn>& letters) {
         for (std::size_t j = i + 1; j < letters.size(); ++j) {
             const Drawn& a = letters[i];
             const Drawn& b = letters[j];
-            if (KindOf(a.letter) != KindOf(b.letter)) continue;
+            const auto kind = KindOf(a.letter);
+            if (std::get<0>(kind) == 0 || kind != KindOf(b.letter)) continue;
             const int small = Difference(*a.small, *b.small);
             const int large = Difference(*a.large, *b.large);
-            const bool lower = std::get<1>(KindOf(a.letter)) == 1;
+            const bool lower = std::get<1>(kind) == 1;
             if ((small < kLeastDifference && large >= kLeastDifference) ||
                 (lower && small < kLeastLowerDifference &&
                  large >= kLeastLowerDifference * kLargeScale * kLargeScale))
