@@ -11,6 +11,7 @@
 #include "core/i18n/Tr.h"
 #include "core/pictures/PictureDecoder.h"
 #include "core/pictures/PictureError.h"
+#include "core/plan/BookFrame.h"
 #include "core/preview/BookText.h"
 #include "core/preview/ChapterPages.h"
 #include "core/preview/PageIndex.h"
@@ -174,5 +175,6 @@ BookPlan PlanBook(TStrings& into, const std::string& path, const BookRequest& re
                        reading == BookReading::Check ? &plan.check : nullptr);
     DecodeCover(plan.loaded, path, request);
     plan.params = PlanPages(request, plan.loaded);
+    PlanFrame(plan.params, into, plan.loaded, BookTitle(plan.loaded, path));
     return plan;
 }
