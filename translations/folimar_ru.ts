@@ -153,6 +153,30 @@
         <source>&amp;Pages a folder:</source>
         <translation>&amp;Страниц в папке:</translation>
     </message>
+    <message>
+        <source>1 bit: black and white</source>
+        <translation>1 бит: чёрно-белые</translation>
+    </message>
+    <message>
+        <source>2 bits: 4 greys</source>
+        <translation>2 бита: 4 серых</translation>
+    </message>
+    <message>
+        <source>4 bits: 16 greys</source>
+        <translation>4 бита: 16 серых</translation>
+    </message>
+    <message>
+        <source>, %1-bit grey</source>
+        <translation>, серые по %1 бита</translation>
+    </message>
+    <message>
+        <source>Grey pages draw the glyphs of outline fonts with soft edges; PNG, RAW, C and CBZ hold them</source>
+        <translation>Серые страницы рисуют буквы контурных шрифтов с мягкими краями; их вмещают PNG, RAW, C и CBZ</translation>
+    </message>
+    <message>
+        <source>Dep&amp;th:</source>
+        <translation>&amp;Глубина:</translation>
+    </message>
 </context>
 <context>
     <name>TApplication</name>
