@@ -18,49 +18,22 @@ bench_build OFF folimar-convert floor_files
 convert=$build/cli/folimar-convert
 bash bench/make-book.sh "$work/book.txt"
 
-timed=(bmp raw png pbm)
-declare -A times
-pages=0
-page_size=0
-for ((run = 0; run < runs; run++)); do
-  for format in "${timed[@]}"; do
-    rm -rf "$work/out"
-    mkdir "$work/out"
-    quiet_disk
-    start=$(now)
-    "$convert" --quiet --format "$format" "$work/book.txt" "$work/out"
-    times[$format]+="$(since "$start") "
-    if [ "$format" = bmp ]; then
-      pages=$(find "$work/out" -name 'Txt*.bmp' | wc -l)
-      page_size=$(stat -c %s "$work/out/Txt00000.bmp")
-    fi
-  done
-  rm -rf "$work/floor"
-  mkdir "$work/floor"
-  quiet_disk
-  start=$(now)
-  "$build/bench/floor_files" "$work/floor" "$pages" "$page_size"
-  times[floor]+="$(since "$start") "
-done
+# One BMP run first, for the pages and the page size the floor is to create.
+mkdir "$work/out"
+"$convert" --quiet --format bmp "$work/book.txt" "$work/out"
+pages=$(find "$work/out" -name 'Txt*.bmp' | wc -l)
+page_size=$(stat -c %s "$work/out/Txt00000.bmp")
 
-side() { printf '%s\n' ${times[$1]} | "$2"; }
-floor=$(side floor fastest)
-floor_median=$(side floor median)
+timed=(bmp raw png pbm)
+sides=("${timed[@]}" floor)
+declare -A args=([bmp]="--format bmp" [raw]="--format raw" [png]="--format png" [pbm]="--format pbm")
+declare -A times
+time_sides "$work/book.txt" "$work/out"
 printf 'text:   %d bytes cp1251, %d pages of 100 x 125\n' "$(stat -c %s "$work/book.txt")" "$pages"
-printf '%-6s  %8.3f s fastest, %8.3f s median of %d\n' floor "$floor" "$floor_median" "$runs"
 status=0
 for format in "${timed[@]}"; do
   case $format in raw) limit=0.50 ;; *) limit=1.50 ;; esac
-  t=$(side "$format" fastest)
-  m=$(side "$format" median)
-  ratio=$(awk -v c="$t" -v f="$floor" 'BEGIN { printf "%.2f", c / f }')
-  ratio_median=$(awk -v c="$m" -v f="$floor_median" 'BEGIN { printf "%.2f", c / f }')
-  printf '%-6s  %8.3f s fastest, %8.3f s median; ratio %s fastest, %s median (limit %s)\n' "$format" "$t" "$m" \
-    "$ratio" "$ratio_median" "$limit"
-  if awk -v r="$ratio" -v l="$limit" 'BEGIN { exit !(r > l) }'; then
-    echo "FAIL: $format takes more than $limit times the floor"
-    status=1
-  fi
+  compare_sides "$format" floor "$limit" || status=1
 done
 
 echo "bytes a page (100 x 125):"

@@ -29,18 +29,7 @@ printf 'text: %d bytes cp1251 at 480 x 800\n' "$(stat -c %s "$work/book.txt")"
 status=0
 for pair in "xtch xtc 1.50" "raw2 raw1 -" "raw4 raw1 -"; do
   read -r grey one limit <<<"$pair"
-  t=$(side "$grey" fastest)
-  m=$(side "$grey" median)
-  base=$(side "$one" fastest)
-  base_median=$(side "$one" median)
-  ratio=$(awk -v a="$t" -v b="$base" 'BEGIN { printf "%.2f", a / b }')
-  ratio_median=$(awk -v a="$m" -v b="$base_median" 'BEGIN { printf "%.2f", a / b }')
-  printf '%-5s %7.3f s fastest, %7.3f s median; %-5s %7.3f s fastest; ratio %s fastest, %s median (limit %s)\n' \
-    "$grey" "$t" "$m" "$one" "$base" "$ratio" "$ratio_median" "$limit"
-  if [ "$limit" != - ] && awk -v r="$ratio" -v l="$limit" 'BEGIN { exit !(r > l) }'; then
-    echo "$grey is slower than $limit times $one" >&2
-    status=1
-  fi
+  compare_sides "$grey" "$one" "$limit" || status=1
 done
 echo "pages: $pages"
 exit $status

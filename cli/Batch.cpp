@@ -7,16 +7,13 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "cli/Converter.h"
+#include "cli/JobQueue.h"
 #include "core/base/Exceptions.h"
 #include "core/i18n/Tr.h"
 #include "core/pages/PageFile.h"
@@ -84,11 +81,7 @@ Batch::Summary Batch::Run(const std::vector<ShelfBook>& books, const Sinks& sink
         return stop.load(std::memory_order_relaxed);
     };
 
-    // Shared with the workers under the mutex.
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::size_t next = 0;
-    std::size_t running = workers;
+    // What the workers report, under the queue's lock.
     std::vector<std::optional<Outcome>> outcomes(books.size());
     std::vector<std::size_t> newFailures;
     BatchStatus status;
@@ -97,24 +90,18 @@ Batch::Summary Batch::Run(const std::vector<ShelfBook>& books, const Sinks& sink
     // Pages of the books being converted, one counter a worker, read without the lock.
     auto livePages = std::make_unique<std::atomic<std::int64_t>[]>(std::max<std::size_t>(workers, 1));
 
-    auto work = [&](std::size_t slot) {
-        for (;;) {
-            std::size_t index = 0;
-            {
-                std::lock_guard lock(mutex);
-                if (next >= books.size() || stopRequested()) break;
-                index = next++;
-            }
-            Outcome outcome;
-            try {
-                outcome = ConvertOne(books[index], stopRequested, [&, slot](std::int64_t pages) {
-                    livePages[slot].store(pages, std::memory_order_relaxed);
-                });
-            } catch (const std::exception& e) {
-                // Whatever escapes a book (memory to copy a name, ...) ends that book alone.
-                outcome.error = e.what();
-            }
-            std::lock_guard lock(mutex);
+    JobQueue queue(books.size(), workers);
+    const auto convert = [&](std::size_t slot, std::size_t index) {
+        Outcome outcome;
+        try {
+            outcome = ConvertOne(books[index], stopRequested, [&, slot](std::int64_t pages) {
+                livePages[slot].store(pages, std::memory_order_relaxed);
+            });
+        } catch (const std::exception& e) {
+            // Whatever escapes a book (memory to copy a name, ...) ends that book alone.
+            outcome.error = e.what();
+        }
+        queue.Report([&] {
             livePages[slot].store(0, std::memory_order_relaxed);
             finishedPages += outcome.pages;
             if (!outcome.stopped) ++status.booksDone;
@@ -123,43 +110,28 @@ Batch::Summary Batch::Run(const std::vector<ShelfBook>& books, const Sinks& sink
                 newFailures.push_back(index);
             }
             outcomes[index] = std::move(outcome);
-            changed.notify_all();
-        }
-        std::lock_guard lock(mutex);
-        --running;
-        changed.notify_all();
+        });
     };
+    // Fewer threads than asked for still convert every book.
+    if (queue.Start(convert, stopRequested) == 0 && workers > 0)
+        throw Exception(Tr("Cannot start a thread to convert the books"));
 
-    std::vector<std::thread> threads;
-    threads.reserve(workers);
-    try {
-        for (std::size_t slot = 0; slot < workers; ++slot) threads.emplace_back(work, slot);
-    } catch (const std::system_error&) {
-        // Fewer threads than asked for still convert every book.
-        if (threads.empty()) throw Exception(Tr("Cannot start a thread to convert the books"));
-    }
-
-    std::unique_lock lock(mutex);
-    running -= workers - threads.size();
-    for (;;) {
-        const bool finished = running == 0;
-        if (!finished) changed.wait_for(lock, kStatusInterval);
+    for (bool running = true; running;) {
         std::vector<std::size_t> failures;
-        failures.swap(newFailures);
-        BatchStatus now = status;
-        now.pages = finishedPages;
-        for (std::size_t slot = 0; slot < workers; ++slot)
-            now.pages += livePages[slot].load(std::memory_order_relaxed);
-        lock.unlock();
+        BatchStatus now;
+        running = queue.Wait(kStatusInterval, [&] {
+            failures.swap(newFailures);
+            now = status;
+            now.pages = finishedPages;
+            for (std::size_t slot = 0; slot < workers; ++slot)
+                now.pages += livePages[slot].load(std::memory_order_relaxed);
+        });
         if (sinks.failed)
             for (const std::size_t index : failures)
                 sinks.failed({books[index].source, *outcomes[index]->error});
         if (sinks.progress) sinks.progress(now);
-        lock.lock();
-        if (finished) break;
     }
-    lock.unlock();
-    for (auto& thread : threads) thread.join();
+    queue.Join();
 
     Summary summary;
     summary.status = status;

@@ -72,7 +72,7 @@ check "a maintainer and a section" test -n "$(field Maintainer)" -a -n "$(field 
 depends=$(field Depends)
 echo "package: Depends: $depends"
 for package in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libfreetype6 libfontconfig1 \
-  fonts-wine fonts-dejavu-core hyphen-ru hyphen-en-us libhyphen0 libpng16-16 libdeflate0; do
+  fonts-wine fonts-dejavu-core hyphen-ru hyphen-en-us qt6-translations-l10n libhyphen0 libpng16-16 libdeflate0; do
   check "depends on $package" grep -qxF "$package" < <(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
 done
 

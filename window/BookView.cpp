@@ -88,11 +88,7 @@ void BookView::CreateControls() {
     layout->addWidget(LbMessage);
     Canvas = new PageCanvas(this);
     Canvas->setObjectName(QStringLiteral("Canvas"));
-    Canvas->OnWheel = [this](int steps) {
-        const std::int64_t before = page_;
-        GoTo(page_ - steps);
-        return page_ != before;
-    };
+    Canvas->OnWheel = [this](int steps) { return Turn(-steps); };
     Canvas->OnZoom = [this](int zoom) { CbZoom->setCurrentIndex(CbZoom->findData(zoom)); };
     layout->addWidget(Canvas, 1);
 
@@ -458,6 +454,16 @@ void BookView::GoTo(std::int64_t page) {
     ShowPage();
 }
 
+bool BookView::Turn(std::int64_t by) {
+    const std::int64_t known = index_.PagesKnown();
+    if (!lines_ || known == 0) return false;
+    const std::int64_t page = std::clamp<std::int64_t>(page_ + by, 0, known - 1);
+    // Showing the same page again would take a scrolled page back to its top.
+    if (page == page_) return false;
+    GoTo(page);
+    return true;
+}
+
 void BookView::ShowPage() {
     if (!lines_ || page_ >= index_.PagesKnown()) return;
     TBitmap bmp;
@@ -544,12 +550,19 @@ void BookView::EncodingChosen() {
 
 void BookView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
+        // On a zoomed page the page keys first scroll through it a screen at a time, as the
+        // wheel does, and turn only at its end; back past its top the page before shows from
+        // its end, so that reading on with them never skips a part of a page.
         case Qt::Key_PageUp:
+            if (!Canvas->ScrollScreen(-1) && Turn(-1)) Canvas->ShowEnd();
+            break;
+        case Qt::Key_PageDown:
+            if (!Canvas->ScrollScreen(1)) Turn(1);
+            break;
         case Qt::Key_Up:
         case Qt::Key_Left:
             GoTo(page_ - 1);
             break;
-        case Qt::Key_PageDown:
         case Qt::Key_Down:
         case Qt::Key_Right:
             GoTo(page_ + 1);

@@ -121,6 +121,8 @@ private:
     void TakeLoaded();
     void ShowFirstPage();
     void ShowPage();
+    // Turns by that many pages, as far as there are pages; false when no other page shows.
+    bool Turn(std::int64_t by);
     void ShowCounts();
     void ShowMessage(const QString& text);
     void PageFieldEntered();

@@ -45,6 +45,17 @@ int PageCanvas::ShownZoom() const {
     return std::max(1, static_cast<int>(ShownScale()));
 }
 
+bool PageCanvas::ScrollScreen(int direction) {
+    QScrollBar* bar = verticalScrollBar();
+    const int before = bar->value();
+    bar->setValue(direction > 0 ? before + bar->pageStep() : before - bar->pageStep());
+    return bar->value() != before;
+}
+
+void PageCanvas::ShowEnd() {
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
 QSize PageCanvas::ShownSize() const {
     if (image_.isNull()) return {};
     const double scale = ShownScale();
@@ -140,7 +151,7 @@ void PageCanvas::wheelEvent(QWheelEvent* event) {
     // At the page's end already: the wheel goes on to the next page, shown from its top, or back
     // to the page before, shown from its bottom, as if the pages were one long strip.
     const int steps = whole(delta);
-    if (steps != 0 && OnWheel && OnWheel(steps) && steps > 0) bar->setValue(bar->maximum());
+    if (steps != 0 && OnWheel && OnWheel(steps) && steps > 0) ShowEnd();
 }
 
 void PageCanvas::mousePressEvent(QMouseEvent* event) {

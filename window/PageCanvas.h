@@ -24,6 +24,11 @@ public:
     int ShownZoom() const;
     // The scale the page is painted at; below 1 only when fitted into a window smaller than it.
     double ShownScale() const;
+    // Scrolls a zoomed page a screen down (direction > 0) or up; false when its end (or start)
+    // is in view already, so that a key can turn the page instead.
+    bool ScrollScreen(int direction);
+    // Shows the page from its end, as one turned back to from the page after it.
+    void ShowEnd();
 
     // The wheel past the page's end (steps < 0) or start (steps > 0): turns the page, true when
     // it did.

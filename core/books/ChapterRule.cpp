@@ -25,6 +25,31 @@ constexpr const char* kNumber =
 // has no separator.
 constexpr const char* kNameAfter = "(?:\\s*[.:—–-]\\s*\\S.{0,80}|\\.)?$";
 
+// What is wrong with a pattern, for the commonest of ICU's complaints; the others by ICU's name.
+std::string PatternFault(UErrorCode status) {
+    switch (status) {
+        case U_REGEX_MISMATCHED_PAREN:
+            return Tr("a bracket ( or ) without its pair");
+        case U_REGEX_MISSING_CLOSE_BRACKET:
+            return Tr("a [ without its ]");
+        case U_REGEX_BAD_ESCAPE_SEQUENCE:
+            return Tr("a broken escape after \\");
+        case U_REGEX_RULE_SYNTAX:
+            return Tr("a syntax error");
+        case U_REGEX_BAD_INTERVAL:
+        case U_REGEX_MAX_LT_MIN:
+            return Tr("a wrong count of repeats in {}");
+        case U_REGEX_INVALID_RANGE:
+            return Tr("a range of characters whose end comes before its start");
+        case U_REGEX_PROPERTY_SYNTAX:
+            return Tr("an unknown character property");
+        case U_REGEX_LOOK_BEHIND_LIMIT:
+            return Tr("a look-behind of no bounded length");
+        default:
+            return u_errorName(status);
+    }
+}
+
 std::unique_ptr<icu::RegexPattern> Compile(const icu::UnicodeString& pattern, uint32_t flags) {
     UParseError where{};
     UErrorCode status = U_ZERO_ERROR;
@@ -32,7 +57,7 @@ std::unique_ptr<icu::RegexPattern> Compile(const icu::UnicodeString& pattern, ui
     if (U_FAILURE(status)) {
         std::string text;
         pattern.toUTF8String(text);
-        throw Exception(Tr("Not a regular expression: %1: %2", {text, u_errorName(status)}));
+        throw Exception(Tr("Not a regular expression: %1: %2", {text, PatternFault(status)}));
     }
     return compiled;
 }

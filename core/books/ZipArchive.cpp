@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/books/BookError.h"
+#include "core/books/ZipErrors.h"
 #include "core/i18n/Tr.h"
 
 namespace {
@@ -30,7 +31,7 @@ ZipArchive::ZipArchive(std::string_view bytes, const std::string& book) : book_(
     }
     if (zip_ == nullptr) {
         const bool notZip = zip_error_code_zip(&error) == ZIP_ER_NOZIP;
-        const std::string what = zip_error_strerror(&error);
+        const std::string what = ZipErrorText(&error);
         zip_error_fini(&error);
         // A zip cut short loses its directory and looks like no zip at all, but its start tells.
         if (notZip && bytes.substr(0, 2) != "PK") throw EBookError(book_, Tr("not a zip archive"));
@@ -112,7 +113,8 @@ std::string ZipArchive::Read(const std::string& name) {
         throw EBookError(book_, tooLarge);
     const std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen_index(zip_, at, 0));
     if (!file)
-        throw EBookError(book_, Tr("the zip archive is damaged: %1", {name + ": " + zip_strerror(zip_)}));
+        throw EBookError(
+            book_, Tr("the zip archive is damaged: %1", {name + ": " + ZipErrorText(zip_get_error(zip_))}));
 
     std::string bytes;
     if ((info.valid & ZIP_STAT_SIZE) != 0) bytes.reserve(info.size);
@@ -120,8 +122,8 @@ std::string ZipArchive::Read(const std::string& name) {
     for (;;) {
         const zip_int64_t n = zip_fread(file.get(), chunk, sizeof chunk);
         if (n < 0)
-            throw EBookError(
-                book_, Tr("the zip archive is damaged: %1", {name + ": " + zip_file_strerror(file.get())}));
+            throw EBookError(book_, Tr("the zip archive is damaged: %1",
+                                       {name + ": " + ZipErrorText(zip_file_get_error(file.get()))}));
         if (n == 0) break;
         // The size in the directory may lie; what counts is what comes out.
         if (bytes.size() + static_cast<std::uint64_t>(n) > room) throw EBookError(book_, tooLarge);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/base/Exceptions.h"
+#include "core/books/ZipErrors.h"
 #include "core/i18n/Tr.h"
 #include "core/pages/PngPage.h"
 
@@ -31,13 +32,13 @@ std::vector<std::uint8_t> CbzBook::Archive() const {
     zip_error_t error;
     zip_error_init(&error);
     std::unique_ptr<zip_source_t, SourceFreer> memory(zip_source_buffer_create(nullptr, 0, 0, &error));
-    if (!memory) throw fail(zip_error_strerror(&error));
+    if (!memory) throw fail(ZipErrorText(&error));
     // The archive takes one reference and drops it when closed; the bytes are read after that.
     zip_source_keep(memory.get());
     std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open_from_source(memory.get(), ZIP_TRUNCATE, &error));
     if (!archive) {
         zip_source_free(memory.get());
-        throw fail(zip_error_strerror(&error));
+        throw fail(ZipErrorText(&error));
     }
     int digits = 5;
     for (std::size_t last = pages_.empty() ? 0 : pages_.size() - 1; last >= 100000; last /= 10) ++digits;
@@ -51,12 +52,12 @@ std::vector<std::uint8_t> CbzBook::Archive() const {
                                                                  ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             if (page != nullptr) zip_source_free(page);
-            throw fail(zip_strerror(archive.get()));
+            throw fail(ZipErrorText(zip_get_error(archive.get())));
         }
         if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) != 0)
-            throw fail(zip_strerror(archive.get()));
+            throw fail(ZipErrorText(zip_get_error(archive.get())));
     }
-    if (zip_close(archive.get()) != 0) throw fail(zip_strerror(archive.get()));
+    if (zip_close(archive.get()) != 0) throw fail(ZipErrorText(zip_get_error(archive.get())));
     archive.release();
 
     std::vector<std::uint8_t> bytes;

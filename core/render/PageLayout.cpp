@@ -109,6 +109,191 @@ struct UnitSource {
     }
 };
 
+// The plain layout's page: its text area and spacing, in its 32-bit arithmetic.
+struct PlainFrame {
+    std::int32_t width;
+    std::int32_t height;
+    std::int32_t lineHeight;  // the font's cell
+    std::int32_t letterSpace;
+    std::int32_t lineSpace;
+    bool wholeWords;
+};
+
+// Where the next glyph goes, and whether anything was drawn on the page yet.
+struct PlainPen {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    bool drawn = false;
+};
+
+// The word being read: positions first .. first + chars - 1.
+struct PlainWord {
+    std::int64_t first = 0;
+    std::int64_t chars = 0;
+    // Its advances' sum when the page before found it; -1 when not known that way.
+    std::int64_t knownWidth = -1;
+    // The advances of its characters as they are read, unless the word began on the page
+    // before: their sum and the least of them.
+    bool scanned = false;
+    std::int64_t scannedWidth = 0;
+    std::int32_t leastAdvance = 0;
+};
+
+// What became of a word put on the page.
+struct PlacedWord {
+    bool full = false;  // the page ended inside it
+    // When full: how many of the word's positions (its blank counted) were left for the next
+    // page, negated and less one, so that the page's result is the word's end plus this; and
+    // whether it ended before one of its characters rather than before its blank.
+    std::int64_t left = 0;
+    bool inWord = false;
+    std::int64_t width = -1;  // its advances' sum, when the whole-words rule needed it
+};
+
+template <class Source>
+std::int64_t CharsWidth(const Source& source, std::int64_t first, std::int64_t last) {
+    std::int64_t width = 0;
+    for (std::int64_t p = first; p <= last; ++p) width += source.Advance(source.At(p));
+    return width;
+}
+
+// A page that starts inside the word the page before stopped in: its end, which the loop
+// reads on from, is known already, and so may be its width.
+template <class Source>
+std::int64_t ResumeWord(const Source& source, const PageLayout::WordMemo& memo, std::int64_t start,
+                        PlainWord& word) {
+    word.first = start;
+    word.chars = memo.end - start;  // the character at memo.end is counted by the loop if it is one
+    if (memo.end > memo.last) word.chars = memo.last - start + 1;
+    if (memo.widthKnown) word.knownWidth = memo.width - CharsWidth(source, memo.first, start - 1);
+    return memo.end;
+}
+
+template <class Source>
+bool EndsWord(const Source& source, std::uint32_t c, std::int64_t a) {
+    return c <= kBlank || IsClosingMark(c) || a == source.Size() || source.BreakAfter(a);
+}
+
+// Reads the word's characters from a (c, a visible character) up to the one that ends it,
+// leaving a and c there, in a loop of its own that keeps its sums in registers.
+template <class Source, class Char>
+void ScanWord(const Source& source, PlainWord& word, std::int64_t& a, Char& c) {
+    if (word.chars == 0) {
+        word.first = a;
+        word.scanned = true;
+        word.scannedWidth = 0;
+        word.leastAdvance = 0;
+    }
+    const std::int64_t n = source.Size();
+    std::int64_t chars = word.chars;
+    std::int64_t width = word.scannedWidth;
+    std::int32_t least = word.leastAdvance;
+    for (;;) {
+        ++chars;
+        const std::int32_t advance = source.Advance(c);
+        width += advance;
+        least = std::min(least, advance);
+        if (IsClosingMark(c) || a == n || source.BreakAfter(a)) break;
+        const auto following = source.At(a + 1);
+        if (following <= kBlank) break;
+        c = following;
+        ++a;
+    }
+    word.chars = chars;
+    word.scannedWidth = width;
+    word.leastAdvance = least;
+}
+
+// With whole words, a word that does not fit the rest of its line but would fit a line of its
+// own goes to the next line; returns the word's width, or -1 when the rule is off.
+template <class Source>
+std::int64_t KeepWordWhole(const Source& source, const PlainFrame& frame, const PlainWord& word,
+                           bool endsWithBlank, PlainPen& pen) {
+    if (!frame.wholeWords) return -1;
+    const std::int64_t width = word.knownWidth >= 0 ? word.knownWidth
+                               : word.scanned       ? word.scannedWidth
+                                              : CharsWidth(source, word.first, word.first + word.chars - 1);
+    const std::int32_t tw = Wrap32(width + (endsWithBlank ? source.Advance(kBlank) : 0));
+    const std::int32_t len32 = Wrap32(word.chars + (endsWithBlank ? 1 : 0));
+    if (Wrap32(std::int64_t{pen.x} + tw + (std::int64_t{len32} + 1) * frame.letterSpace) > frame.width &&
+        Wrap32(std::int64_t{tw} + (std::int64_t{len32} - 1) * frame.letterSpace) < frame.width)
+        pen.x = frame.width;
+    return width;
+}
+
+// A word that fits on its line whole goes there without the checks of PlaceChars: with no
+// advance or letter space negative its last character reaches furthest, and the line stays on
+// the page. A page only measured then just moves on by the word's width. Returns whether it did.
+template <class Source>
+bool PlaceFittingWord(const Source& source, const PlainFrame& frame, const PlainWord& word, PlainPen& pen) {
+    if (!(word.scanned && word.leastAdvance >= 0 && frame.letterSpace >= 0 && pen.x >= 0 &&
+          Wrap32(std::int64_t{pen.y} + frame.lineHeight) <= frame.height &&
+          pen.x + word.scannedWidth + (word.chars - 1) * std::int64_t{frame.letterSpace} <= frame.width))
+        return false;
+    if (source.canvas) {
+        for (std::int64_t position = word.first; position < word.first + word.chars; ++position) {
+            const auto ch = source.At(position);
+            source.Draw(pen.x, pen.y, position, ch);
+            pen.x = Wrap32(std::int64_t{pen.x} + source.Advance(ch) + frame.letterSpace);
+        }
+    } else {
+        pen.x = Wrap32(pen.x + word.scannedWidth + word.chars * std::int64_t{frame.letterSpace});
+    }
+    pen.drawn = true;
+    return true;
+}
+
+// Puts the word's characters from the i-th (from 1), and its blank, on the page one at a time,
+// each going to the next line where it does not fit, until the page is full.
+template <class Source>
+PlacedWord PlaceChars(const Source& source, const PlainFrame& frame, const PlainWord& word,
+                      bool endsWithBlank, std::int64_t i, PlainPen& pen) {
+    const std::int64_t len = word.chars + (endsWithBlank ? 1 : 0);
+    for (; i <= len; ++i) {
+        const bool isBlank = endsWithBlank && i == len;
+        const std::int64_t position = isBlank ? 0 : word.first + i - 1;
+        const auto ch = isBlank ? kBlank : source.At(position);
+        const std::int32_t w = source.Advance(ch);
+        if (Wrap32(std::int64_t{pen.x} + w) > frame.width) {
+            pen.x = 0;
+            pen.y = Wrap32(std::int64_t{pen.y} + frame.lineHeight + frame.lineSpace);
+        }
+        if (Wrap32(std::int64_t{pen.y} + frame.lineHeight) > frame.height) {
+            if (!pen.drawn) {
+                // Not even the first character fits this page. Place it at the top-left,
+                // clipped, so the run moves on instead of starting this page again forever.
+                source.Draw(0, 0, position, ch);
+                pen.x = Wrap32(std::int64_t{w} + frame.letterSpace);
+                pen.y = 0;
+                pen.drawn = true;
+                continue;
+            }
+            PlacedWord placed;
+            placed.full = true;
+            placed.left = i - len - 1;
+            placed.inWord = !isBlank;
+            return placed;
+        }
+        if (isBlank && pen.x == 0) continue;
+        source.Draw(pen.x, pen.y, position, ch);
+        pen.x = Wrap32(std::int64_t{pen.x} + w + frame.letterSpace);
+        pen.drawn = true;
+    }
+    return {};
+}
+
+// Puts a word just read on the page, with the blank after it when there is one.
+template <class Source>
+PlacedWord PlaceWord(const Source& source, const PlainFrame& frame, PlainWord& word, bool endsWithBlank,
+                     PlainPen& pen) {
+    const std::int64_t width = KeepWordWhole(source, frame, word, endsWithBlank, pen);
+    word.knownWidth = -1;
+    const std::int64_t i = PlaceFittingWord(source, frame, word, pen) ? word.chars + 1 : 1;
+    PlacedWord placed = PlaceChars(source, frame, word, endsWithBlank, i, pen);
+    placed.width = width;
+    return placed;
+}
+
 }  // namespace
 
 std::int64_t PageLayout::GeneratePage(std::string_view text, std::int64_t start, TBitmap& bmp) const {
@@ -302,159 +487,51 @@ std::int64_t PageLayout::BookPage(Source& source, std::int64_t start, const Book
 template <class Source>
 std::int64_t PageLayout::PlainPage(Source& source, std::int64_t start, const FontFace& face,
                                    WordMemo* memo) const {
-    const std::int32_t h = face.CellHeight();
-    const std::int32_t areaWidth = params_.TextWidth();
-    const std::int32_t areaHeight = params_.TextHeight();
-    const auto at = [&source](std::int64_t position) { return source.At(position); };
-    const auto charsWidth = [&](std::int64_t first, std::int64_t last) {
-        std::int64_t width = 0;
-        for (std::int64_t p = first; p <= last; ++p) width += source.Advance(at(p));
-        return width;
-    };
-
+    const PlainFrame frame{params_.TextWidth(), params_.TextHeight(), face.CellHeight(),
+                           params_.letterSpace, params_.lineSpace,    params_.wholeWords};
     const std::int64_t n = source.Size();
     std::int64_t result = start;
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    bool drawn = false;  // whether anything was drawn on this page yet
+    PlainPen pen;
     bool full = false;
-    std::int64_t wordFirst = 0;
-    std::int64_t wordChars = 0;  // the word's characters: positions wordFirst .. wordFirst + wordChars - 1
-    std::int64_t knownWidth = -1;
-    // The advances of the word's characters as they are read, unless the word began on the page
-    // before: their sum and the least of them.
-    bool scanned = false;
-    std::int64_t scannedWidth = 0;
-    std::int32_t leastAdvance = 0;
+    PlainWord word;
 
     // Positions before 1 hold nothing; a caller that passes one still never reads outside.
     std::int64_t a = std::max<std::int64_t>(start, 1);
-    if (memo && memo->face == &face && start >= memo->first && start <= memo->last && memo->end <= n) {
-        // The page starts inside the word the last page stopped in: its end is known.
-        wordFirst = start;
-        wordChars = memo->end - start;  // the character at memo->end is counted by the loop if it is one
-        if (memo->end > memo->last) wordChars = memo->last - start + 1;
-        if (memo->widthKnown) knownWidth = memo->width - charsWidth(memo->first, start - 1);
-        a = memo->end;
-    }
+    if (memo && memo->face == &face && start >= memo->first && start <= memo->last && memo->end <= n)
+        a = ResumeWord(source, *memo, start, word);
 
     for (; a <= n; ++a) {
         result = a;
-        auto c = at(a);
-        if (c == kFormFeed && params_.chapterBreaks && wordChars == 0) {
+        auto c = source.At(a);
+        if (c == kFormFeed && params_.chapterBreaks && word.chars == 0) {
             // A chapter ends the page; on a page with nothing on it yet it is passed over, so
             // no page is left empty.
-            if (drawn) break;
+            if (pen.drawn) break;
             continue;
         }
         if (c > kBlank) {
-            if (wordChars == 0) {
-                wordFirst = a;
-                scanned = true;
-                scannedWidth = 0;
-                leastAdvance = 0;
-            }
-            // The word's characters up to the one that ends it, in a loop of its own that keeps
-            // its sums in registers.
-            std::int64_t chars = wordChars;
-            std::int64_t width = scannedWidth;
-            std::int32_t least = leastAdvance;
-            for (;;) {
-                ++chars;
-                const std::int32_t advance = source.Advance(c);
-                width += advance;
-                least = std::min(least, advance);
-                if (IsClosingMark(c) || a == n || source.BreakAfter(a)) break;
-                const auto following = at(a + 1);
-                if (following <= kBlank) break;
-                c = following;
-                ++a;
-            }
-            wordChars = chars;
-            scannedWidth = width;
-            leastAdvance = least;
+            ScanWord(source, word, a, c);
             result = a;
         }
-        if (!(c <= kBlank || IsClosingMark(c) || a == n || source.BreakAfter(a))) continue;
-        if (wordChars == 0) continue;
+        if (!EndsWord(source, c, a) || word.chars == 0) continue;
 
-        const bool endsWithBlank = c <= kBlank;
-        const std::int64_t len = wordChars + (endsWithBlank ? 1 : 0);
-        const std::int64_t wordLast = wordFirst + wordChars - 1;
-        std::int64_t wordWidth = -1;
-        if (params_.wholeWords) {
-            wordWidth = knownWidth >= 0 ? knownWidth
-                        : scanned       ? scannedWidth
-                                        : charsWidth(wordFirst, wordLast);
-            const std::int32_t tw = Wrap32(wordWidth + (endsWithBlank ? source.Advance(kBlank) : 0));
-            const std::int32_t len32 = Wrap32(len);
-            if (Wrap32(std::int64_t{x} + tw + (std::int64_t{len32} + 1) * params_.letterSpace) > areaWidth &&
-                Wrap32(std::int64_t{tw} + (std::int64_t{len32} - 1) * params_.letterSpace) < areaWidth)
-                x = areaWidth;
+        const PlacedWord placed = PlaceWord(source, frame, word, c <= kBlank, pen);
+        if (placed.full) {
+            result = a + placed.left;
+            full = true;
+            if (memo && placed.inWord)
+                *memo = WordMemo{&face, word.first,   word.first + word.chars - 1,
+                                 a,     placed.width, placed.width >= 0};
         }
-        knownWidth = -1;
-
-        // A word that fits on its line whole goes there without the checks below: with no
-        // advance or letter space negative its last character reaches furthest, and the line
-        // stays on the page. A page only measured then just moves on by the word's width.
-        std::int64_t i = 1;
-        if (scanned && leastAdvance >= 0 && params_.letterSpace >= 0 && x >= 0 &&
-            Wrap32(std::int64_t{y} + h) <= areaHeight &&
-            x + scannedWidth + (wordChars - 1) * std::int64_t{params_.letterSpace} <= areaWidth) {
-            if (source.canvas) {
-                for (; i <= wordChars; ++i) {
-                    const std::int64_t position = wordFirst + i - 1;
-                    const auto ch = at(position);
-                    source.Draw(x, y, position, ch);
-                    x = Wrap32(std::int64_t{x} + source.Advance(ch) + params_.letterSpace);
-                }
-            } else {
-                x = Wrap32(x + scannedWidth + wordChars * std::int64_t{params_.letterSpace});
-                i = wordChars + 1;
-            }
-            drawn = true;
-        }
-        for (; i <= len; ++i) {
-            const bool isBlank = endsWithBlank && i == len;
-            const std::int64_t position = isBlank ? 0 : wordFirst + i - 1;
-            const auto ch = isBlank ? kBlank : at(position);
-            const std::int32_t w = source.Advance(ch);
-            if (Wrap32(std::int64_t{x} + w) > areaWidth) {
-                x = 0;
-                y = Wrap32(std::int64_t{y} + h + params_.lineSpace);
-            }
-            if (Wrap32(std::int64_t{y} + h) > areaHeight) {
-                if (!drawn) {
-                    // Not even the first character fits this page. Place it at the top-left,
-                    // clipped, so the run moves on instead of starting this page again forever.
-                    source.Draw(0, 0, position, ch);
-                    x = Wrap32(std::int64_t{w} + params_.letterSpace);
-                    y = 0;
-                    drawn = true;
-                    continue;
-                }
-                result = a + i - len - 1;
-                full = true;
-                if (memo && !isBlank) {
-                    *memo = WordMemo{&face, wordFirst, wordLast, a, wordWidth, wordWidth >= 0};
-                }
-                break;
-            }
-            if (isBlank && x == 0) continue;
-            source.Draw(x, y, position, ch);
-            x = Wrap32(std::int64_t{x} + w + params_.letterSpace);
-            drawn = true;
-        }
-        wordChars = 0;
+        word.chars = 0;
         if (full) break;
-        if (c == kFormFeed && params_.chapterBreaks && drawn) break;
+        if (c == kFormFeed && params_.chapterBreaks && pen.drawn) break;
     }
-    if (a <= n && at(a) == kFormFeed && params_.chapterBreaks && drawn && !full) {
+    if (a <= n && source.At(a) == kFormFeed && params_.chapterBreaks && pen.drawn && !full) {
         // The blanks and line breaks after a chapter's end belong to it, so they make no page.
-        while (a < n && at(a + 1) <= kBlank) ++a;
+        while (a < n && source.At(a + 1) <= kBlank) ++a;
         result = a;
     }
-
     return result;
 }
 

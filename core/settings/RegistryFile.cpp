@@ -119,36 +119,30 @@ private:
     std::size_t lineNo_;
 };
 
-}  // namespace
-
-RegValue RegValue::String(std::string_view text) {
-    RegValue value{REG_SZ, std::string(text)};
-    value.data += '\0';
-    return value;
-}
-
-RegistryFile::RegistryFile() : header_(kHeader), preamble_{""} {}
-
-RegistryFile RegistryFile::Parse(std::string_view bytes) {
-    Form read = Form::kRegedit4;
-    std::string decoded;
-    std::string_view text = bytes;
+// The form of the file from its first bytes; text is what follows a byte order mark, turned
+// into UTF-8 (held in decoded) for a UTF-16 file.
+RegistryFile::Form ReadForm(std::string_view bytes, std::string& decoded, std::string_view& text) {
+    using Form = RegistryFile::Form;
     if (bytes.starts_with(kUtf16Bom)) {
-        read = Form::kVersion5Utf16;
         decoded = Utf16::ToWtf8(bytes.substr(kUtf16Bom.size()));
         text = decoded;
         if (bytes.size() % 2 != 0)
             Reader(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1)
                 .Fail(Tr("the file ends in half a UTF-16 character"));
-    } else if (bytes.starts_with(kUtf8Bom)) {
-        read = Form::kVersion5Utf8Bom;
-        text.remove_prefix(kUtf8Bom.size());
-    } else if (TrimRight(text.substr(0, text.find('\n'))) == kVersion5Header) {
-        read = Form::kVersion5Utf8;
+        return Form::kVersion5Utf16;
     }
+    if (bytes.starts_with(kUtf8Bom)) {
+        text.remove_prefix(kUtf8Bom.size());
+        return Form::kVersion5Utf8Bom;
+    }
+    if (TrimRight(text.substr(0, text.find('\n'))) == RegistryFile::kVersion5Header)
+        return Form::kVersion5Utf8;
+    return Form::kRegedit4;
+}
 
+// The lines without their ends; crlf tells whether the first one ended in CR LF.
+std::vector<std::string_view> SplitLines(std::string_view text, bool& crlf) {
     std::vector<std::string_view> lines;
-    bool crlf = false;
     while (!text.empty()) {
         const std::size_t lf = text.find('\n');
         std::string_view line = text.substr(0, lf);
@@ -161,6 +155,65 @@ RegistryFile RegistryFile::Parse(std::string_view bytes) {
         if (lf == std::string_view::npos) break;
         text.remove_prefix(lf + 1);
     }
+    return lines;
+}
+
+// The number of hex digits; -1 when one is not a hex digit.
+std::int64_t HexNumber(std::string_view digits) {
+    std::int64_t number = 0;
+    for (char c : digits) {
+        const int digit = HexDigit(c);
+        if (digit < 0) return -1;
+        number = number * 16 + digit;
+    }
+    return number;
+}
+
+// A value's data after its "=", continued lines joined; nothing for "-", which deletes it.
+std::optional<RegValue> ReadData(std::string_view form, const Reader& reader, const RegistryFile& file) {
+    if (form == "-") return std::nullopt;
+    if (!form.empty() && form.front() == '"') {
+        form.remove_prefix(1);
+        const RegValue value = file.TextValue(reader.Quoted(form, file.Wide()));
+        if (!TrimRight(form).empty()) reader.Fail(Tr("text follows a quoted value"));
+        return value;
+    }
+    if (StartsNoCase(form, "dword:")) {
+        const std::string_view digits = TrimRight(form.substr(6));
+        const std::int64_t number = digits.size() > 8 ? -1 : HexNumber(digits);
+        if (digits.empty() || number < 0) reader.Fail(Tr("a dword is not 1 to 8 hex digits"));
+        RegValue value{REG_DWORD, {}};
+        for (int b = 0; b < 4; ++b) value.data += static_cast<char>((number >> (8 * b)) & 0xFF);
+        return value;
+    }
+    if (StartsNoCase(form, "hex:")) return RegValue{REG_BINARY, reader.HexList(form.substr(4))};
+    if (StartsNoCase(form, "hex(")) {
+        const std::size_t close = form.find("):");
+        if (close == std::string_view::npos || close == 4 || close > 12)
+            reader.Fail(Tr("a hex type is not closed"));
+        const std::int64_t type = HexNumber(form.substr(4, close - 4));
+        if (type < 0) reader.Fail(Tr("a hex type is not a hex number"));
+        return RegValue{static_cast<TRegDataType>(type), reader.HexList(form.substr(close + 2))};
+    }
+    reader.Fail(Tr("a value has a form that is not known"));
+}
+
+}  // namespace
+
+RegValue RegValue::String(std::string_view text) {
+    RegValue value{REG_SZ, std::string(text)};
+    value.data += '\0';
+    return value;
+}
+
+RegistryFile::RegistryFile() : header_(kHeader), preamble_{""} {}
+
+RegistryFile RegistryFile::Parse(std::string_view bytes) {
+    std::string decoded;
+    std::string_view text = bytes;
+    const Form read = ReadForm(bytes, decoded, text);
+    bool crlf = false;
+    const std::vector<std::string_view> lines = SplitLines(text, crlf);
 
     RegistryFile file;
     file.form_ = read;
@@ -179,8 +232,7 @@ RegistryFile RegistryFile::Parse(std::string_view bytes) {
 
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const Reader reader(i + 1);
-        const std::string_view line = TrimLeft(lines[i]);
-        const std::string_view trimmed = TrimRight(line);
+        const std::string_view trimmed = TrimRight(TrimLeft(lines[i]));
         if (trimmed.empty() || trimmed.front() == ';') {
             if (file.sections_.empty())
                 file.preamble_.emplace_back(lines[i]);
@@ -225,42 +277,9 @@ RegistryFile RegistryFile::Parse(std::string_view bytes) {
                 data += TrimRight(TrimLeft(lines[i]));
             }
         }
-
-        std::string_view form = data;
-        entry.kind = EntryKind::kValue;
-        if (form == "-") {
-            entry.kind = EntryKind::kDelete;
-        } else if (!form.empty() && form.front() == '"') {
-            form.remove_prefix(1);
-            entry.value = file.TextValue(reader.Quoted(form, file.Wide()));
-            if (!TrimRight(form).empty()) reader.Fail(Tr("text follows a quoted value"));
-        } else if (StartsNoCase(form, "dword:")) {
-            const std::string_view digits = TrimRight(form.substr(6));
-            if (digits.empty() || digits.size() > 8) reader.Fail(Tr("a dword is not 1 to 8 hex digits"));
-            std::uint32_t number = 0;
-            for (char c : digits) {
-                const int digit = HexDigit(c);
-                if (digit < 0) reader.Fail(Tr("a dword is not 1 to 8 hex digits"));
-                number = number * 16 + static_cast<std::uint32_t>(digit);
-            }
-            entry.value.type = REG_DWORD;
-            for (int b = 0; b < 4; ++b) entry.value.data += static_cast<char>((number >> (8 * b)) & 0xFF);
-        } else if (StartsNoCase(form, "hex:")) {
-            entry.value = {REG_BINARY, reader.HexList(form.substr(4))};
-        } else if (StartsNoCase(form, "hex(")) {
-            const std::size_t close = form.find("):");
-            if (close == std::string_view::npos || close == 4 || close > 12)
-                reader.Fail(Tr("a hex type is not closed"));
-            std::uint32_t type = 0;
-            for (char c : form.substr(4, close - 4)) {
-                const int digit = HexDigit(c);
-                if (digit < 0) reader.Fail(Tr("a hex type is not a hex number"));
-                type = type * 16 + static_cast<std::uint32_t>(digit);
-            }
-            entry.value = {type, reader.HexList(form.substr(close + 2))};
-        } else {
-            reader.Fail(Tr("a value has a form that is not known"));
-        }
+        const std::optional<RegValue> value = ReadData(data, reader, file);
+        entry.kind = value ? EntryKind::kValue : EntryKind::kDelete;
+        if (value) entry.value = *value;
         file.sections_.back().entries.push_back(std::move(entry));
     }
     return file;

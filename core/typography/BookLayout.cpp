@@ -298,10 +298,62 @@ const std::vector<std::uint8_t>* BookLayout::DictionaryPoints(const Text& text, 
 }
 
 template <class Text>
+BookLayout::ScanEnd BookLayout::ScanWord(const Text& text, std::size_t i, std::int64_t x) const {
+    WordScan& scan = scan_;
+    scan.index.clear();
+    scan.x.clear();
+    scan.softAfter.clear();
+    const std::int64_t width = frame_.width;
+    const std::int64_t ls = frame_.letterSpace;
+    std::size_t j = i;
+    std::int64_t end = x;
+    for (; j < text.Size() && !text.Space(j); ++j) {
+        const char32_t c = text.At(j);
+        if (text.Soft(c)) {
+            if (!scan.softAfter.empty()) scan.softAfter.back() = 1;
+            continue;
+        }
+        const std::int64_t gx = scan.x.empty() ? x : end + ls;
+        if (gx + text.Advance(c) > width) return {j, end, true};
+        scan.index.push_back(j);
+        scan.x.push_back(gx);
+        scan.softAfter.push_back(0);
+        end = gx + text.Advance(c);
+    }
+    return {j, end, false};
+}
+
+template <class Text>
+BookLayout::WordBreak BookLayout::BreakWord(const Text& text, std::size_t i, bool lastLine) const {
+    const WordScan& scan = scan_;
+    const std::int64_t width = frame_.width;
+    const std::int64_t ls = frame_.letterSpace;
+    const std::size_t fitting = scan.x.size();
+    const bool hyphensAllowed = !(lastLine && FitsALine(text, i));
+    std::size_t offset = 0;
+    // A break needs a letter or two before it: no dictionary for less.
+    const std::vector<std::uint8_t>* points = nullptr;
+    if (hyphensAllowed && style_.hyphenator && fitting > 1) points = DictionaryPoints(text, i, offset);
+    for (std::size_t m = fitting; m >= 1; --m) {
+        const char32_t c = text.At(scan.index[m - 1]);
+        if (c == kHyphen) {
+            if (m >= 2) return {m, false};
+            continue;
+        }
+        // A line break opportunity of the Unicode layout (between ideographs, after a dash).
+        if (text.BreakAfter(scan.index[m - 1])) return {m, false};
+        if (!hyphensAllowed) continue;
+        const bool point = scan.softAfter[m - 1] != 0 ||
+                           (points && offset + m - 1 < points->size() && (*points)[offset + m - 1] != 0);
+        if (point && scan.x[m - 1] + text.Advance(c) + ls + text.Advance(kHyphen) <= width) return {m, true};
+    }
+    return {0, false};
+}
+
+template <class Text>
 BookLayout::LineEnd BookLayout::LayOutLine(const Text& text, std::size_t i, bool paragraphStart,
                                            bool lastLine, std::int64_t y, LaidPage& page) const {
     const std::size_t lineFirst = page.glyphs.size();
-    const std::int64_t width = frame_.width;
     const std::int64_t ls = frame_.letterSpace;
     std::vector<std::size_t>& gaps = gaps_;
     WordScan& scan = scan_;
@@ -333,30 +385,11 @@ BookLayout::LineEnd BookLayout::LayOutLine(const Text& text, std::size_t i, bool
     };
 
     for (;;) {
-        scan.index.clear();
-        scan.x.clear();
-        scan.softAfter.clear();
-        std::size_t j = i;
-        std::int64_t end = x;
-        bool overflow = false;
-        for (; j < text.Size() && !text.Space(j); ++j) {
-            const char32_t c = text.At(j);
-            if (text.Soft(c)) {
-                if (!scan.softAfter.empty()) scan.softAfter.back() = 1;
-                continue;
-            }
-            const std::int64_t gx = scan.x.empty() ? x : end + ls;
-            if (gx + text.Advance(c) > width) {
-                overflow = true;
-                break;
-            }
-            scan.index.push_back(j);
-            scan.x.push_back(gx);
-            scan.softAfter.push_back(0);
-            end = gx + text.Advance(c);
-        }
+        const ScanEnd scanned = ScanWord(text, i, x);
+        const std::size_t j = scanned.next;
+        const std::int64_t end = scanned.end;
 
-        if (!overflow) {
+        if (!scanned.overflow) {
             const bool any = !scan.x.empty();
             commit(scan.x.size());
             std::size_t b = j;
@@ -373,35 +406,11 @@ BookLayout::LineEnd BookLayout::LayOutLine(const Text& text, std::size_t i, bool
 
         // The word does not fit: break it at the last point where its first part fits.
         const std::size_t fitting = scan.x.size();
-        const bool hyphensAllowed = !(lastLine && FitsALine(text, i));
-        std::size_t offset = 0;
-        // A break needs a letter or two before it: no dictionary for less.
-        const std::vector<std::uint8_t>* points = nullptr;
-        if (hyphensAllowed && style_.hyphenator && fitting > 1) points = DictionaryPoints(text, i, offset);
-        std::size_t best = 0;
-        bool withHyphen = false;
-        for (std::size_t m = fitting; m >= 1 && best == 0; --m) {
-            const char32_t c = text.At(scan.index[m - 1]);
-            if (c == kHyphen) {
-                if (m >= 2) best = m;
-                continue;
-            }
-            // A line break opportunity of the Unicode layout (between ideographs, after a dash).
-            if (text.BreakAfter(scan.index[m - 1])) {
-                best = m;
-                continue;
-            }
-            if (!hyphensAllowed) continue;
-            const bool point = scan.softAfter[m - 1] != 0 ||
-                               (points && offset + m - 1 < points->size() && (*points)[offset + m - 1] != 0);
-            if (point && scan.x[m - 1] + text.Advance(c) + ls + text.Advance(kHyphen) <= width) {
-                best = m;
-                withHyphen = true;
-            }
-        }
+        const WordBreak broken = BreakWord(text, i, lastLine);
+        const std::size_t best = broken.count;
         if (best > 0) {
             commit(best);
-            if (withHyphen) {
+            if (broken.hyphen) {
                 const PlacedGlyph& last = page.glyphs.back();
                 page.glyphs.push_back({last.x + text.Advance(last.ch) + ls, y, kHyphen, 0});
             }

@@ -104,6 +104,19 @@ private:
         PictureSize size;
         std::size_t end = 0;
     };
+    // Where the scan of a word stopped: at the blank after it (or the text's end), or at the
+    // first character that does not fit (overflow); end is where the last one that fits ends.
+    struct ScanEnd {
+        std::size_t next;
+        std::int64_t end;
+        bool overflow;
+    };
+    // Where a word that does not fit is broken: after its first count characters that fit (0:
+    // nowhere), with an added hyphen or not.
+    struct WordBreak {
+        std::size_t count;
+        bool hyphen;
+    };
     // The visible characters of a word that fit on the line, with where they go; soft hyphens
     // are not among them, but a character that one follows is marked.
     struct WordScan {
@@ -128,6 +141,14 @@ private:
     template <class Text>
     LineEnd LayOutLine(const Text& text, std::size_t i, bool paragraphStart, bool lastLine, std::int64_t y,
                        LaidPage& page) const;
+    // Reads the word at text[i] into scan_, its first glyph at x.
+    template <class Text>
+    ScanEnd ScanWord(const Text& text, std::size_t i, std::int64_t x) const;
+    // The last point where the first part of the word in scan_ fits: a hyphen in it, a line
+    // break opportunity, or (unless the line is the page's last and the word would fit a line
+    // of its own) a soft hyphen or the dictionary's point with a hyphen added.
+    template <class Text>
+    WordBreak BreakWord(const Text& text, std::size_t i, bool lastLine) const;
     template <class Text>
     bool FitsALine(const Text& text, std::size_t i) const;
     template <class Text>

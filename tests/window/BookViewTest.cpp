@@ -572,6 +572,61 @@ TEST_F(BookViewTest, AZoomedPageScrollsAndFittedItIsShownWhole) {
     EXPECT_EQ(down.maximum(), 0);
 }
 
+// On a zoomed page the page keys read through it a screen at a time before they turn, and back
+// from the top of a page the one before shows from its end; past the book's first and last page
+// nothing moves.
+TEST_F(BookViewTest, PageKeysScrollAZoomedPageAScreenAtATimeBeforeTheyTurn) {
+    form->Cnv.SetWidth(120);
+    form->Cnv.SetHeight(90);
+    BookView& view = Open();
+    view.CbZoom->setCurrentIndex(view.CbZoom->findData(PageCanvas::kMaxZoom));
+    QApplication::processEvents();
+    QScrollBar& down = *view.Canvas->verticalScrollBar();
+    const int step = down.pageStep();
+    const int end = down.maximum();
+    ASSERT_GT(end, step);
+    const int screens = (end + step - 1) / step;
+
+    view.GoTo(1);
+    for (int screen = 1; screen <= screens; ++screen) {
+        Key(view, Qt::Key_PageDown);
+        ASSERT_EQ(view.Page(), 1) << "screen " << screen;
+        EXPECT_EQ(down.value(), std::min(screen * step, end));
+    }
+    Key(view, Qt::Key_PageDown);
+    EXPECT_EQ(view.Page(), 2);
+    EXPECT_EQ(down.value(), 0);
+    Key(view, Qt::Key_PageUp);
+    EXPECT_EQ(view.Page(), 1);
+    EXPECT_EQ(down.value(), end);
+    for (int screen = 1; screen <= screens; ++screen) {
+        Key(view, Qt::Key_PageUp);
+        ASSERT_EQ(view.Page(), 1) << "screen " << screen;
+        EXPECT_EQ(down.value(), std::max(end - screen * step, 0));
+    }
+    Key(view, Qt::Key_PageUp);
+    EXPECT_EQ(view.Page(), 0);
+    EXPECT_EQ(down.value(), end);
+
+    // The arrow keys turn at once, wherever the page is scrolled to.
+    Key(view, Qt::Key_Down);
+    EXPECT_EQ(view.Page(), 1);
+
+    // The first page's top and the last page's end stay where they are.
+    view.GoTo(0);
+    Key(view, Qt::Key_PageUp);
+    EXPECT_EQ(view.Page(), 0);
+    EXPECT_EQ(down.value(), 0);
+    view.BtLast->click();
+    const std::int64_t last = view.Page();
+    for (int screen = 0; screen <= screens; ++screen) Key(view, Qt::Key_PageDown);
+    EXPECT_EQ(view.Page(), last);
+    EXPECT_EQ(down.value(), end);
+    Wheel(view.Canvas, -120);
+    EXPECT_EQ(view.Page(), last);
+    EXPECT_EQ(down.value(), end);
+}
+
 TEST_F(BookViewTest, TheCheckWarnsOfABinaryFile) {
     std::ofstream(book, std::ios::binary) << std::string(
         "\x7F"

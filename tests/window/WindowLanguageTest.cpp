@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -189,6 +191,22 @@ TEST_P(WindowLanguage, EveryTextIsWordedAndFitsItsControl) {
         Check(about);
     }
     Form1 = nullptr;
+}
+
+// Qt's own boxes and dialogs take their words from Qt's catalogue, loaded and dropped with the
+// program's language: a Russian window must not offer an English "Cancel", nor keep "Отмена"
+// after a switch to English.
+TEST_P(WindowLanguage, QtsOwnDialogsSpeakTheLanguage) {
+    const bool russian = GetParam() == Language::Russian;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Folimar"), QStringLiteral("?"),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(Shown(box.button(QMessageBox::Cancel)->text()), russian ? "Отмена" : "Cancel");
+
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    ASSERT_NE(lookIn, nullptr);
+    EXPECT_EQ(Shown(lookIn->text()), russian ? "Перейти к:" : "Look in:");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, WindowLanguage,

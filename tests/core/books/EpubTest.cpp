@@ -14,6 +14,7 @@
 #include "core/books/EpubReader.h"
 #include "core/books/XmlDocument.h"
 #include "core/books/ZipArchive.h"
+#include "core/i18n/Language.h"
 #include "support/FileText.h"
 #include "support/ZipWriter.h"
 
@@ -212,6 +213,67 @@ TEST(Epub, BadArchivesNameTheFileAndWhatIsWrong) {
     const std::size_t data = flipped.find("OPS/a.xhtml") + 11;
     flipped[data + 10] = static_cast<char>(flipped[data + 10] ^ 0x55);
     EXPECT_EQ(ErrorOf(flipped).substr(0, prefix.size() + 26), prefix + "the zip archive is damaged");
+}
+
+// The zip with the two bytes at `at` of the header with this signature set to value.
+std::string Patched(std::string zip, const std::string& signature, std::size_t at, std::uint16_t value) {
+    const std::size_t header = zip.find(signature);
+    EXPECT_NE(header, std::string::npos);
+    zip[header + at] = static_cast<char>(value & 0xff);
+    zip[header + at + 1] = static_cast<char>(value >> 8);
+    return zip;
+}
+
+// What libzip says of a damaged archive reaches the reader in the reader's language.
+TEST(Epub, TheArchivesComplaintsAreWordedInTheUsersLanguage) {
+    // Small members are deflated.
+    const std::string zip = MakeZip({{"a.xhtml", std::string(5000, 'x')}});
+    const std::size_t data = zip.find("a.xhtml") + 7;
+    std::string flipped = zip;
+    flipped[data + 10] = static_cast<char>(flipped[data + 10] ^ 0x55);
+    // A first deflate block of the reserved type: zlib refuses it at once.
+    std::string reserved = zip;
+    reserved[data] = static_cast<char>(0xff);
+    const struct {
+        const char* what;
+        std::string zip;
+        std::string english;
+        std::string russian;
+    } cases[] = {
+        {"checksum", flipped, "a.xhtml: the checksum does not match the bytes",
+         "a.xhtml: контрольная сумма не сходится с данными"},
+        {"deflate", reserved, "a.xhtml: the compressed data is broken", "a.xhtml: сжатые данные повреждены"},
+        {"cut short", zip.substr(0, zip.size() / 2), "the directory at its end is missing",
+         "нет каталога в его конце"},
+        // The local header says stored, the directory deflated.
+        {"headers disagree", Patched(zip, "PK\x03\x04", 8, 0), "its directory and its members disagree",
+         "его каталог не сходится с содержимым"},
+        {"many volumes", Patched(zip, std::string("PK\x05\x06", 4), 4, 1), "it is split over several volumes",
+         "он разбит на несколько томов"},
+        {"method", Patched(Patched(zip, "PK\x03\x04", 8, 14), "PK\x01\x02", 10, 14),
+         "a.xhtml: compressed by a method that cannot be read", "a.xhtml: сжат методом, который не читается"},
+        {"encrypted", Patched(Patched(zip, "PK\x03\x04", 6, 1), "PK\x01\x02", 8, 1), "a.xhtml: encrypted",
+         "a.xhtml: зашифрован"},
+    };
+    const auto complaint = [](const std::string& bytes, Language language) {
+        SetLanguage(language);
+        std::string message = "no error";
+        try {
+            ZipArchive archive(bytes, "book.epub");
+            archive.Read("a.xhtml");
+        } catch (const EBookError& e) {
+            message = e.Message();
+        }
+        SetLanguage(Language::English);
+        return message;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(complaint(c.zip, Language::English),
+                  "Cannot read the book book.epub: the zip archive is damaged: " + c.english);
+        EXPECT_EQ(complaint(c.zip, Language::Russian),
+                  "Не удаётся прочитать книгу book.epub: архив zip повреждён: " + c.russian);
+    }
 }
 
 TEST(Epub, AMemberPastTheLimitIsRefused) {

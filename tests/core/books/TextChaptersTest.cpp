@@ -8,6 +8,7 @@
 #include "core/base/Exceptions.h"
 #include "core/books/ChapterRule.h"
 #include "core/books/TextChapters.h"
+#include "core/i18n/Language.h"
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
 
@@ -85,10 +86,42 @@ TEST(TextChapters, APatternOrNone) {
     EXPECT_EQ(Found("a\nSECTION one\nb\n", "section"), (std::vector<TextChapter>{{"SECTION one", 0, 1}}));
     EXPECT_TRUE(Found("Текст.\n\nГлава 1\n\nТекст.\n", "none").empty());
     EXPECT_THROW(ChapterRule::Parse("(глава"), Exception);
-    try {
-        ChapterRule::Parse("(глава");
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message().rfind("Not a regular expression: (глава: ", 0), 0u) << e.Message();
+}
+
+// A broken pattern is refused with what is wrong with it, in the user's language.
+TEST(TextChapters, ABrokenPatternSaysWhatIsWrong) {
+    const struct {
+        const char* pattern;
+        const char* english;
+        const char* russian;
+    } cases[] = {
+        {"(глава", "a bracket ( or ) without its pair", "скобка ( или ) без пары"},
+        {"[глава", "a [ without its ]", "«[» без «]»"},
+        {"глава\\x{zz}", "a broken escape after \\", "неверная последовательность после «\\»"},
+        {"*глава", "a syntax error", "синтаксическая ошибка"},
+        {"a{3,1}", "a wrong count of repeats in {}", "неверное число повторов в {}"},
+        {"[я-а]", "a range of characters whose end comes before its start",
+         "диапазон символов, конец которого раньше начала"},
+        {"\\p{Nonsense}", "an unknown character property", "неизвестное свойство символов"},
+        {"(?<=a+)b", "a look-behind of no bounded length", "просмотр назад без ограниченной длины"},
+    };
+    const auto refusal = [](const char* pattern, Language language) {
+        SetLanguage(language);
+        std::string message = "no error";
+        try {
+            ChapterRule::Parse(pattern);
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        SetLanguage(Language::English);
+        return message;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(refusal(c.pattern, Language::English),
+                  std::string("Not a regular expression: ") + c.pattern + ": " + c.english);
+        EXPECT_EQ(refusal(c.pattern, Language::Russian),
+                  std::string("Не регулярное выражение: ") + c.pattern + ": " + c.russian);
     }
 }
 
