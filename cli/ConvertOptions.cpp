@@ -8,6 +8,7 @@
 #include "core/gfx/Font.h"
 #include "core/i18n/Tr.h"
 #include "core/pages/DeviceProfile.h"
+#include "core/plan/BookFrame.h"
 #include "core/text/TextDecoder.h"
 
 namespace {
@@ -35,6 +36,17 @@ PageMargins ParseMargins(const std::string& value) {
     return {sides[0], sides[1], sides[2], sides[3]};
 }
 
+std::vector<StatusItem> ParseItems(const char* option, const std::string& value) {
+    std::string unknown;
+    const std::optional<std::vector<StatusItem>> items = ParseStatusItems(value, &unknown);
+    if (!items)
+        throw UsageError(
+            Tr("%1 takes items of title, chapter, page, percent and progress, comma-separated; "
+               "\"%2\" is none of them",
+               {option, unknown}));
+    return *items;
+}
+
 }  // namespace
 
 void ConvertOptions::Declare(CLI::App& app) {
@@ -56,6 +68,31 @@ void ConvertOptions::Declare(CLI::App& app) {
         "--margin", margin,
         Tr("Pixels kept free at the page's edges: one value for all four, or top,right,bottom,left; "
            "the text is laid out in the rest"));
+    app.add_option(
+        "--header", header,
+        Tr("A status line above the text: items of title (the book's), chapter (the current "
+           "chapter's title), page (\"17/403\"), percent and progress (a bar with a tick where each "
+           "chapter starts), comma-separated, e.g. chapter,page"));
+    app.add_option(
+        "--footer", footer,
+        Tr("A status line below the text, of the items --header takes, e.g. page,percent,progress"));
+    app.add_option("--status-font-height", statusFontHeight,
+                   Tr("Font height of the header and footer in pixels, as --font-height takes it (default: "
+                      "the text's)"))
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                int asked = 0;
+                const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), asked);
+                if (error == std::errc() && end == value.data() + value.size() && asked != 0 &&
+                    asked >= -StatusFrame::kMaxFontHeight && asked <= StatusFrame::kMaxFontHeight)
+                    return std::string();
+                return Tr("--status-font-height takes a height from -%1 to %1 pixels other than 0, not %2",
+                          {std::to_string(StatusFrame::kMaxFontHeight), value});
+            },
+            "HEIGHT"));
+    app.add_option("--progress-height", progressHeight, Tr("Thickness of the progress bar in pixels, 1 to 4"))
+        ->check(CLI::Range(StatusFrame::kMinBarHeight, StatusFrame::kMaxBarHeight))
+        ->capture_default_str();
     app.add_flag("--landscape", landscape, Tr("Lay the page out on its side and turn it a quarter turn"));
     app.add_flag("--no-whole-words", noWholeWords,
                  Tr("Break words at the page edge instead of carrying them over"));
@@ -199,8 +236,13 @@ PageParams DesignParams(const ConvertOptions& options) {
     params.threshold = options.depth == 1 ? options.threshold : 0;
     params.gamma = options.gamma;
     if (options.margin) params.margins = ParseMargins(*options.margin);
+    if (options.header) params.frame.header = ParseItems("--header", *options.header);
+    if (options.footer) params.frame.footer = ParseItems("--footer", *options.footer);
+    params.frame.fontHeight = options.statusFontHeight;
+    params.frame.barHeight = options.progressHeight;
     try {
         CheckTextArea(params);
+        CheckFrame(params);
     } catch (const Exception& e) {
         throw UsageError(e.Message());
     }

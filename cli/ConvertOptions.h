@@ -30,6 +30,11 @@ struct ConvertOptions {
     int lineSpace = kCnvDesign.lineSpace;
     bool landscape = false;
     std::optional<std::string> margin;  // --margin T[,R,B,L] in pixels; none: no margins
+    // --header and --footer: the status lines' items, comma-separated; none: no line.
+    std::optional<std::string> header;
+    std::optional<std::string> footer;
+    int statusFontHeight = 0;  // the status lines' font height; 0: the text's
+    int progressHeight = 2;    // the progress bar's thickness in pixels
     bool noWholeWords = !kCnvDesign.whollyWords;
     std::string font;                        // a family name or a font file; empty: the default font
     int fontHeight = kCnvDesign.fontHeight;  // negative: character height, positive: cell height

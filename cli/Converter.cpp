@@ -13,6 +13,7 @@
 #include "core/i18n/Tr.h"
 #include "core/pages/PageFileHandler.h"
 #include "core/pages/XtcBook.h"
+#include "core/plan/BookFrame.h"
 #include "core/plan/BookPlan.h"
 #include "core/preview/ChapterPages.h"
 #include "core/preview/PageIndex.h"
@@ -28,17 +29,8 @@ struct LastListedPageDone {};
 // folder and extension for a text (or a book that names no title).
 BookContents ContentsOf(const LoadedBook& loaded, const std::string& textFile) {
     BookContents contents;
-    contents.title = loaded.title;
     contents.author = loaded.author;
-    if (contents.title.empty()) {
-        std::string name = textFile.substr(textFile.rfind('/') + 1);
-        for (const char* extension : {".zip", ".fb2", ".epub", ".txt"}) {
-            const std::string_view ending(extension);
-            if (name.size() > ending.size() && name.ends_with(ending))
-                name.resize(name.size() - ending.size());
-        }
-        contents.title = name;
-    }
+    contents.title = BookTitle(loaded, textFile);
     return contents;
 }
 

@@ -128,6 +128,10 @@ void ApplyOutputOptions(ConvertOptions& options, const CLI::App& app) {
             if (!given("--font-height") && !given("--font-size")) options.fontHeight = text->fontHeight;
             if (!given("--letter-space")) options.letterSpace = text->letterSpace;
             if (!given("--line-space")) options.lineSpace = text->lineSpace;
+            if (!given("--margin") && !text->margin.empty()) options.margin = std::string(text->margin);
+            if (!given("--footer") && !text->footer.empty()) options.footer = std::string(text->footer);
+            if (!given("--status-font-height") && text->statusFontHeight != 0)
+                options.statusFontHeight = text->statusFontHeight;
         }
     }
     ApplyDepth(options, app, FindDeviceProfile(options.output.device));

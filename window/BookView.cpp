@@ -21,6 +21,7 @@
 #include "core/gfx/Bitmap.h"
 #include "core/pages/PageOutput.h"
 #include "core/plan/BookFit.h"
+#include "core/plan/BookFrame.h"
 #include "core/preview/BookText.h"
 #include "core/preview/ChapterPages.h"
 #include "core/text/CodePage.h"
@@ -208,7 +209,16 @@ BookRequest BookView::Request() const {
 void BookView::TakeParams() {
     seen_ = source_.params->Params();
     params_ = seen_;
-    if (viewed_) params_ = viewed_->params = PlanPages(Request(), viewed_->loaded);
+    if (!viewed_) return;
+    viewed_->params = PlanPages(Request(), viewed_->loaded);
+    try {
+        PlanFrame(viewed_->params, *lines_, viewed_->loaded, BookTitle(viewed_->loaded, fileName_));
+    } catch (const Exception& e) {
+        // The pages are shown without their frame, and the message says why.
+        viewed_->params.frame.facts = SharedStatusFacts();
+        ShowMessage(QString::fromStdString(e.Message()));
+    }
+    params_ = viewed_->params;
 }
 
 void BookView::StartFit() {

@@ -18,8 +18,11 @@ OutputOptions Book(PageFormat format) {
 }
 
 // About 220 pixels an inch: a serif face 22 pixels high gives some 35 letters a line on the
-// narrower screen, as in a paperback.
-constexpr DeviceFont kPocketReaderText{"DejaVu Serif", -22, 0, 3};
+// narrower screen, as in a paperback; 24 already leaves wide gaps in justified lines. The
+// margins keep the text off the bezel, and the footer tells where the reader is in the book in
+// a smaller face, 16 pixels, still readable at that density.
+constexpr DeviceFont kPocketReaderText{"DejaVu Serif",          -22, 0, 3, "18,20,12,20",
+                                       "page,percent,progress", -16};
 
 }  // namespace
 

@@ -13,6 +13,10 @@ struct DeviceFont {
     int fontHeight;  // negative: the character height, as --font-height takes it
     int letterSpace;
     int lineSpace;
+    // The page's frame, as --margin, --footer and --status-font-height take it; empty or 0: none.
+    std::string_view margin = {};
+    std::string_view footer = {};
+    int statusFontHeight = 0;
 };
 
 // A screen the pages are made for: its page size, orientation and output at once, and for the

@@ -13,6 +13,7 @@
 #include "core/pictures/PictureDecoder.h"
 #include "core/pictures/PictureError.h"
 #include "core/pictures/PictureScaler.h"
+#include "core/plan/BookFrame.h"
 #include "core/preview/BookText.h"
 #include "core/preview/ChapterPages.h"
 #include "core/preview/PageIndex.h"
@@ -224,5 +225,6 @@ BookPlan PlanBook(TStrings& into, const std::string& path, const BookRequest& re
     DecodeCover(plan.loaded, path, request);
     DecodePictures(plan.loaded, path, request);
     plan.params = PlanPages(request, plan.loaded);
+    PlanFrame(plan.params, into, plan.loaded, BookTitle(plan.loaded, path));
     return plan;
 }

@@ -11,6 +11,7 @@
 #include "core/legibility/PageInk.h"
 #include "core/pictures/PictureScaler.h"
 #include "core/render/PairedRun.h"
+#include "core/render/StatusLines.h"
 #include "core/text/CodePage.h"
 #include "core/typography/BookLayout.h"
 #include "core/typography/Hyphenator.h"
@@ -305,8 +306,14 @@ std::int64_t PageLayout::GeneratePage(std::string_view text, std::int64_t start,
     }
     const auto book = MakeBookLayout(font_.Face(), text);
     LaidPage laid;
+    const std::shared_ptr<UnicodeGlyphs> status = StatusGlyphs();
     return LayoutPage(text, start, &bmp, nullptr, book.get(), book ? &laid : nullptr, units.get(),
-                      glyphs.get(), nullptr);
+                      glyphs.get(), nullptr, status.get());
+}
+
+std::shared_ptr<UnicodeGlyphs> PageLayout::StatusGlyphs() const {
+    if (!params_.frame.facts || !params_.frame.Any()) return nullptr;
+    return UnicodeGlyphs::For(*FontFace::Find(StatusLines::Request(params_)), params_.fallback);
 }
 
 std::unique_ptr<BookLayout> PageLayout::MakeBookLayout(const FontFace& face, std::string_view text) const {
@@ -407,7 +414,7 @@ void PageLayout::DrawCover(TBitmap& bmp) const {
 
 std::int64_t PageLayout::LayoutPage(std::string_view text, std::int64_t start, TBitmap* bmp, WordMemo* memo,
                                     const BookLayout* book, LaidPage* laid, const UnicodeText* units,
-                                    UnicodeGlyphs* glyphs, PageInk* ink) const {
+                                    UnicodeGlyphs* glyphs, PageInk* ink, UnicodeGlyphs* status) const {
     TCanvas* canvas = nullptr;
     if (bmp) {
         StartPage(*bmp);
@@ -423,13 +430,13 @@ std::int64_t PageLayout::LayoutPage(std::string_view text, std::int64_t start, T
     std::int64_t result = start;
     if (units == nullptr) {
         ByteSource source{
-            text, face, canvas, canvas ? ink : nullptr, params_.margins.left, params_.margins.top};
+            text, face, canvas, canvas ? ink : nullptr, params_.margins.left, params_.TextTop()};
         result = book ? BookPage(source, start, *book, *laid) : PlainPage(source, start, face, memo);
     } else if (start <= static_cast<std::int64_t>(units->Byte(units->Size()))) {
         // Positions of the layout count characters; the page's start and end are turned from
         // and into byte positions.
-        UnitSource source{
-            *units, *glyphs, canvas, canvas ? ink : nullptr, params_.margins.left, params_.margins.top};
+        UnitSource source{*units,           *glyphs, canvas, canvas ? ink : nullptr, params_.margins.left,
+                          params_.TextTop()};
         std::int64_t unitStart = start;
         if (start >= 1)
             unitStart = static_cast<std::int64_t>(units->UnitAt(static_cast<std::size_t>(start - 1))) + 1;
@@ -446,10 +453,11 @@ std::int64_t PageLayout::LayoutPage(std::string_view text, std::int64_t start, T
                 const SharedPicture& picture = params_.pictures[placed.number];
                 DrawPicture(*bmp, *picture, ShownSize(picture),
                             static_cast<int>(params_.margins.left + placed.x),
-                            static_cast<int>(params_.margins.top + placed.y));
+                            static_cast<int>(params_.TextTop() + placed.y));
             }
         }
         ClearMargins(*bmp);
+        if (status) StatusLines(params_, *status).Draw(start, *bmp);
         TurnPage(*bmp);
     }
     return result;
@@ -457,7 +465,9 @@ std::int64_t PageLayout::LayoutPage(std::string_view text, std::int64_t start, T
 
 void PageLayout::ClearMargins(TBitmap& bmp) const {
     const PageMargins& m = params_.margins;
-    if (m == PageMargins{}) return;
+    const int top = params_.TextTop();
+    const int bottom = top + params_.TextHeight();
+    if (m == PageMargins{} && top == 0 && bottom == params_.height) return;
     // A glyph reaching past its cell, or one put on a page too small for it, stops at the text
     // area: the margins stay paper.
     TCanvas& canvas = bmp.Canvas();
@@ -465,10 +475,10 @@ void PageLayout::ClearMargins(TBitmap& bmp) const {
     canvas.Brush().Style = TBrushStyle::bsSolid;
     const int w = params_.width;
     const int h = params_.height;
-    canvas.FillRect({0, 0, w, m.top});
-    canvas.FillRect({0, h - m.bottom, w, h});
-    canvas.FillRect({0, m.top, m.left, h - m.bottom});
-    canvas.FillRect({w - m.right, m.top, w, h - m.bottom});
+    canvas.FillRect({0, 0, w, top});
+    canvas.FillRect({0, bottom, w, h});
+    canvas.FillRect({0, top, m.left, bottom});
+    canvas.FillRect({w - m.right, top, w, bottom});
 }
 
 template <class Source>
@@ -568,12 +578,13 @@ std::int64_t PageLayout::RunPageInto(std::string_view text, std::int64_t start, 
     }
     // The memo counts characters of the window it was made in.
     if (params_.unicode && run.windows.MoveTo(text, start)) run.memo = WordMemo{};
+    if (bmp && !run.status) run.status = StatusGlyphs();
     if (run.ink && bmp) {
         run.ink->Clear();
         run.ink->SetLetterSpace(params_.letterSpace);
     }
     return std::max(LayoutPage(text, start, bmp, &run.memo, run.book.get(), run.laid.get(),
-                               run.windows.Current(), run.glyphs.get(), run.ink),
+                               run.windows.Current(), run.glyphs.get(), run.ink, run.status.get()),
                     start) +
            1;
 }

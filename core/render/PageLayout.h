@@ -67,6 +67,8 @@ public:
         bool started = false;
         // Where RunPage keeps the glyphs it draws, for measuring the page; null: not kept.
         PageInk* ink = nullptr;
+        // The status lines' glyphs, found on the run's thread when it first draws a frame.
+        std::shared_ptr<UnicodeGlyphs> status;
     };
     // Lays out the page of a run that starts at position start (from 1) into bmp (which comes
     // opaque and device-independent, as a new image), and returns where the next page starts.
@@ -91,7 +93,9 @@ private:
     // bmp null: the page is only measured.
     std::int64_t LayoutPage(std::string_view text, std::int64_t start, TBitmap* bmp, WordMemo* memo,
                             const BookLayout* book, LaidPage* laid, const UnicodeText* units,
-                            UnicodeGlyphs* glyphs, PageInk* ink) const;
+                            UnicodeGlyphs* glyphs, PageInk* ink, UnicodeGlyphs* status) const;
+    // The status lines' glyphs of this thread; null when the page has no frame to draw.
+    std::shared_ptr<UnicodeGlyphs> StatusGlyphs() const;
     template <class Source>
     std::int64_t PlainPage(Source& source, std::int64_t start, const FontFace& face, WordMemo* memo) const;
     template <class Source>
@@ -109,7 +113,7 @@ private:
     void StartPage(TBitmap& bmp) const;
     // A quarter turn for a landscape page.
     void TurnPage(TBitmap& bmp) const;
-    // Paints the page's margins over with the paper.
+    // Paints the page outside the text area (margins and frame) over with the paper.
     void ClearMargins(TBitmap& bmp) const;
     std::int64_t RunPageInto(std::string_view text, std::int64_t start, TBitmap* bmp,
                              PageRunState* state) const;

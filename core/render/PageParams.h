@@ -8,6 +8,7 @@
 #include "core/gfx/Font.h"
 #include "core/pictures/Dither.h"
 #include "core/pictures/SharedPicture.h"
+#include "core/render/StatusFrame.h"
 #include "core/typography/BookStyle.h"
 
 enum class TTextOrientation : std::uint8_t { toPortrait = 0, toLandscape = 1 };
@@ -68,10 +69,16 @@ struct PageParams {
 
     // None: the text has the whole page, as ever.
     PageMargins margins;
+    // The header and footer lines; none, as ever.
+    StatusFrame frame;
 
-    // The text area: the page less the margins; the layout needs both above 0.
+    // The text area: the page less the margins and the frame's lines; the layout needs both
+    // above 0.
     int TextWidth() const { return width - margins.left - margins.right; }
-    int TextHeight() const { return height - margins.top - margins.bottom; }
+    int TextHeight() const {
+        return height - margins.top - margins.bottom - frame.HeaderHeight() - frame.FooterHeight();
+    }
+    int TextTop() const { return margins.top + frame.HeaderHeight(); }
     // A book's cover, made the page before the text's first (page 0), scaled to fill the page
     // and centred on it; none: the pages are the text's alone.
     SharedPicture cover;

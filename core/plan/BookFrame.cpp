@@ -1,0 +1,65 @@
+#include "core/plan/BookFrame.h"
+
+#include <utility>
+
+#include "core/base/Exceptions.h"
+#include "core/i18n/Tr.h"
+#include "core/preview/ChapterPages.h"
+#include "core/render/StatusLines.h"
+#include "core/text/StringList.h"
+
+std::string BookTitle(const LoadedBook& loaded, const std::string& path) {
+    if (!loaded.title.empty()) return loaded.title;
+    std::string name = path.substr(path.rfind('/') + 1);
+    for (const char* extension : {".zip", ".fb2", ".epub", ".txt"}) {
+        const std::string_view ending(extension);
+        if (name.size() > ending.size() && name.ends_with(ending)) name.resize(name.size() - ending.size());
+    }
+    return name;
+}
+
+namespace {
+
+// The frame's room measured, nothing more known of the book yet.
+StatusFacts Measured(const PageParams& params) {
+    const StatusFrame& frame = params.frame;
+    if (frame.fontHeight < -StatusFrame::kMaxFontHeight || frame.fontHeight > StatusFrame::kMaxFontHeight)
+        throw Exception(Tr("The header and footer take a font height from -%1 to %1 pixels, not %2",
+                           {std::to_string(StatusFrame::kMaxFontHeight), std::to_string(frame.fontHeight)}));
+    if (frame.barHeight < StatusFrame::kMinBarHeight || frame.barHeight > StatusFrame::kMaxBarHeight)
+        throw Exception(Tr("The progress bar is %1 to %2 pixels thick, not %3",
+                           {std::to_string(StatusFrame::kMinBarHeight),
+                            std::to_string(StatusFrame::kMaxBarHeight), std::to_string(frame.barHeight)}));
+    StatusFacts facts;
+    StatusLines::Measure(params, facts);
+    PageParams measured = params;
+    measured.frame.facts = SharedStatusFacts(facts);
+    if (measured.TextHeight() <= 0 || measured.TextWidth() <= 0)
+        throw Exception(
+            Tr("The header and footer (%1 pixels high) leave no room for text on a page of %2 x %3 "
+               "pixels",
+               {std::to_string(facts.headerHeight + facts.footerHeight), std::to_string(params.width),
+                std::to_string(params.height)}));
+    return facts;
+}
+
+}  // namespace
+
+void CheckFrame(const PageParams& params) {
+    if (params.frame.Any()) Measured(params);
+}
+
+void PlanFrame(PageParams& params, const TStrings& lines, const LoadedBook& loaded,
+               const std::string& title) {
+    params.frame.facts = SharedStatusFacts();
+    if (!params.frame.Any()) return;
+    StatusFacts facts = Measured(params);
+    params.frame.facts = SharedStatusFacts(facts);
+    facts.title = title;
+    facts.pageStarts = PageStarts(params, lines.Text());
+    for (BookChapter& chapter : ChaptersOnPages(lines, loaded.chapters, [&](std::int64_t position) {
+             return PageHolding(facts.pageStarts, position);
+         }))
+        facts.chapters.push_back({std::move(chapter.title), chapter.firstPage});
+    params.frame.facts = SharedStatusFacts(std::move(facts));
+}
