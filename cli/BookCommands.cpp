@@ -19,6 +19,7 @@
 #include "core/preview/PageIndex.h"
 #include "core/render/PageLayout.h"
 #include "core/text/StringList.h"
+#include "core/text/Utf8.h"
 
 namespace {
 
@@ -118,6 +119,21 @@ bool CheckBook(const ConvertOptions& options, const BookRequest& request, std::F
                {std::to_string(legibility.lineCollisions), std::to_string(legibility.touchingLetters),
                 Percent(legibility.LineFill()), std::to_string(legibility.worstPage)})
                 .c_str());
+    if (!legibility.alikeLetters.empty()) {
+        std::string pairs;
+        for (const LetterPair& pair : legibility.alikeLetters) {
+            if (!pairs.empty()) pairs += ", ";
+            AppendUtf8(pairs, pair.first);
+            pairs += ' ';
+            AppendUtf8(pairs, pair.second);
+        }
+        const auto count = static_cast<std::int64_t>(legibility.alikeLetters.size());
+        std::fprintf(
+            out, "%s\n",
+            TrN("Letters too small to tell apart: %1 pair (%2)",
+                "Letters too small to tell apart: %1 pairs (%2)", count, {std::to_string(count), pairs})
+                .c_str());
+    }
     return book.plan.check->missing.empty() && !book.plan.check->binaryEnd;
 }
 
@@ -128,6 +144,8 @@ bool FitBook(const ConvertOptions& options, const BookRequest& request, std::FIL
     fit.onlyFont = options.font;
     fit.maxCollisions = options.maxCollisions;
     const std::vector<FitSetting> settings = SettingFinder::Find(fit, text);
+    if (settings.empty() && options.maxCollisions < 0)
+        throw Exception(Tr("No setting keeps the text legible at this page size"));
     if (settings.empty())
         throw Exception(TrN("No setting keeps within %1 collision a page",
                             "No setting keeps within %1 collisions a page", options.maxCollisions,

@@ -198,17 +198,18 @@ void ConvertOptions::Declare(CLI::App& app) {
         app.add_flag(
                "--fit", fit,
                Tr("Print the settings (font, size, spacing, book typography) that put the most characters "
-                  "on a page of this size with no lines or letters touching, best first, and the options "
-                  "that give each; with --show, draw the worst page of the best one. No OUTPUT_DIR"))
+                  "on a page of this size with letters that can be told apart and lines and letters that "
+                  "seldom touch, best first, and the options that give each; with --show, draw the worst "
+                  "page of the best one. No OUTPUT_DIR"))
             ->excludes(pagesOption)
             ->excludes(showOption);
     fitOption->excludes("--check");
     // "--fit --show" arrives here, as main hands it on.
     app.add_flag("--show-worst", showWorst)->group("")->needs(fitOption);
     app.add_option("--max-collisions", maxCollisions,
-                   Tr("With --fit: the touching letters and nearly touching lines a page may have"))
-        ->check(CLI::Range(0, 1000000))
-        ->capture_default_str();
+                   Tr("With --fit: the touching letters and nearly touching lines any page may have "
+                      "(default: 6 letters in 100 touching, 2.5 line collisions in 100 letters)"))
+        ->check(CLI::Range(0, 1000000));
     app.add_option("--fit-count", fitCount, Tr("With --fit: how many settings to print"))
         ->check(CLI::Range(1, 1000000))
         ->capture_default_str();

@@ -67,7 +67,7 @@ struct ConvertOptions {
     bool check = false;                // --check: print the text and font check instead of writing files
     bool fit = false;                  // --fit: print the densest legible settings instead of writing files
     bool showWorst = false;            // --fit --show: draw the worst page of the best setting
-    int maxCollisions = 0;             // --max-collisions: a page's collisions a setting may have
+    int maxCollisions = -1;            // --max-collisions: a page's collisions a setting may have; -1: shares
     int fitCount = 20;                 // --fit-count: settings printed
     // Take what the window stored for every option not given.
     bool useSettings = false;

@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
@@ -20,6 +21,7 @@
 #include "core/gfx/FontFace.h"
 #include "core/gfx/InstalledFonts.h"
 #include "core/i18n/Tr.h"
+#include "core/legibility/LetterShapes.h"
 #include "core/legibility/PageInk.h"
 #include "core/render/PageLayout.h"
 #include "core/text/CodePage.h"
@@ -130,15 +132,54 @@ struct Job {
     bool book = false;
 };
 
+bool WithinLimit(const BookLegibility& figures, const FitRequest& request) {
+    if (request.maxCollisions >= 0) return figures.worst.Collisions() <= request.maxCollisions;
+    const auto letters = static_cast<double>(figures.letters);
+    return static_cast<double>(figures.touchingLetters) <= request.maxTouchingShare * letters &&
+           static_cast<double>(figures.lineCollisions) <= request.maxLineShare * letters;
+}
+
+// More room between lines does not part letters that touch.
+bool LettersBeyondLimit(const BookLegibility& figures, const FitRequest& request) {
+    if (request.maxCollisions >= 0) return figures.worst.touchingLetters > request.maxCollisions;
+    return static_cast<double>(figures.touchingLetters) >
+           request.maxTouchingShare * static_cast<double>(figures.letters);
+}
+
+// Whether a font at a size draws the text's letters apart: the same for every spacing and
+// typography, so found once for each and shared by the workers.
+class LetterCheck {
+public:
+    explicit LetterCheck(std::vector<char32_t> letters) : letters_(std::move(letters)) {}
+
+    bool Apart(const PageParams& params) {
+        const std::pair<std::string, int> key{params.font.Name(), params.font.Height()};
+        {
+            const std::lock_guard<std::mutex> lock(lock_);
+            if (const auto known = apart_.find(key); known != apart_.end()) return known->second;
+        }
+        const bool apart = LetterShapes::Alike(params.GlyphFont(), letters_).empty();
+        const std::lock_guard<std::mutex> lock(lock_);
+        apart_.emplace(key, apart);
+        return apart;
+    }
+
+private:
+    const std::vector<char32_t> letters_;
+    std::mutex lock_;
+    std::map<std::pair<std::string, int>, bool> apart_;
+};
+
 std::optional<FitSetting> RunJob(const Job& job, const FitRequest& request, std::string_view text,
-                                 const Sample& sample, std::int64_t textChars) {
+                                 const Sample& sample, std::int64_t textChars, LetterCheck& letters) {
+    if (!letters.Apart(job.params)) return std::nullopt;
     for (int lineSpace = SettingFinder::kLeastLineSpace; lineSpace <= SettingFinder::kMostLineSpace;
          ++lineSpace) {
         PageParams params = job.params;
         params.lineSpace = lineSpace;
         const Measured measured = MeasureSample(params, text, sample);
         if (measured.pages == 0) return std::nullopt;
-        if (measured.figures.worst.Collisions() <= request.maxCollisions) {
+        if (WithinLimit(measured.figures, request)) {
             FitSetting setting;
             setting.params = params;
             setting.bookTypography = job.book;
@@ -151,8 +192,7 @@ std::optional<FitSetting> RunJob(const Job& job, const FitRequest& request, std:
             setting.worstStart = measured.worstStart;
             return setting;
         }
-        // More room between lines does not part letters that touch.
-        if (measured.figures.worst.touchingLetters > request.maxCollisions) return std::nullopt;
+        if (LettersBeyondLimit(measured.figures, request)) return std::nullopt;
     }
     return std::nullopt;
 }
@@ -253,6 +293,7 @@ std::vector<FitSetting> SettingFinder::Find(const FitRequest& request, std::stri
 
     const Sample sample = MakeSample(text);
     const std::int64_t textChars = CountChars(text, 1, std::ssize(text) + 1, request.base.unicode);
+    LetterCheck letters(LetterShapes::LettersOf(text, request.base));
     std::vector<std::optional<FitSetting>> found(jobs.size());
     std::atomic<std::size_t> next{0};
     std::mutex failureLock;
@@ -261,7 +302,7 @@ std::vector<FitSetting> SettingFinder::Find(const FitRequest& request, std::stri
         for (std::size_t k; (k = next.fetch_add(1)) < jobs.size();) {
             if (stop && stop->load(std::memory_order_relaxed)) return;
             try {
-                found[k] = RunJob(jobs[k], request, text, sample, textChars);
+                found[k] = RunJob(jobs[k], request, text, sample, textChars, letters);
             } catch (...) {
                 const std::lock_guard<std::mutex> lock(failureLock);
                 if (!failure) failure = std::current_exception();

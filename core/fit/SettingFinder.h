@@ -9,12 +9,22 @@
 #include "core/legibility/BookLegibility.h"
 #include "core/render/PageParams.h"
 
+// Measured by OCR of real prose at 100 x 125: beyond these shares misreadings grow fast.
+constexpr double kTouchingShare = 0.06;
+constexpr double kLineShare = 0.025;
+
 // What to look for: the page and everything else that stays as the reader set it, and the
 // limit on collisions a page.
 struct FitRequest {
     PageParams base;       // its font's name, height, spacing and typography are what is tried
     std::string onlyFont;  // a family or a font file to keep to; empty: every installed font
-    int maxCollisions = 0;
+    // The collisions any page may have; negative: the shares below instead, which a few glyph
+    // pairs of a good font at its densest spacing touch without harm.
+    int maxCollisions = -1;
+    // Of the letters laid out: how many may touch their neighbour within a word, and how many
+    // line collisions there may be.
+    double maxTouchingShare = kTouchingShare;
+    double maxLineShare = kLineShare;
     // The book typography tried: its paragraph mode and dictionary (empty: none).
     ParagraphMode paragraphs = ParagraphMode::automatic;
     std::string hyphenation;
@@ -36,6 +46,7 @@ struct FitSetting {
 // cover the text's characters (outline fonts from 8 to 16 pixels, bitmap fonts at their own
 // sizes), letter space -1 to 2, line space -3 to 2, with and without the book typography, on
 // every processor, laying out the whole text when it is short and else a sample of its pages.
+// A font at a size that draws two of the text's letters alike (LetterShapes) is never chosen.
 class SettingFinder {
 public:
     static constexpr int kLeastLetterSpace = -1;

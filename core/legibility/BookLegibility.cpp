@@ -7,6 +7,7 @@
 void BookLegibility::Add(std::int64_t page, const PageLegibility& figures) {
     ++pages;
     lines += figures.lines;
+    letters += figures.letters;
     lineCollisions += figures.lineCollisions;
     touchingLetters += figures.touchingLetters;
     fillSum += figures.lineFill * figures.lines;
@@ -24,6 +25,7 @@ bool BookLegibility::Worse(const PageLegibility& a, const PageLegibility& b) {
 BookLegibility BookLegibility::Measure(const PageParams& params, std::string_view text,
                                        const std::atomic<bool>* stop) {
     BookLegibility book;
+    book.alikeLetters = LetterShapes::Alike(params, text);
     const PageLayout layout(params);
     PageLayout::PageRunState state;
     PageInk ink;

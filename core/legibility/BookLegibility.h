@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "core/legibility/LetterShapes.h"
 #include "core/legibility/PageLegibility.h"
 
 struct PageParams;
@@ -12,11 +14,14 @@ struct PageParams;
 struct BookLegibility {
     std::int64_t pages = 0;
     std::int64_t lines = 0;
+    std::int64_t letters = 0;
     std::int64_t lineCollisions = 0;
     std::int64_t touchingLetters = 0;
     double fillSum = 0;  // of every line's fill
     std::int64_t worstPage = -1;
     PageLegibility worst;
+    // The book's letters its font draws too small to tell apart (LetterShapes).
+    std::vector<LetterPair> alikeLetters;
 
     double LineFill() const { return lines > 0 ? fillSum / static_cast<double>(lines) : 0; }
     std::int64_t Collisions() const { return lineCollisions + touchingLetters; }

@@ -6,7 +6,6 @@
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr char32_t kReplacement = 0xFFFD;
 
 }  // namespace
 
@@ -26,5 +25,5 @@ std::string StoredText::FromUtf8(std::string_view utf8) {
 std::string StoredText::ToUtf8(std::string_view stored) {
     if (stored.starts_with(kByteOrderMark) && IsUtf8(stored.substr(kByteOrderMark.size())))
         return std::string(stored.substr(kByteOrderMark.size()));
-    return CodePageToUtf8(stored, SystemCodePage(), kReplacement);
+    return CodePageToUtf8(stored, SystemCodePage(), kReplacementCharacter);
 }

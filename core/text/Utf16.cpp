@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
 bool IsHigh(char32_t unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
 }
@@ -33,7 +31,7 @@ std::string Decode(std::string_view bytes, bool keepLone) {
             AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));
             ++i;
         } else if ((IsHigh(unit) || IsLow(unit)) && !keepLone) {
-            AppendUtf8(out, kReplacement);
+            AppendUtf8(out, kReplacementCharacter);
         } else {
             AppendUtf8(out, unit);
         }
@@ -48,7 +46,7 @@ std::optional<std::string> Encode(std::string_view utf8, bool lossy) {
         char32_t ch = DecodeUtf8(utf8, i, Surrogates::kept);
         if (ch == kBadUtf8) {
             if (!lossy) return std::nullopt;
-            ch = kReplacement;
+            ch = kReplacementCharacter;
         }
         if (ch < 0x10000) {
             AppendUnit(out, ch);

@@ -6,6 +6,8 @@
 
 // What DecodeUtf8 gives for a sequence that is not UTF-8.
 constexpr char32_t kBadUtf8 = 0xFFFFFFFF;
+// U+FFFD, what a reader shows in place of a character that could not be read.
+constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 // Whether a surrogate in three bytes counts as a character. Only text carried over from UTF-16
 // that may hold a lone surrogate (the registry's) takes it: strict UTF-8 never has one.

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text/Utf8.h"
+
 // A stretch of UTF-8 text as the Unicode layout steps over it: one unit a character, with the
 // combining marks that follow a character in its unit, and where a line may break (Unicode line
 // breaking, through ICU). Units keep their byte offsets into the whole text, so that pages still
@@ -13,7 +15,7 @@
 class UnicodeText {
 public:
     // What a bad sequence reads as.
-    static constexpr char32_t kReplacement = 0xFFFD;
+    static constexpr char32_t kReplacement = kReplacementCharacter;
     // Whether the character is a combining mark, drawn over the character before it.
     static bool IsMark(char32_t ch);
 

@@ -21,11 +21,13 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/i18n/Language.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 #include "window/AboutForm.h"
 #include "window/Application.h"
@@ -144,7 +146,7 @@ QString Foreign(const QString& text, Language language) {
 class WindowLanguage : public ::testing::TestWithParam<Language> {
 protected:
     void SetUp() override {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        configHome.emplace("XDG_CONFIG_HOME", config.Path().c_str());
         Application.SetLanguage(GetParam());
         std::ofstream(dir / "book.txt", std::ios::binary) << "A short book.\n";
     }
@@ -162,6 +164,7 @@ protected:
     }
 
     ScratchDir config;
+    std::optional<ScopedEnv> configHome;
     ScratchDir dir;
 };
 
