@@ -170,6 +170,24 @@ TEST_F(ConvertCommand, BadUsageIsOneLineAndStatus2) {
     };
     for (const auto& [value, message] : margins)
         cases.push_back({{"--margin", value, text.string(), out.string()}, message});
+    // The status lines: their items by name, their font and bar within bounds, and room left for
+    // text (five rows are too few for any font's line and its gap).
+    const std::string items = " takes items of title, chapter, page, percent and progress, comma-separated; ";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> frames = {
+        {{"--footer", "page,bogus"}, "--footer" + items + "\"bogus\" is none of them"},
+        {{"--header", "Page"}, "--header" + items + "\"Page\" is none of them"},
+        {{"--header", "page,"}, "--header" + items + "\"\" is none of them"},
+        {{"--status-font-height", "201"}, "--status-font-height"},
+        {{"--status-font-height", "0"}, "--status-font-height"},
+        {{"--progress-height", "5"}, "--progress-height"},
+        {{"--progress-height", "0"}, "--progress-height"},
+        {{"--margin", "0,0,120,0", "--footer", "page"}, "The header and footer ("},
+    };
+    for (const auto& [options, message] : frames) {
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {text.string(), out.string()});
+        cases.push_back({args, message});
+    }
     // Looking at a book reads it by the same request, refused the same way.
     for (const char* look : {"--show", "--check"}) {
         std::vector<std::string> args = {"--margin", "50", look, text.string()};

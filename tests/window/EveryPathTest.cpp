@@ -50,6 +50,9 @@ struct Case {
     int checkStatus = 0;
     bool coverNone = false;    // the window makes no cover page: the command line is told so
     PageMargins margins = {};  // given to the window as a parameter, to the command line as --margin
+    // The status lines, given the same way, as --header and --footer.
+    std::vector<StatusItem> header = {};
+    std::vector<StatusItem> footer = {};
     // The command line lays out the pictures in the text, as it does by default; the window,
     // which makes none, is compared with the command line told --images none.
     bool pictures = false;
@@ -152,6 +155,8 @@ protected:
                            {"--margin", std::to_string(m.top) + "," + std::to_string(m.right) + "," +
                                             std::to_string(m.bottom) + "," + std::to_string(m.left)});
         }
+        if (!c.header.empty()) command.insert(command.end(), {"--header", StatusItemsName(c.header)});
+        if (!c.footer.empty()) command.insert(command.end(), {"--footer", StatusItemsName(c.footer)});
         if (c.coverNone) command.insert(command.end(), {"--cover", "none"});
         if (!c.pictures) command.insert(command.end(), {"--images", "none"});
         if (c.typography) {
@@ -174,6 +179,8 @@ protected:
         form->Cnv.SetFallback(!c.noFallback);
         PageParams params = form->Cnv.Params();
         params.margins = c.margins;
+        params.frame.header = c.header;
+        params.frame.footer = c.footer;
         form->Cnv.SetParams(params);
         form->EdFile->SetText(QString::fromStdString(book.string()));
         return form;
@@ -213,7 +220,54 @@ TEST_F(EveryPathTest, EveryPathLaysOutTheSamePages) {
         {"margins", "book.fb2", "", false, false, false, 0, false, {3, 5, 4, 7}},
         {"margins, Unicode layout", "", wide, false, false, false, 0, false, {2, 1, 6, 4}},
         {"FictionBook with a cover", "", CoveredBook(), false, false, false, 0, true},
-        {"FictionBook with pictures", "", PicturedBook(), false, false, false, 0, false, {}, true},
+        // Page numbers, the share read and the chapter's title come from the whole book's pages.
+        {"header and footer",
+         "book.fb2",
+         "",
+         false,
+         false,
+         false,
+         0,
+         false,
+         {2, 3, 1, 4},
+         {StatusItem::title},
+         {StatusItem::chapter, StatusItem::page, StatusItem::percent, StatusItem::progress}},
+        {"footer, typography",
+         "",
+         Recode(Russian() + Russian(), "UTF-8", "CP1251"),
+         false,
+         false,
+         true,
+         0,
+         false,
+         {},
+         {},
+         {StatusItem::title, StatusItem::page}},
+        {"header, Unicode layout", "", wide, false, false, false, 0, false, {}, {StatusItem::page}},
+        {"footer under a cover",
+         "",
+         CoveredBook(),
+         false,
+         false,
+         false,
+         0,
+         true,
+         {},
+         {},
+         {StatusItem::progress}},
+        // The footer numbers the pages the pictures make.
+        {"FictionBook with pictures",
+         "",
+         PicturedBook(),
+         false,
+         false,
+         false,
+         0,
+         false,
+         {},
+         {},
+         {StatusItem::page},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,6 +300,14 @@ TEST_F(EveryPathTest, EveryPathLaysOutTheSamePages) {
             }
             EXPECT_EQ(top, static_cast<std::size_t>(c.margins.top)) << first;
             EXPECT_EQ(left, static_cast<std::size_t>(c.margins.left)) << first;
+        }
+
+        // The footer shows at the foot of the last page, within the bottom margin's rows above.
+        if (!c.footer.empty()) {
+            const std::string& final = pages.back();
+            const std::size_t rowWidth = final.find('\n') + 1;
+            const std::size_t foot = final.size() - rowWidth * (10 + c.margins.bottom);
+            EXPECT_NE(final.find('#', foot), std::string::npos) << final;
         }
 
         // --pages writes the very files of the pages it lists.
