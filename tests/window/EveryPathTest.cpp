@@ -304,7 +304,7 @@ TEST_F(EveryPathTest, EveryPathLaysOutTheSamePages) {
 
         // The footer shows at the foot of the last page, within the bottom margin's rows above.
         if (!c.footer.empty()) {
-            const std::string& final = pages.back();
+            const std::string& final = laidOut.back();
             const std::size_t rowWidth = final.find('\n') + 1;
             const std::size_t foot = final.size() - rowWidth * (10 + c.margins.bottom);
             EXPECT_NE(final.find('#', foot), std::string::npos) << final;
