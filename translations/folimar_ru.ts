@@ -56,8 +56,8 @@
         <translation>Самая плотная читаемая настройка</translation>
     </message>
     <message>
-        <source>Tries the installed fonts, their sizes, the spacing and the typography on this book and sets the one that puts the most characters on a page with no letters or lines touching</source>
-        <translation>Пробует на этой книге установленные шрифты, их размеры, интервалы и оформление и ставит ту настройку, при которой на странице больше всего символов, а буквы и строки не касаются друг друга</translation>
+        <source>Tries the installed fonts, their sizes, the spacing and the typography on this book and sets the one that puts the most characters on a page with letters that can be told apart and letters and lines that seldom touch</source>
+        <translation>Пробует на этой книге установленные шрифты, их размеры, интервалы и оформление и ставит ту настройку, при которой на странице больше всего символов, буквы различимы, а буквы и строки редко касаются друг друга</translation>
     </message>
     <message>
         <source>The book is not read yet</source>
