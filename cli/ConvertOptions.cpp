@@ -172,6 +172,11 @@ void ConvertOptions::Declare(CLI::App& app) {
                  Tr("Start the book with contents pages (after its cover) that list every chapter with the "
                     "page it begins on, counted from 1 with the contents pages; a title too long for its "
                     "line is cut and ends in \"...\""));
+    app.add_option("--images", images,
+                   Tr("The pictures in a book's text: block (each a block of its own, scaled down to the "
+                      "text area and centred, never across a page turn) or none"))
+        ->check(CLI::IsMember({"none", "block"}))
+        ->capture_default_str();
     app.add_option(
            "--dither", dither,
            Tr("How pictures come down to the levels of depth 1 and 2: atkinson, floyd-steinberg, ordered "
@@ -260,6 +265,7 @@ BookRequest RequestOf(const ConvertOptions& options) {
     request.input = ParseInputKind(options.input).value_or(InputKind::Auto);
     request.cover = ParseCoverMode(options.cover).value_or(CoverMode::page);
     request.contents = options.contents;
+    request.images = ParseImageMode(options.images).value_or(ImageMode::block);
     request.textChapters = ChapterRule::Parse(options.chapters.value_or("auto"));
     request.breakTextChapters = options.chapters.has_value();
     return request;
