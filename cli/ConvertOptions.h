@@ -47,6 +47,9 @@ struct ConvertOptions {
     // Bits a pixel: 1, or grey pages of 2 and 4 bits; set by ApplyOutputOptions when not given
     // (the format's or the device's).
     int depth = 1;
+    // The depth the window chose for its output (--settings), which stands where no --depth is
+    // given and no device sets one.
+    std::optional<int> storedDepth;
     std::string hinting;  // none, light or full; empty: the standard hinting
     int threshold = 0;    // at depth 1: anti-aliased glyphs cut at this coverage; 0: one-bit glyphs
     double gamma = kDefaultGamma;
@@ -59,6 +62,7 @@ struct ConvertOptions {
     // auto, for the book's contents only, with no page break of its own.
     std::optional<std::string> chapters;
     std::string cover = "page";       // none or page: a book's cover as its first page
+    std::string images = "block";     // none or block: the pictures in a book's text
     std::string dither = "atkinson";  // how pictures come down to one-bit and 2-bit pages
     bool quiet = false;
     std::optional<std::string> pages;  // --pages: only these pages, "0-9,120"; none: all

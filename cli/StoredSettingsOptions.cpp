@@ -15,9 +15,10 @@
 
 void TakeStoredSettings(ConvertOptions& options, const CLI::App& app, SettingsStore& store) {
     const auto given = [&app](const char* name) { return app.get_option(name)->count() > 0; };
-    // The window makes no cover page (it has no setting for one yet), and what --settings
-    // writes is what the window writes.
+    // The window makes no cover page and no pictures (it has no setting for them yet), and what
+    // --settings writes is what the window writes.
     if (!given("--cover")) options.cover = "none";
+    if (!given("--images")) options.images = "none";
     // The encoding chosen in the book view is kept apart from the window's values.
     // Its Unicode choice reads the text as "auto" does, in the Unicode layout.
     if (!given("--encoding")) {
@@ -32,6 +33,8 @@ void TakeStoredSettings(ConvertOptions& options, const CLI::App& app, SettingsSt
     if (!given("--byte-order")) output.byteOrder = storedOutput.byteOrder;
     if (!given("--invert")) output.invert = storedOutput.invert;
     if (!given("--per-folder")) output.perFolder = storedOutput.perFolder;
+    // The depth as far as the format finally written holds it, once any device has had its say.
+    if (!given("--depth")) options.storedDepth = StoredDepth(BookSettings(store.FilePath()));
 
     // The stored values are read by the window's own rules, over the options' values.
     PageParams params = DesignParams(options);

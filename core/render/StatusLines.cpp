@@ -105,8 +105,9 @@ int StatusLines::WidthOf(const std::u32string& text) const {
 
 std::u32string StatusLines::Cut(const std::u32string& text, int width) const {
     if (WidthOf(text) <= width) return text;
-    // The ellipsis when some font has it, else three full stops.
-    const std::u32string ellipsis = glyphs_.Get(U'\u2026').from != nullptr ? U"\u2026" : U"...";
+    // The ellipsis when the status font has it, else three full stops: another font's would be
+    // of another size and weight, and which font that is depends on the machine.
+    const std::u32string ellipsis = glyphs_.Get(U'\u2026').from == &glyphs_.Face() ? U"\u2026" : U"...";
     const int room = width - WidthOf(ellipsis);
     if (room < 0) return {};
     std::u32string cut;

@@ -170,6 +170,24 @@ TEST_F(ConvertCommand, BadUsageIsOneLineAndStatus2) {
     };
     for (const auto& [value, message] : margins)
         cases.push_back({{"--margin", value, text.string(), out.string()}, message});
+    // The status lines: their items by name, their font and bar within bounds, and room left for
+    // text (five rows are too few for any font's line and its gap).
+    const std::string items = " takes items of title, chapter, page, percent and progress, comma-separated; ";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> frames = {
+        {{"--footer", "page,bogus"}, "--footer" + items + "\"bogus\" is none of them"},
+        {{"--header", "Page"}, "--header" + items + "\"Page\" is none of them"},
+        {{"--header", "page,"}, "--header" + items + "\"\" is none of them"},
+        {{"--status-font-height", "201"}, "--status-font-height"},
+        {{"--status-font-height", "0"}, "--status-font-height"},
+        {{"--progress-height", "5"}, "--progress-height"},
+        {{"--progress-height", "0"}, "--progress-height"},
+        {{"--margin", "0,0,120,0", "--footer", "page"}, "The header and footer ("},
+    };
+    for (const auto& [options, message] : frames) {
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {text.string(), out.string()});
+        cases.push_back({args, message});
+    }
     // Looking at a book reads it by the same request, refused the same way.
     for (const char* look : {"--show", "--check"}) {
         std::vector<std::string> args = {"--margin", "50", look, text.string()};
@@ -228,7 +246,8 @@ TEST_F(ConvertCommand, BooksGiveThePagesOfTheirParagraphs) {
         fs::remove_all(pages);
         fs::create_directory(pages);
         auto args = c.options;
-        args.insert(args.end(), {books + c.book, pages.string()});
+        // Only the paragraphs are compared: the books' pictures have tests of their own.
+        args.insert(args.end(), {"--images", "none", books + c.book, pages.string()});
         const Result result = Convert(dir, args);
         ASSERT_EQ(result.status, 0) << result.err;
         if (c.paragraphs.empty()) continue;
@@ -376,8 +395,29 @@ TEST_F(ConvertCommand, HelpAndBadUsageInEachLanguage) {
     for (const char* word :
          {"Использование:", "Параметры:", "Ширина страницы в пикселях", "Показать эту справку"})
         EXPECT_NE(russian.out.find(word), std::string::npos) << word;
-    for (const char* word : {"Usage", "OPTIONS", "REQUIRED", "Options", "Page width", "Print this help"})
+    for (const char* word : {"Usage", "OPTIONS", "REQUIRED", "Options", "Page width", "Print this help",
+                             " in [", "INT", "FLOAT", "TEXT:", "AND", "NONNEGATIVE"})
         EXPECT_EQ(russian.out.find(word), std::string::npos) << word;
+    // The value's words are the help's, the program's own value names stay as they are typed.
+    for (const char* word : {"--width ЧИСЛО:ЧИСЛО в [8 - 2048]=100", "--gamma ДРОБНОЕ:ДРОБНОЕ в [0.2 - 5]",
+                             "BOOK TEXT_FILE|FOLDER", "--encoding ТЕКСТ:ENCODING=auto"})
+        EXPECT_NE(russian.out.find(word), std::string::npos) << word;
+    // Descriptions start in one column in both languages, counted in characters as a terminal
+    // shows them, whatever the value names before them are written in.
+    const auto descriptionColumn = [](const std::string& help, const std::string& option) {
+        const std::size_t line = help.find("\n  " + option + " ");
+        if (line == std::string::npos) return std::size_t{0};
+        const std::string shown = help.substr(line + 1, help.find('\n', line + 1) - line - 1);
+        const std::size_t description = shown.find_first_not_of(' ', shown.find("  ", 2));
+        std::size_t columns = 0;
+        for (std::size_t i = 0; i < description; ++i)
+            columns += (static_cast<unsigned char>(shown[i]) & 0xC0) != 0x80;
+        return columns;
+    };
+    for (const char* option : {"--prefix", "--lang", "--depth", "--device"}) {
+        EXPECT_EQ(descriptionColumn(english.out, option), 30u) << option;
+        EXPECT_EQ(descriptionColumn(russian.out, option), 30u) << option;
+    }
 
     const struct {
         std::vector<std::string> args;

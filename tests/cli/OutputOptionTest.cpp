@@ -272,6 +272,40 @@ TEST_F(OutputOption, PocketReaderBooksCarryTheBooksTitleAndTheBmpPages) {
                   ReadBmp(ReadBytes((bmp / PageFileName("Txt", page)).string())).picture);
 }
 
+// The pocket readers' profiles frame the page: margins, and a footer of the page number, the
+// share read and the progress bar in a smaller face. Each of them given otherwise wins.
+TEST_F(OutputOption, PocketReaderProfilesFrameThePageAndOptionsGivenWin) {
+    const auto firstPage = [&](const std::string& name, std::vector<std::string> options) {
+        const fs::path folder = dir / name;
+        fs::create_directory(folder);
+        std::vector<std::string> args = {FOLIMAR_CONVERT, "--format", "bmp", "--pages", "0"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), {text.string(), folder.string()});
+        const ProgramResult result = RunProgram(args, dir.Path());
+        EXPECT_EQ(result.status, 0) << result.err;
+        return ReadBytes((folder / PageFileName("Txt", 0)).string());
+    };
+    for (const char* device : {"xteink-x4", "xteink-x3"}) {
+        SCOPED_TRACE(device);
+        const std::string name = device;
+        const Bytes profile = firstPage(name, {"--device", device});
+        EXPECT_EQ(profile,
+                  firstPage(name + " spelt out", {"--device", device, "--margin", "18,20,12,20", "--footer",
+                                                  "page,percent,progress", "--status-font-height", "-16"}));
+        EXPECT_NE(profile, firstPage(name + " no footer", {"--device", device, "--footer", ""}));
+        EXPECT_NE(profile, firstPage(name + " other margins", {"--device", device, "--margin", "10"}));
+        EXPECT_NE(profile,
+                  firstPage(name + " larger status", {"--device", device, "--status-font-height", "-20"}));
+    }
+    // The footer shows in the rows above the bottom margin, which stays paper.
+    const BmpFile page = ReadBmp(firstPage("x4 again", {"--device", "xteink-x4"}));
+    const std::size_t row = 481;
+    EXPECT_NE(page.picture.substr(row * (800 - 12 - 20), row * 20).find('#'), std::string::npos);
+    std::string margin;
+    for (int r = 0; r < 12; ++r) margin += std::string(480, '.') + "\n";
+    EXPECT_EQ(page.picture.substr(row * (800 - 12)), margin);
+}
+
 TEST_F(OutputOption, ABookOverThePageLimitIsRefusedAndSplitIntoVolumes) {
     // One letter a page and the end a page of its own, 65536 pages: the test font's line is
     // 10 pixels, the page 8 high.

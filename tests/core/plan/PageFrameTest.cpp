@@ -27,8 +27,6 @@ PageParams TestParams(int height) {
     PageParams params = cnv.Params();
     params.width = kWidth;
     params.height = height;
-    // No other installed font takes part: a title is cut to three full stops.
-    params.fallback = false;
     return params;
 }
 
@@ -204,7 +202,7 @@ TEST(PageFrameTest, TheTextAreaIsThePageLessTheFrame) {
 }
 
 // A title too long for its line is cut at a whole character and ends in an ellipsis (three full
-// stops where no font has the ellipsis).
+// stops where the status font has no ellipsis, whatever other fonts have).
 TEST(PageFrameTest, ATitleTooLongIsCutWithAnEllipsis) {
     PageParams params = TestParams(25);
     params.frame.footer = {StatusItem::title};
