@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/base/Exceptions.h"
+#include "core/books/Base64.h"
 #include "core/books/BookLoader.h"
 #include "core/pictures/PictureDecoder.h"
 #include "core/pictures/PictureMark.h"
@@ -56,9 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const Book book = ReadBook(bytes, FOLIMAR_FUZZ_BOOK_NAME, input, chapterBreaks, pictures);
             Check(book, chapterBreaks, pictures);
             for (const Book::Picture& picture : book.pictures) {
-                if (picture.bytes.empty() == picture.problem.empty()) Fail("a picture neither had nor refused");
+                if (picture.bytes.empty() == picture.problem.empty())
+                    Fail("a picture neither had nor refused");
+                const std::optional<std::string> bytes =
+                    picture.base64 ? DecodeBase64(picture.bytes) : std::optional<std::string>(picture.bytes);
                 try {
-                    DecodePicture(picture.bytes, PictureLimits{}, 480, 800);
+                    if (bytes) DecodePicture(*bytes, PictureLimits{}, 480, 800);
                 } catch (const Exception&) {
                 }
             }

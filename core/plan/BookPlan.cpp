@@ -11,6 +11,7 @@
 
 #include "core/base/Exceptions.h"
 #include "core/base/Processors.h"
+#include "core/books/Base64.h"
 #include "core/gfx/FontFace.h"
 #include "core/i18n/Tr.h"
 #include "core/pictures/PictureDecoder.h"
@@ -118,9 +119,18 @@ void DecodeCover(LoadedBook& loaded, const std::string& path, const BookRequest&
 
 // One picture of the text decoded and scaled down to the text area at once: only that much of it
 // is ever drawn, and a book of large pictures keeps no more of them.
-SharedPicture DecodeTextPicture(const std::string& bytes, PictureSize area, std::string& problem) {
+SharedPicture DecodeTextPicture(const Book::Picture& source, PictureSize area, std::string& problem) {
+    std::optional<std::string> decoded;
+    if (source.base64) {
+        decoded = DecodeBase64(source.bytes);
+        if (!decoded) {
+            problem = Tr("its binary is not base64");
+            return {};
+        }
+    }
     try {
-        GreyImage image = DecodePicture(bytes, PictureLimits{}, area.width, area.height);
+        GreyImage image =
+            DecodePicture(decoded ? *decoded : source.bytes, PictureLimits{}, area.width, area.height);
         const PictureSize size = FitPicture({image.width, image.height}, area, false);
         if (size != PictureSize{image.width, image.height}) image = ScalePicture(image, size);
         return SharedPicture(std::move(image));
@@ -156,8 +166,7 @@ void DecodePictures(LoadedBook& loaded, const std::string& path, const BookReque
             Book::Picture& source = sources[unique[u]];
             problems[u] = source.problem;
             const bool onCover = loaded.cover && source.name == loaded.coverName;
-            if (problems[u].empty() && !onCover)
-                decoded[u] = DecodeTextPicture(source.bytes, area, problems[u]);
+            if (problems[u].empty() && !onCover) decoded[u] = DecodeTextPicture(source, area, problems[u]);
             source.bytes = std::string();
         }
     };
