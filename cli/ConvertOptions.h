@@ -47,6 +47,9 @@ struct ConvertOptions {
     // Bits a pixel: 1, or grey pages of 2 and 4 bits; set by ApplyOutputOptions when not given
     // (the format's or the device's).
     int depth = 1;
+    // The depth the window chose for its output (--settings), which stands where no --depth is
+    // given and no device sets one.
+    std::optional<int> storedDepth;
     std::string hinting;  // none, light or full; empty: the standard hinting
     int threshold = 0;    // at depth 1: anti-aliased glyphs cut at this coverage; 0: one-bit glyphs
     double gamma = kDefaultGamma;

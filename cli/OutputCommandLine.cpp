@@ -34,14 +34,16 @@ CLI::Validator NamedChoice(const std::vector<Enum>& choices, std::string_view (*
         shown);
 }
 
-// The depth when not given (the device's, 2 for xtch), the xtch book of a device that makes xtc
-// books asked for grey, and the checks that the format and byte order can hold it.
+// The depth when not given (the device's, else the one stored as the window writes it, else 2
+// for xtch), the xtch book of a device that makes xtc books asked for grey, and the checks that
+// the format and byte order can hold it.
 void ApplyDepth(ConvertOptions& options, const CLI::App& app, const DeviceProfile* device) {
     const auto given = [&app](const char* name) { return app.get_option(name)->count() > 0; };
     OutputOptions& output = options.output.output;
     if (!given("--depth")) {
-        if (device && !given("--format")) options.depth = device->depth;
-        if (output.format == PageFormat::xtch) options.depth = 2;
+        const bool fromDevice = device && !given("--format");
+        options.depth = fromDevice ? device->depth : DepthToWrite(options.storedDepth, output);
+        if (fromDevice && output.format == PageFormat::xtch) options.depth = 2;
     }
     if (device && !given("--format") && output.format == PageFormat::xtc && options.depth == 2)
         output.format = PageFormat::xtch;
@@ -51,7 +53,8 @@ void ApplyDepth(ConvertOptions& options, const CLI::App& app, const DeviceProfil
             Tr("--depth %1 needs a format that holds grey (png, pgm, raw, c, cbz; xtch at depth 2), "
                "not %2",
                {std::to_string(options.depth), FormatName(output.format)}));
-    if (options.depth > 1 && output.byteOrder == ByteOrder::vLsb)
+    // Only the packed formats follow the byte order; another keeps a stored one unread.
+    if (options.depth > 1 && FollowsByteOrder(output.format) && output.byteOrder == ByteOrder::vLsb)
         throw UsageError(Tr("--byte-order v-lsb holds 1 bit a pixel: at --depth %1 take h-msb, h-lsb or xth",
                             {std::to_string(options.depth)}));
     if (given("--threshold") && options.depth > 1)
@@ -135,7 +138,7 @@ void ApplyOutputOptions(ConvertOptions& options, const CLI::App& app) {
         }
     }
     ApplyDepth(options, app, FindDeviceProfile(options.output.device));
-    const bool packed = output.format == PageFormat::raw || output.format == PageFormat::c;
+    const bool packed = FollowsByteOrder(output.format);
     if (given("--byte-order") && !packed)
         throw UsageError(Tr("--byte-order applies to the raw and c formats only"));
     if (given("--per-folder") && IsOneFileFormat(output.format))

@@ -32,6 +32,8 @@ void TakeStoredSettings(ConvertOptions& options, const CLI::App& app, SettingsSt
     if (!given("--byte-order")) output.byteOrder = storedOutput.byteOrder;
     if (!given("--invert")) output.invert = storedOutput.invert;
     if (!given("--per-folder")) output.perFolder = storedOutput.perFolder;
+    // The depth as far as the format finally written holds it, once any device has had its say.
+    if (!given("--depth")) options.storedDepth = StoredDepth(BookSettings(store.FilePath()));
 
     // The stored values are read by the window's own rules, over the options' values.
     PageParams params = DesignParams(options);

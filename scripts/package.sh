@@ -57,9 +57,11 @@ expected_files="./usr/bin/folimar
 ./usr/share/icons/hicolor/48x48/apps/folimar.png
 ./usr/share/locale/ru/LC_MESSAGES/folimar.mo
 ./usr/share/man/man1/folimar-convert.1.gz
-./usr/share/man/man1/folimar.1.gz"
+./usr/share/man/man1/folimar.1.gz
+./usr/share/man/ru/man1/folimar-convert.1.gz
+./usr/share/man/ru/man1/folimar.1.gz"
 files=$(dpkg-deb -c "$deb" | awk '$1 ~ /^-/ {print $6}' | sort)
-check "the files are the programs, the menu entry, the icons, the catalogue, the manual pages and the docs" \
+check "the files are the programs, the menu entry, the icons, the catalogue, the manual pages in both languages and the docs" \
   test "$files" = "$expected_files"
 [ "$files" = "$expected_files" ] || diff <(echo "$expected_files") <(echo "$files")
 check "every file belongs to root" test -z "$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')"
@@ -89,6 +91,13 @@ for part in '^\.SH EXAMPLES' '^\.SH OPTIONS' 'jobs' 'recursive' 'OUTPUT_DIR'; do
   check "folimar-convert.1 holds $part" grep -q -- "$part" <<<"$manual"
 done
 check "folimar.1 is there" grep -q '^\.SH NAME' <(zcat "$unpacked/usr/share/man/man1/folimar.1.gz")
+# The Russian pages: help2man's own headings in Russian, the options as --lang ru --help words them.
+manual_ru=$(zcat "$unpacked/usr/share/man/ru/man1/folimar-convert.1.gz")
+for part in '^\.SH ИМЯ' '^\.SH ПАРАМЕТРЫ' '^\.SH ПРИМЕРЫ' 'Показать эту справку и выйти' 'OUTPUT_DIR'; do
+  check "the Russian folimar-convert.1 holds $part" grep -q -- "$part" <<<"$manual_ru"
+done
+check "the Russian folimar-convert.1 names the version" grep -q "^\.TH FOLIMAR-CONVERT \"1\" .*\"folimar-convert $version\"" <<<"$manual_ru"
+check "the Russian folimar.1 is there" grep -q '^\.SH ИМЯ' <(zcat "$unpacked/usr/share/man/ru/man1/folimar.1.gz")
 for size in 16 32 48 256; do
   check "the ${size}x$size icon is $size pixels a side" \
     grep -q "PNG image data, $size x $size" <(file "$unpacked/usr/share/icons/hicolor/${size}x$size/apps/folimar.png")

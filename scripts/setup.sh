@@ -17,6 +17,8 @@ folimar_packages=(
   libjpeg62-turbo-dev libgif-dev
   # Whole-program window tests on a real X server, Qt's own translations, packaging.
   xvfb openbox xdotool x11-utils qt6-translations-l10n help2man lintian dpkg-dev file
+  # The Russian locale's source, compiled in the build tree for the Russian manual page.
+  locales
   # Translation catalogues: msgfmt, xgettext and msgcmp; Qt Linguist's lupdate and lrelease.
   gettext qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   # Real readers that tests check written files with.

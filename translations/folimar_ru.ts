@@ -56,8 +56,8 @@
         <translation>Самая плотная читаемая настройка</translation>
     </message>
     <message>
-        <source>Tries the installed fonts, their sizes, the spacing and the typography on this book and sets the one that puts the most characters on a page with no letters or lines touching</source>
-        <translation>Пробует на этой книге установленные шрифты, их размеры, интервалы и оформление и ставит ту настройку, при которой на странице больше всего символов, а буквы и строки не касаются друг друга</translation>
+        <source>Tries the installed fonts, their sizes, the spacing and the typography on this book and sets the one that puts the most characters on a page with letters that can be told apart and letters and lines that seldom touch</source>
+        <translation>Пробует на этой книге установленные шрифты, их размеры, интервалы и оформление и ставит ту настройку, при которой на странице больше всего символов, буквы различимы, а буквы и строки редко касаются друг друга</translation>
     </message>
     <message>
         <source>The book is not read yet</source>
@@ -152,6 +152,30 @@
     <message>
         <source>&amp;Pages a folder:</source>
         <translation>&amp;Страниц в папке:</translation>
+    </message>
+    <message>
+        <source>1 bit: black and white</source>
+        <translation>1 бит: чёрно-белые</translation>
+    </message>
+    <message>
+        <source>2 bits: 4 greys</source>
+        <translation>2 бита: 4 серых</translation>
+    </message>
+    <message>
+        <source>4 bits: 16 greys</source>
+        <translation>4 бита: 16 серых</translation>
+    </message>
+    <message>
+        <source>, %1-bit grey</source>
+        <translation>, серые по %1 бита</translation>
+    </message>
+    <message>
+        <source>Grey pages draw the glyphs of outline fonts with soft edges; PNG, RAW, C and CBZ hold them</source>
+        <translation>Серые страницы рисуют буквы контурных шрифтов с мягкими краями; их вмещают PNG, RAW, C и CBZ</translation>
+    </message>
+    <message>
+        <source>Dep&amp;th:</source>
+        <translation>&amp;Глубина:</translation>
     </message>
 </context>
 <context>

@@ -147,7 +147,8 @@ void BookView::CreateControls() {
     BtFit->setObjectName(QStringLiteral("BtFit"));
     BtFit->setToolTip(
         tr("Tries the installed fonts, their sizes, the spacing and the typography on this book and "
-           "sets the one that puts the most characters on a page with no letters or lines touching"));
+           "sets the one that puts the most characters on a page with letters that can be told apart and "
+           "letters and lines that seldom touch"));
     connect(BtFit, &QPushButton::clicked, this, [this] { StartFit(); });
     layout->addWidget(BtFit);
 

@@ -100,6 +100,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     // The book view's typography; a dictionary no longer installed leaves hyphenation off, and
     // the view says why when it opens.
     BookTypography::Read(BookSettings()).ApplyTo(Cnv);
+    TakeStoredDepth();
 
     CreateControls();
     SetTabOrder();
@@ -360,8 +361,12 @@ void TForm1::BtBookClick() {
             SELineSpace->SetValue(lineSpace);
             return true;
         };
-        // The view's options and the page parameters they go with, as --settings reads them.
-        source.stored = [this] { Application.Guard([this] { FormStorage1->SaveValues(); }); };
+        // The view's options and the page parameters they go with, as --settings reads them;
+        // a run keeps its depth to its end, which takes the one stored.
+        source.stored = [this] {
+            Application.Guard([this] { FormStorage1->SaveValues(); });
+            if (!Running()) TakeStoredDepth();
+        };
         bookView_ = std::make_unique<BookView>(std::move(source));
     }
     bookView_->show();
@@ -393,7 +398,18 @@ void TForm1::BtConvertClick() {
     RunConversion(fileName);
 }
 
+void TForm1::TakeStoredDepth() {
+    const BookSettings settings;
+    const int depth = DepthToWrite(StoredDepth(settings), StoredOutput(settings));
+    if (Cnv.Params().depth == depth) return;
+    PageParams params = Cnv.Params();
+    params.depth = depth;
+    Cnv.SetParams(params);
+}
+
 void TForm1::RunConversion(const std::string& fileName) {
+    // The depth goes with the output read below, even where the settings changed since.
+    TakeStoredDepth();
     OutputOptions output;
     // The run lays the book out by its own plan (a book's paragraphs, the Unicode layout where
     // the text calls for it); the window's own parameters come back after it.
@@ -450,6 +466,7 @@ void TForm1::RunConversion(const std::string& fileName) {
     for (QWidget* control : LockedControls()) control->setEnabled(true);
     try {
         if (Cnv.Params() != asked) Cnv.SetParams(asked);
+        TakeStoredDepth();
         SyncControls();
     } catch (...) {
         if (!failure) failure = std::current_exception();

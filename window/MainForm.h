@@ -107,6 +107,9 @@ private:
     void BindParameters();
     void SetTabOrder();
     void RunConversion(const std::string& fileName);
+    // Lays out at the depth the stored output writes at, so that the preview and the book view
+    // show the pages as they will be written.
+    void TakeStoredDepth();
 
     std::vector<Parameter> parameters_;
     std::unique_ptr<PageFileHandler> pageHandler_;

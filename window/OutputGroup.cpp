@@ -40,11 +40,24 @@ const struct {
      QT_TRANSLATE_NOOP("OutputGroup", "Bands of 8 rows, a byte a column, the top pixel in the low bit")},
 };
 
+const struct {
+    int depth;
+    const char* shown;
+} kDepths[] = {
+    {1, QT_TRANSLATE_NOOP("OutputGroup", "1 bit: black and white")},
+    {2, QT_TRANSLATE_NOOP("OutputGroup", "2 bits: 4 greys")},
+    {4, QT_TRANSLATE_NOOP("OutputGroup", "4 bits: 16 greys")},
+};
+
 // As many pages a folder as the stored value and the command line take.
 constexpr int kMaxPerFolder = 100000000;
 
 bool Packed(PageFormat format) {
-    return format == PageFormat::raw || format == PageFormat::c;
+    return FollowsByteOrder(format);
+}
+
+void EnableItem(QComboBox* box, int index, bool enabled) {
+    qobject_cast<QStandardItemModel*>(box->model())->item(index)->setEnabled(enabled);
 }
 
 QString Latin(std::string_view text) {
@@ -59,6 +72,8 @@ QString DeviceText(const DeviceProfile& device) {
                        .arg(device.height)
                        .arg(Latin(FormatName(device.output.format)).toUpper());
     if (Packed(device.output.format)) text += ' ' + Latin(ByteOrderName(device.output.byteOrder));
+    if (device.depth > 1)
+        text += QCoreApplication::translate("OutputGroup", ", %1-bit grey").arg(device.depth);
     if (device.landscape) text += QCoreApplication::translate("OutputGroup", ", landscape");
     if (device.output.invert) text += QCoreApplication::translate("OutputGroup", ", inverted");
     return text;
@@ -75,6 +90,7 @@ OutputGroup::OutputGroup(PageSizeSetter setPageSize, QWidget* parent)
     : QGroupBox(tr("Output"), parent), setPageSize_(std::move(setPageSize)) {
     setObjectName(QStringLiteral("OutputGroup"));
     CreateControls();
+    chosenDepth_ = StoredDepth(settings_);
     ShowOutput(StoredOutput(settings_));
 }
 
@@ -91,8 +107,6 @@ void OutputGroup::CreateControls() {
     CbDevice->addItem(QStringLiteral("—"));
     auto* devices = qobject_cast<QStandardItemModel*>(CbDevice->model());
     for (const DeviceProfile& device : DeviceProfiles()) {
-        // The window makes one-bit pages: the grey screens are the command line's.
-        if (device.depth > 1) continue;
         CbDevice->addItem(DeviceText(device), Latin(device.name));
         CbDevice->setItemData(CbDevice->count() - 1, QString::fromStdString(DeviceDescription(device)),
                               Qt::ToolTipRole);
@@ -135,13 +149,21 @@ void OutputGroup::CreateControls() {
     grid->addWidget(label(tr("&Pages a folder:"), SEPerFolder), 2, 2);
     grid->addWidget(SEPerFolder, 2, 3);
 
+    CbDepth = new QComboBox(this);
+    CbDepth->setObjectName(QStringLiteral("CbDepth"));
+    for (const auto& depth : kDepths) CbDepth->addItem(tr(depth.shown), depth.depth);
+    CbDepth->setToolTip(
+        tr("Grey pages draw the glyphs of outline fonts with soft edges; PNG, RAW, C and CBZ hold them"));
+    grid->addWidget(label(tr("Dep&th:"), CbDepth), 3, 0);
+    grid->addWidget(CbDepth, 3, 1);
+
     LbMessage = new QLabel(this);
     LbMessage->setObjectName(QStringLiteral("LbOutputMessage"));
     LbMessage->setWordWrap(true);
     LbMessage->hide();
-    grid->addWidget(LbMessage, 3, 0, 1, 4);
+    grid->addWidget(LbMessage, 4, 0, 1, 4);
     // Long entries show in the open list; closed, the boxes take the width the view gives.
-    for (QComboBox* box : {CbDevice, CbFormat, CbByteOrder}) {
+    for (QComboBox* box : {CbDevice, CbFormat, CbByteOrder, CbDepth}) {
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(5);
     }
@@ -152,6 +174,7 @@ void OutputGroup::CreateControls() {
     connect(CbByteOrder, &QComboBox::currentIndexChanged, this, [this] { OutputChanged(); });
     connect(CBInvert, &QCheckBox::toggled, this, [this] { OutputChanged(); });
     connect(SEPerFolder, &QSpinBox::valueChanged, this, [this] { OutputChanged(); });
+    connect(CbDepth, &QComboBox::currentIndexChanged, this, [this] { DepthChosen(); });
 }
 
 OutputOptions OutputGroup::Output() const {
@@ -161,6 +184,10 @@ OutputOptions OutputGroup::Output() const {
     output.invert = CBInvert->isChecked();
     output.perFolder = SEPerFolder->value();
     return output;
+}
+
+int OutputGroup::Depth() const {
+    return DepthToWrite(chosenDepth_, Output());
 }
 
 void OutputGroup::ShowOutput(const OutputOptions& output) {
@@ -177,6 +204,34 @@ void OutputGroup::UpdateEnabled() {
     const PageFormat format = Output().format;
     CbByteOrder->setEnabled(Packed(format));
     SEPerFolder->setEnabled(!IsOneFileFormat(format));
+    ShowDepth();
+}
+
+// The depth the pages will be written at; the others the output can hold stay open to choose,
+// and v-lsb, which holds one bit, only for one-bit pages.
+void OutputGroup::ShowDepth() {
+    const bool wasShowing = std::exchange(showing_, true);
+    const OutputOptions output = Output();
+    int open = 0;
+    for (int i = 0; i < CbDepth->count(); ++i) {
+        const int depth = CbDepth->itemData(i).toInt();
+        const bool holds = DepthToWrite(depth, output) == depth;
+        EnableItem(CbDepth, i, holds);
+        open += holds ? 1 : 0;
+    }
+    const int depth = Depth();
+    CbDepth->setCurrentIndex(CbDepth->findData(depth));
+    CbDepth->setEnabled(open > 1);
+    EnableItem(CbByteOrder, CbByteOrder->findData(static_cast<int>(ByteOrder::vLsb)), depth == 1);
+    showing_ = wasShowing;
+}
+
+void OutputGroup::DepthChosen() {
+    if (showing_) return;
+    chosenDepth_ = CbDepth->currentData().toInt();
+    ShowDepth();
+    CbDevice->setCurrentIndex(0);
+    Store();
 }
 
 void OutputGroup::OutputChanged() {
@@ -200,12 +255,14 @@ void OutputGroup::DeviceChosen() {
     OutputOptions output = device->output;
     // The device says nothing about folders; the user's choice stays.
     output.perFolder = SEPerFolder->value();
+    chosenDepth_ = device->depth;
     ShowOutput(output);
     Store();
 }
 
 void OutputGroup::Store() {
     StoreOutput(settings_, Output());
+    if (chosenDepth_) StoreDepth(settings_, *chosenDepth_);
     try {
         settings_.Save();
         LbMessage->hide();

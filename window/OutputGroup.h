@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <functional>
+#include <optional>
 
 #include "core/pages/OutputOptions.h"
 #include "core/settings/BookSettings.h"
@@ -12,8 +13,8 @@ class QLabel;
 class QSpinBox;
 
 // What the conversion command writes: the format, the byte order of the packed formats, the
-// polarity and the pages a folder, kept under Book as the user changes them; and a list of
-// screens that sets all of these and the page size at once.
+// bits a pixel, the polarity and the pages a folder, kept under Book as the user changes them;
+// and a list of screens that sets all of these and the page size at once.
 class OutputGroup : public QGroupBox {
     Q_OBJECT
 
@@ -31,11 +32,15 @@ public:
     QComboBox* CbDevice = nullptr;
     QComboBox* CbFormat = nullptr;
     QComboBox* CbByteOrder = nullptr;
+    // Bits a pixel: 1, or grey pages of 2 and 4 bits where the format holds them.
+    QComboBox* CbDepth = nullptr;
     QCheckBox* CBInvert = nullptr;
     QSpinBox* SEPerFolder = nullptr;
     QLabel* LbMessage = nullptr;
 
     OutputOptions Output() const;
+    // The bits a pixel the pages are written at: the depth chosen, as far as the output holds it.
+    int Depth() const;
 
     // Once a change is stored (a device's page size is in the main window by then).
     std::function<void()> OnStored;
@@ -44,12 +49,17 @@ private:
     void CreateControls();
     void ShowOutput(const OutputOptions& output);
     void UpdateEnabled();
+    void ShowDepth();
     void OutputChanged();
+    void DepthChosen();
     void DeviceChosen();
     void Store();
 
     PageSizeSetter setPageSize_;
     BookSettings settings_;
+    // The depth the user or a device chose, kept while a format cannot hold it; none: nothing
+    // chosen yet, and nothing stored for it.
+    std::optional<int> chosenDepth_;
     // While the controls are set from the settings or a device, their changes store nothing.
     bool showing_ = false;
 };

@@ -1,5 +1,6 @@
 #include "core/pages/OutputOptions.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -34,6 +35,18 @@ bool IsOneFileFormat(PageFormat format) {
 
 bool CarriesChapters(PageFormat format) {
     return format == PageFormat::xtc || format == PageFormat::xtch;
+}
+
+bool FollowsByteOrder(PageFormat format) {
+    return format == PageFormat::raw || format == PageFormat::c;
+}
+
+int DepthToWrite(std::optional<int> chosen, const OutputOptions& output) {
+    if (!chosen) return output.format == PageFormat::xtch ? 2 : 1;
+    if (FollowsByteOrder(output.format) && output.byteOrder == ByteOrder::vLsb) return 1;
+    // The depths are powers of two, so the largest a format holds below the one chosen is
+    // its own.
+    return std::clamp(*chosen, 1, MaxDepth(output.format));
 }
 
 int MaxDepth(PageFormat format) {

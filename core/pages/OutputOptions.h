@@ -43,6 +43,12 @@ bool IsOneFileFormat(PageFormat format);
 bool CarriesChapters(PageFormat format);
 // The bits a pixel a format can hold: 1 for bmp, pbm, xbm and xtc, 2 for xtch, else 4.
 int MaxDepth(PageFormat format);
+// True for the formats whose bits follow the byte order (raw, c).
+bool FollowsByteOrder(PageFormat format);
+// The bits a pixel an output's pages are written at when a depth (1, 2 or 4) was chosen for
+// it, or none: the one chosen as far as the output holds it (v-lsb holds one bit), and with
+// none chosen 2 for xtch, 1 for every other.
+int DepthToWrite(std::optional<int> chosen, const OutputOptions& output);
 
 // The names used on the command line and in the settings: "bmp", "h-msb", ...
 std::string_view FormatName(PageFormat format);

@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -33,9 +34,33 @@ struct GifOwner {
     }
 };
 
+// giflib's commonest complaints about a damaged file, worded here; the rest in its words.
+std::string GifFault(int error) {
+    switch (error) {
+        // The descriptors have no wrong values: only a file cut short fails them.
+        case D_GIF_ERR_NO_SCRN_DSCR:
+        case D_GIF_ERR_NO_IMAG_DSCR:
+        case D_GIF_ERR_READ_FAILED:
+        case D_GIF_ERR_EOF_TOO_SOON:
+            return Tr("it ends too early");
+        case D_GIF_ERR_IMAGE_DEFECT:
+        case D_GIF_ERR_DATA_TOO_BIG:
+            return Tr("its compressed data is broken");
+        case D_GIF_ERR_WRONG_RECORD:
+            return Tr("it holds a part of an unknown kind");
+        case D_GIF_ERR_NOT_ENOUGH_MEM:
+            return ErrorText(ENOMEM);
+        default: {
+            const char* why = GifErrorString(error);
+            return why ? why : "";
+        }
+    }
+}
+
 [[noreturn]] void Fail(int error) {
-    const char* why = GifErrorString(error);
-    throw EPictureError(why ? Tr("the GIF picture is damaged: %1", {why}) : Tr("the GIF picture is damaged"));
+    const std::string why = GifFault(error);
+    throw EPictureError(why.empty() ? Tr("the GIF picture is damaged")
+                                    : Tr("the GIF picture is damaged: %1", {why}));
 }
 
 // Skips an extension, keeping the transparent colour of a graphics control block.

@@ -34,6 +34,29 @@ void OnMessage(j_common_ptr info, int level) {
     if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) OnError(info);
 }
 
+// What is wrong, for libjpeg's commonest complaints about a damaged file; the rest in its words.
+std::string JpegFault(const jpeg_error_mgr& error, const char* message) {
+    switch (error.msg_code) {
+        case JWRN_JPEG_EOF:
+            return Tr("it ends too early");
+        case JERR_SOF_DUPLICATE:
+        case JERR_SOF_NO_SOS:
+        case JERR_SOI_DUPLICATE:
+        case JERR_SOS_NO_SOF:
+            return Tr("its parts stand in a wrong order");
+        case JERR_BAD_LENGTH:
+            return Tr("a part of it gives a wrong length");
+        case JERR_NO_HUFF_TABLE:
+        case JERR_NO_QUANT_TABLE:
+            return Tr("a table it needs is missing");
+        case JERR_SOF_UNSUPPORTED:
+        case JERR_BAD_PRECISION:
+            return Tr("it is a kind of JPEG that cannot be read");
+        default:
+            return message;
+    }
+}
+
 struct DecompressOwner {
     jpeg_decompress_struct info{};
     ~DecompressOwner() { jpeg_destroy_decompress(&info); }
@@ -70,7 +93,8 @@ GreyImage DecodeJpeg(std::string_view bytes, const PictureLimits& limits, int fi
     info.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = OnError;
     errors.pub.emit_message = OnMessage;
-    if (setjmp(errors.jump)) throw EPictureError(Tr("the JPEG picture is damaged: %1", {errors.message}));
+    if (setjmp(errors.jump))
+        throw EPictureError(Tr("the JPEG picture is damaged: %1", {JpegFault(errors.pub, errors.message)}));
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
                  static_cast<unsigned long>(bytes.size()));

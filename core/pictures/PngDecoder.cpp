@@ -18,8 +18,37 @@ struct PngImageOwner {
     PngImageOwner& operator=(const PngImageOwner&) = delete;
 };
 
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// libpng names no codes: its commonest complaints about a damaged file are known by their words
+// (zlib's for the image data), and worded here; the rest are quoted.
+std::string PngFault(const std::string& message) {
+    static const char* const kBrokenData[] = {
+        "IDAT: invalid block type",
+        "IDAT: invalid distance too far back",
+        "IDAT: incorrect data check",
+        "IDAT: invalid code lengths set",
+        "IDAT: invalid stored block lengths",
+        "IDAT: incorrect header check",
+        "IDAT: invalid distance code",
+        "IDAT: invalid literal/length code",
+        "IDAT: too many length or distance symbols",
+    };
+    if (message == "read beyond end of data" || message == "Not enough image data")
+        return Tr("it ends too early");
+    for (const char* broken : kBrokenData)
+        if (message == broken) return Tr("its compressed data is broken");
+    const std::string crc = ": CRC error";
+    if (EndsWith(message, crc) && message.size() == 4 + crc.size())
+        return Tr("the checksum of its part %1 does not match", {message.substr(0, 4)});
+    return message;
+}
+
 [[noreturn]] void Fail(const png_image& image) {
     std::string why = image.message;
+    if (!why.empty()) why = PngFault(why);
     throw EPictureError(why.empty() ? Tr("the PNG picture is damaged")
                                     : Tr("the PNG picture is damaged: %1", {why}));
 }

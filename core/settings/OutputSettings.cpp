@@ -11,6 +11,7 @@ constexpr const char* kFormat = "Format";
 constexpr const char* kByteOrder = "ByteOrder";
 constexpr const char* kInvert = "Invert";
 constexpr const char* kPerFolder = "PerFolder";
+constexpr const char* kDepth = "Depth";
 
 // As many pages a folder as the command line takes.
 constexpr int kMaxPerFolder = 100000000;
@@ -36,4 +37,14 @@ void StoreOutput(BookSettings& settings, const OutputOptions& output) {
     settings.Write(kByteOrder, std::string(ByteOrderName(output.byteOrder)));
     settings.Write(kInvert, output.invert ? "1" : "0");
     settings.Write(kPerFolder, std::to_string(output.perFolder));
+}
+
+std::optional<int> StoredDepth(const BookSettings& settings) {
+    const std::string depth = settings.Read(kDepth, "");
+    if (depth == "1" || depth == "2" || depth == "4") return depth[0] - '0';
+    return std::nullopt;
+}
+
+void StoreDepth(BookSettings& settings, int depth) {
+    settings.Write(kDepth, std::to_string(depth));
 }

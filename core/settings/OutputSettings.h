@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "core/pages/OutputOptions.h"
 
 class BookSettings;
@@ -10,3 +12,9 @@ class BookSettings;
 OutputOptions StoredOutput(const BookSettings& settings);
 // Sets the values; the caller saves.
 void StoreOutput(BookSettings& settings, const OutputOptions& output);
+
+// The depth chosen for the pages, kept as "Depth" ("1", "2" or "4"); none when nothing or
+// anything else is stored, which writes the pages at DepthToWrite's default.
+std::optional<int> StoredDepth(const BookSettings& settings);
+// Sets the value; the caller saves.
+void StoreDepth(BookSettings& settings, int depth);

@@ -394,8 +394,29 @@ TEST_F(ConvertCommand, HelpAndBadUsageInEachLanguage) {
     for (const char* word :
          {"Использование:", "Параметры:", "Ширина страницы в пикселях", "Показать эту справку"})
         EXPECT_NE(russian.out.find(word), std::string::npos) << word;
-    for (const char* word : {"Usage", "OPTIONS", "REQUIRED", "Options", "Page width", "Print this help"})
+    for (const char* word : {"Usage", "OPTIONS", "REQUIRED", "Options", "Page width", "Print this help",
+                             " in [", "INT", "FLOAT", "TEXT:", "AND", "NONNEGATIVE"})
         EXPECT_EQ(russian.out.find(word), std::string::npos) << word;
+    // The value's words are the help's, the program's own value names stay as they are typed.
+    for (const char* word : {"--width ЧИСЛО:ЧИСЛО в [8 - 2048]=100", "--gamma ДРОБНОЕ:ДРОБНОЕ в [0.2 - 5]",
+                             "BOOK TEXT_FILE|FOLDER", "--encoding ТЕКСТ:ENCODING=auto"})
+        EXPECT_NE(russian.out.find(word), std::string::npos) << word;
+    // Descriptions start in one column in both languages, counted in characters as a terminal
+    // shows them, whatever the value names before them are written in.
+    const auto descriptionColumn = [](const std::string& help, const std::string& option) {
+        const std::size_t line = help.find("\n  " + option + " ");
+        if (line == std::string::npos) return std::size_t{0};
+        const std::string shown = help.substr(line + 1, help.find('\n', line + 1) - line - 1);
+        const std::size_t description = shown.find_first_not_of(' ', shown.find("  ", 2));
+        std::size_t columns = 0;
+        for (std::size_t i = 0; i < description; ++i)
+            columns += (static_cast<unsigned char>(shown[i]) & 0xC0) != 0x80;
+        return columns;
+    };
+    for (const char* option : {"--prefix", "--lang", "--depth", "--device"}) {
+        EXPECT_EQ(descriptionColumn(english.out, option), 30u) << option;
+        EXPECT_EQ(descriptionColumn(russian.out, option), 30u) << option;
+    }
 
     const struct {
         std::vector<std::string> args;

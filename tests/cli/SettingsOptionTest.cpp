@@ -172,6 +172,47 @@ TEST_F(SettingsOption, TheOutputChosenInTheBookViewIsTakenUnlessTheCommandLineSa
     EXPECT_EQ(Convert({"--settings"}), Convert({}));
 }
 
+// The depth chosen in the book view, as far as the format finally written holds it: never a
+// usage error for a format or byte order given that holds less, and a device's own depth first.
+TEST_F(SettingsOption, TheStoredDepthIsTakenWhereTheOutputHoldsIt) {
+    struct Case {
+        const char* stored;
+        std::vector<std::string> args;
+        std::vector<std::string> same;
+    };
+    const std::vector<Case> cases = {
+        {"\"Format\"=\"png\"\r\n\"Depth\"=\"2\"", {}, {"--format", "png", "--depth", "2"}},
+        {"\"Format\"=\"cbz\"\r\n\"Depth\"=\"4\"", {}, {"--format", "cbz", "--depth", "4"}},
+        {"\"Format\"=\"png\"\r\n\"Depth\"=\"2\"", {"--depth", "1"}, {"--format", "png"}},
+        {"\"Format\"=\"png\"\r\n\"Depth\"=\"2\"", {"--format", "bmp"}, {}},
+        // v-lsb packs one bit; another format leaves a stored byte order unread.
+        {"\"Format\"=\"raw\"\r\n\"ByteOrder\"=\"v-lsb\"\r\n\"Depth\"=\"4\"",
+         {},
+         {"--format", "raw", "--byte-order", "v-lsb"}},
+        {"\"Format\"=\"png\"\r\n\"ByteOrder\"=\"v-lsb\"\r\n\"Depth\"=\"4\"",
+         {},
+         {"--format", "png", "--depth", "4"}},
+        {"\"Format\"=\"png\"\r\n\"Depth\"=\"1\"",
+         {"--device", "ssd1327-128x128"},
+         {"--device", "ssd1327-128x128"}},
+        {"\"Format\"=\"png\"\r\n\"Depth\"=\"3\"", {}, {"--format", "png"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " " + testing::PrintToString(c.args));
+        WriteAll(settings,
+                 std::string("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro\\Book]\r\n") +
+                     c.stored + "\r\n\r\n");
+        std::vector<std::string> args = {"--settings"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        int status = -1;
+        std::string errors;
+        const auto pages = Convert(args, &status, &errors);
+        EXPECT_EQ(status, 0) << errors;
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(pages, Convert(c.same));
+    }
+}
+
 TEST_F(SettingsOption, TheStoredChapterBreakIsTaken) {
     WriteAll(book, ReadAll(fs::path(FOLIMAR_TEST_FIXTURES) / "books" / "book.fb2"));
     WriteAll(settings,

@@ -21,3 +21,15 @@ std::string PngPicture(const std::vector<std::uint8_t>& file) {
     }
     return picture;
 }
+
+std::vector<int> ReadPngGrey(const std::vector<std::uint8_t>& file, int& width, int& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    EXPECT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size())) << image.message;
+    image.format = PNG_FORMAT_GRAY;
+    std::vector<png_byte> grey(PNG_IMAGE_SIZE(image));
+    EXPECT_TRUE(png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) << image.message;
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return {grey.begin(), grey.end()};
+}

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/gfx/FontFace.h"
 #include "core/pages/PageFile.h"
 #include "core/settings/BookSettings.h"
 #include "core/settings/SettingsStore.h"
@@ -28,6 +29,7 @@
 #include "support/MainFormFixture.h"
 #include "support/PagePicture.h"
 #include "support/PngPicture.h"
+#include "support/RunProgram.h"
 #include "support/ScratchDir.h"
 #include "support/SettleBookView.h"
 #include "window/Application.h"
@@ -175,7 +177,7 @@ TEST_F(OutputGroupTest, ADeviceSetsThePageSizeThroughTheWindowAndTheOutput) {
         if (model->item(i)->isEnabled())
             offered.push_back(group.CbDevice->itemData(i).toString().toStdString());
     EXPECT_EQ(offered, (std::vector<std::string>{"ssd1306-128x64", "ssd1306-128x32", "sh1106-128x64",
-                                                 "nokia5110", "phone-128x160", "window"}));
+                                                 "ssd1327-128x128", "nokia5110", "phone-128x160", "window"}));
 
     form->RGStyle->SetItemIndex(1);
     group.SEPerFolder->setValue(40);
@@ -302,6 +304,144 @@ TEST_F(OutputGroupTest, RawIsOneWholeFileAndAStopKeepsTheEarlierBook) {
     EXPECT_EQ(form->SEWidth->Text(), "100");
     EXPECT_EQ(group.CbDevice->currentText().toStdString(), "—");
     EXPECT_EQ(group.Output().format, PageFormat::raw);
+}
+
+// The depths a control offers, and whether it can be changed at all.
+std::vector<int> OpenDepths(const OutputGroup& group) {
+    const auto* model = qobject_cast<QStandardItemModel*>(group.CbDepth->model());
+    std::vector<int> open;
+    for (int i = 0; i < group.CbDepth->count(); ++i)
+        if (model->item(i)->isEnabled()) open.push_back(group.CbDepth->itemData(i).toInt());
+    return group.CbDepth->isEnabled() ? open : std::vector<int>{};
+}
+
+bool VLsbOpen(const OutputGroup& group) {
+    const auto* model = qobject_cast<QStandardItemModel*>(group.CbByteOrder->model());
+    return model->item(group.CbByteOrder->findData(static_cast<int>(ByteOrder::vLsb)))->isEnabled();
+}
+
+TEST_F(OutputGroupTest, TheDepthIsOfferedWhereTheFormatHoldsGreyAndTheWindowLaysOutAtIt) {
+    OutputGroup& group = Group();
+    EXPECT_EQ(group.CbDepth->currentText().toStdString(), "1 бит: чёрно-белые");
+    const std::map<PageFormat, std::vector<int>> open = {
+        {PageFormat::bmp, {}},        {PageFormat::png, {1, 2, 4}}, {PageFormat::pbm, {}},
+        {PageFormat::xbm, {}},        {PageFormat::raw, {1, 2, 4}}, {PageFormat::c, {1, 2, 4}},
+        {PageFormat::cbz, {1, 2, 4}},
+    };
+    for (const auto& [format, depths] : open) {
+        Choose(group.CbFormat, static_cast<int>(format));
+        EXPECT_EQ(OpenDepths(group), depths) << FormatName(format);
+        EXPECT_EQ(group.Depth(), 1) << FormatName(format);
+    }
+    // A format chosen stores no depth: with none chosen the pages stay one-bit.
+    EXPECT_EQ(BookSettings().Read("Depth", "none"), "none");
+    EXPECT_EQ(form->Cnv.Params().depth, 1);
+
+    Choose(group.CbFormat, static_cast<int>(PageFormat::png));
+    Choose(group.CbDepth, 2);
+    EXPECT_EQ(BookSettings().Read("Depth", ""), "2");
+    EXPECT_EQ(form->Cnv.Params().depth, 2);
+    // A format that holds one bit writes one, and keeps the choice for the next that holds more.
+    Choose(group.CbFormat, static_cast<int>(PageFormat::bmp));
+    EXPECT_EQ(group.CbDepth->currentData().toInt(), 1);
+    EXPECT_EQ(form->Cnv.Params().depth, 1);
+    EXPECT_EQ(BookSettings().Read("Depth", ""), "2");
+    Choose(group.CbFormat, static_cast<int>(PageFormat::raw));
+    EXPECT_EQ(group.CbDepth->currentData().toInt(), 2);
+    EXPECT_EQ(form->Cnv.Params().depth, 2);
+
+    // v-lsb holds one bit: closed to grey pages, and grey closed to it.
+    EXPECT_FALSE(VLsbOpen(group));
+    Choose(group.CbDepth, 1);
+    ASSERT_TRUE(VLsbOpen(group));
+    Choose(group.CbByteOrder, static_cast<int>(ByteOrder::vLsb));
+    EXPECT_EQ(OpenDepths(group), std::vector<int>{});
+    Choose(group.CbByteOrder, static_cast<int>(ByteOrder::hLsb));
+    Choose(group.CbDepth, 4);
+    EXPECT_EQ(form->Cnv.Params().depth, 4);
+
+    // A grey screen sets its depth with the rest; a one-bit one its own.
+    ChooseDevice("ssd1327-128x128");
+    EXPECT_EQ(group.CbDevice->currentText(),
+              QString::fromUtf8("ssd1327-128x128: 128 × 128, RAW h-msb, серые по 4 бита"));
+    EXPECT_EQ(group.Depth(), 4);
+    EXPECT_EQ(form->Cnv.Params().depth, 4);
+    EXPECT_EQ(form->Cnv.Width(), 128);
+    ChooseDevice("ssd1306-128x64");
+    EXPECT_EQ(group.Depth(), 1);
+    EXPECT_EQ(form->Cnv.Params().depth, 1);
+    EXPECT_EQ(BookSettings().Read("Depth", ""), "1");
+
+    // The next run of the window lays out at the depth stored; a value not understood is none.
+    Choose(group.CbFormat, static_cast<int>(PageFormat::cbz));
+    Choose(group.CbDepth, 2);
+    Close();
+    Open();
+    EXPECT_EQ(form->Cnv.Params().depth, 2);
+    EXPECT_EQ(Group().CbDepth->currentData().toInt(), 2);
+    Close();
+    BookSettings damaged;
+    damaged.Write("Depth", "3");
+    damaged.Save();
+    Open();
+    EXPECT_EQ(form->Cnv.Params().depth, 1);
+    EXPECT_EQ(OpenDepths(Group()), (std::vector<int>{1, 2, 4}));
+}
+
+// The book view shows a grey page as the window's conversion and folimar-convert with the
+// window's settings write it.
+TEST_F(OutputGroupTest, TheBookViewShowsGreyPagesAsTheyAreWritten) {
+    TFont font;
+    font.Assign(form->Cnv.Font());
+    font.SetName("DejaVu Sans");
+    // 12 points, a height that the stored size gives back.
+    font.SetHeight(-16);
+    form->Cnv.SetFont(font);
+    ASSERT_NE(form->Cnv.Font().Face().FilePath().find("DejaVuSans.ttf"), std::string::npos);
+    Prepare(Words(300));
+    OutputGroup& group = Group();
+    Choose(group.CbFormat, static_cast<int>(PageFormat::png));
+    Choose(group.CbDepth, 2);
+    BookView& view = *form->Book();
+    ASSERT_TRUE(SettleBookView(view));
+    const QImage shown = view.Canvas->Image();
+    ASSERT_EQ(shown.size(), QSize(100, 125));
+    std::vector<int> levels;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) levels.push_back(qGray(shown.pixel(x, y)));
+    // The glyphs' edges are grey: both greys between ink and paper show.
+    for (const int grey : {85, 170}) EXPECT_GT(std::count(levels.begin(), levels.end(), grey), 10) << grey;
+    EXPECT_TRUE(std::all_of(levels.begin(), levels.end(),
+                            [](int grey) { return grey == 0 || grey == 85 || grey == 170 || grey == 255; }));
+
+    Convert();
+    EXPECT_TRUE(boxes.empty());
+    const Bytes written = ReadBytes(dir / "out" / "Txt00000.png");
+    int width = 0;
+    int height = 0;
+    EXPECT_EQ(ReadPngGrey(written, width, height), levels);
+    EXPECT_EQ(QSize(width, height), shown.size());
+
+    // folimar-convert with the settings the window keeps writes the same file, and --show draws
+    // the page's darker half.
+    fs::create_directories(dir / "cli");
+    const fs::path book = dir / "book.txt";
+    ProgramResult result =
+        RunProgram({FOLIMAR_CONVERT, "-q", "--settings", book.string(), (dir / "cli").string()}, dir.Path());
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadBytes(dir / "cli" / "Txt00000.png"), written);
+    result = RunProgram({FOLIMAR_CONVERT, "--settings", "--show", "0", book.string()}, dir.Path());
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::string halves;
+    for (int y = 0; y < height; y += 2) {
+        for (int x = 0; x < width; ++x) {
+            const bool top = levels[static_cast<std::size_t>(y * width + x)] < 128;
+            const bool bottom = y + 1 < height && levels[static_cast<std::size_t>((y + 1) * width + x)] < 128;
+            halves += top && bottom ? "\u2588" : top ? "\u2580" : bottom ? "\u2584" : " ";
+        }
+        halves += '\n';
+    }
+    EXPECT_EQ(result.out, halves);
 }
 
 TEST_F(OutputGroupTest, AOneFileBookThatCannotBePutInPlaceIsNamedAndLeavesNoTemporaryFile) {

@@ -16,6 +16,7 @@
 #include "core/pages/PngPage.h"
 #include "core/pages/XtcBook.h"
 #include "support/FileText.h"
+#include "support/PngPicture.h"
 #include "support/ScratchDir.h"
 #include "support/XtcReader.h"
 
@@ -149,19 +150,6 @@ TEST(GreyPacking, AOneBitPagesInkIsFullInk) {
     EXPECT_EQ(PackLevels(page, 2, ByteOrder::hMsb, true), (Bytes{0xC3}));
     EXPECT_EQ(PackLevels(page, 4, ByteOrder::hLsb, true), (Bytes{0x0F, 0xF0}));
     EXPECT_EQ(PackLevels(page, 1, ByteOrder::hMsb, true), PackPage(page, ByteOrder::hMsb, true));
-}
-
-// libpng's own reader, to 8-bit grey.
-std::vector<int> ReadPngGrey(const Bytes& file, int& width, int& height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    EXPECT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size())) << image.message;
-    image.format = PNG_FORMAT_GRAY;
-    std::vector<png_byte> grey(PNG_IMAGE_SIZE(image));
-    EXPECT_TRUE(png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) << image.message;
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    return {grey.begin(), grey.end()};
 }
 
 TEST(GreyPng, KeepsTheLevelsInTwoAndFourBitGrey) {

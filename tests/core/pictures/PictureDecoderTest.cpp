@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "core/i18n/Language.h"
 #include "core/pictures/PictureDecoder.h"
 #include "core/pictures/PictureError.h"
 #include "support/PictureWriter.h"
@@ -104,7 +105,7 @@ TEST(PictureDecoderTest, BadPicturesAreRefusedWithTheirCause) {
         {"text", "hello", "not a picture read here (PNG, JPEG or GIF)"},
         {"truncated PNG", png.substr(0, png.size() / 2), "the PNG picture is damaged"},
         {"truncated JPEG", jpeg.substr(0, jpeg.size() - 40),
-         "the JPEG picture is damaged: Premature end of JPEG file"},
+         "the JPEG picture is damaged: it ends too early"},
         {"truncated GIF", gif.substr(0, gif.size() / 2), "the GIF picture is damaged"},
         {"PNG of 100000 x 100000", PngClaiming(100000, 100000),
          "the picture claims 100000 x 100000 pixels, more than the 40000000 pixels (at most 30000 a side) "
@@ -120,5 +121,71 @@ TEST(PictureDecoderTest, BadPicturesAreRefusedWithTheirCause) {
             EXPECT_EQ(std::string(error.what()).substr(0, std::string(c.message).size()), c.message)
                 << error.what();
         }
+    }
+}
+
+// The decoders' commonest complaints about a damaged file reach the reader in the reader's
+// language; the libraries' own English only for rarer ones.
+TEST(PictureDecoderTest, DamageIsWordedInTheUsersLanguage) {
+    const std::string png = WritePngPicture(GreyImage(40, 40, 7));
+    const std::string jpeg = WriteJpegPicture(GreyImage(40, 40, 7));
+    const std::string gif = WriteGifPicture(GreyImage(40, 40, 7));
+    const auto changed = [](std::string bytes, std::size_t at, char value) {
+        bytes.at(at) = value;
+        return bytes;
+    };
+    // The first deflate block of the image data of the reserved type, past the zlib header.
+    const std::string brokenData = changed(png, png.find("IDAT") + 6, static_cast<char>(0xff));
+    // The frame header: process 3, lossless, which is not decoded here; then made a comment, so
+    // that the scan comes before any frame header.
+    const std::size_t frame = jpeg.find("\xff\xc0");
+    const std::string lossless = changed(jpeg, frame + 1, static_cast<char>(0xc3));
+    const std::string noFrame = changed(jpeg, frame + 1, static_cast<char>(0xfe));
+    // After the screen and its colour table comes a byte naming no kind of block.
+    const std::size_t table = 3U << ((static_cast<unsigned char>(gif[10]) & 7) + 1);
+    const std::string unknownBlock = changed(gif, 13 + table, 'x');
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* english;
+        const char* russian;
+    } cases[] = {
+        {"PNG cut short", png.substr(0, png.size() / 2), "the PNG picture is damaged: it ends too early",
+         "изображение PNG повреждено: оно обрывается раньше конца"},
+        {"PNG header's checksum", changed(png, 20, static_cast<char>(png[20] ^ 0x55)),
+         "the PNG picture is damaged: the checksum of its part IHDR does not match",
+         "изображение PNG повреждено: не сходится контрольная сумма его части IHDR"},
+        {"PNG image data", brokenData, "the PNG picture is damaged: its compressed data is broken",
+         "изображение PNG повреждено: его сжатые данные испорчены"},
+        {"JPEG cut short", jpeg.substr(0, jpeg.size() - 40), "the JPEG picture is damaged: it ends too early",
+         "изображение JPEG повреждено: оно обрывается раньше конца"},
+        {"JPEG lossless", lossless, "the JPEG picture is damaged: it is a kind of JPEG that cannot be read",
+         "изображение JPEG повреждено: это вид JPEG, который не читается"},
+        {"JPEG without a frame header", noFrame,
+         "the JPEG picture is damaged: its parts stand in a wrong order",
+         "изображение JPEG повреждено: его части идут не в том порядке"},
+        {"GIF cut in its colour table", gif.substr(0, 100), "the GIF picture is damaged: it ends too early",
+         "изображение GIF повреждено: оно обрывается раньше конца"},
+        {"GIF cut in its image data", gif.substr(0, gif.size() - 10),
+         "the GIF picture is damaged: it ends too early",
+         "изображение GIF повреждено: оно обрывается раньше конца"},
+        {"GIF block", unknownBlock, "the GIF picture is damaged: it holds a part of an unknown kind",
+         "изображение GIF повреждено: в нём есть часть неизвестного вида"},
+    };
+    const auto refusal = [](const std::string& bytes, Language language) {
+        SetLanguage(language);
+        std::string message = "decoded";
+        try {
+            DecodePicture(bytes);
+        } catch (const EPictureError& error) {
+            message = error.what();
+        }
+        SetLanguage(Language::English);
+        return message;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(refusal(c.bytes, Language::English), c.english);
+        EXPECT_EQ(refusal(c.bytes, Language::Russian), c.russian);
     }
 }
