@@ -15,9 +15,10 @@
 
 void TakeStoredSettings(ConvertOptions& options, const CLI::App& app, SettingsStore& store) {
     const auto given = [&app](const char* name) { return app.get_option(name)->count() > 0; };
-    // The window makes no cover page (it has no setting for one yet), and what --settings
-    // writes is what the window writes.
+    // The window makes no cover page and no pictures (it has no setting for them yet), and what
+    // --settings writes is what the window writes.
     if (!given("--cover")) options.cover = "none";
+    if (!given("--images")) options.images = "none";
     // The encoding chosen in the book view is kept apart from the window's values.
     // Its Unicode choice reads the text as "auto" does, in the Unicode layout.
     if (!given("--encoding")) {

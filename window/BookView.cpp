@@ -191,8 +191,10 @@ BookRequest BookView::RequestFor(const PageParams& page, const std::string& enco
     const EncodingChoice choice = ChoiceOfEncoding(encoding);
     request.encoding = choice.encoding;
     request.mode = choice.mode;
-    // The window has no cover setting yet: its pages stay those of the settings it keeps.
+    // The window has no cover or picture setting yet: its pages stay those of the settings it
+    // keeps.
     request.cover = CoverMode::none;
+    request.images = ImageMode::none;
     return request;
 }
 

@@ -35,4 +35,13 @@ struct Book {
     std::string cover;
     std::string coverName;
     std::string coverProblem;
+    // The pictures the text shows, read only when asked for: the n-th stands where the text has
+    // the mark of picture n (see PictureMark.h). Each as the cover: its bytes, where the book
+    // keeps it, or why it could not be taken out (its bytes then empty).
+    struct Picture {
+        std::string name;
+        std::string bytes;
+        std::string problem;
+    };
+    std::vector<Picture> pictures;
 };

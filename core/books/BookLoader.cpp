@@ -76,7 +76,8 @@ bool IsEpub(ZipArchive& zip) {
     return zip.Has("META-INF/container.xml");
 }
 
-Book ReadZippedFictionBook(ZipArchive& zip, const std::string& path, InputKind input, bool chapterBreaks) {
+Book ReadZippedFictionBook(ZipArchive& zip, const std::string& path, InputKind input, bool chapterBreaks,
+                           bool pictures) {
     std::string member;
     int count = 0;
     for (const std::string& name : zip.Names()) {
@@ -93,7 +94,7 @@ Book ReadZippedFictionBook(ZipArchive& zip, const std::string& path, InputKind i
                          Tr("the zip archive holds %1 .fb2 files, not one book", {std::to_string(count)}));
     const std::string xml = zip.Read(member);
     RefuseUtf32(xml, path);
-    return ReadFictionBook(xml, path, member, chapterBreaks);
+    return ReadFictionBook(xml, path, member, chapterBreaks, pictures);
 }
 
 }  // namespace
@@ -160,20 +161,21 @@ ContentKind DetectContent(std::string_view firstBytes) {
     return ContentKind::Text;
 }
 
-Book ReadBook(std::string_view bytes, const std::string& path, InputKind input, bool chapterBreaks) {
+Book ReadBook(std::string_view bytes, const std::string& path, InputKind input, bool chapterBreaks,
+              bool pictures) {
     if (input == InputKind::Text) return {};
     const ContentKind content = DetectContent(bytes.substr(0, kSniffSize));
     if (input == InputKind::Epub && content == ContentKind::FictionBook)
         throw EBookError(path, Tr("an EPUB was asked for, but the file is a FictionBook"));
-    if (input == InputKind::Epub) return ReadEpub(bytes, path, chapterBreaks);
+    if (input == InputKind::Epub) return ReadEpub(bytes, path, chapterBreaks, pictures);
     if (content != ContentKind::Zip) {
         if (input == InputKind::Auto && content == ContentKind::Text) return {};
         RefuseUtf32(bytes, path);
-        return ReadFictionBook(bytes, path, "", chapterBreaks);
+        return ReadFictionBook(bytes, path, "", chapterBreaks, pictures);
     }
     ZipArchive zip(bytes, path);
-    if (input == InputKind::Auto && IsEpub(zip)) return ReadEpub(bytes, path, chapterBreaks);
-    return ReadZippedFictionBook(zip, path, input, chapterBreaks);
+    if (input == InputKind::Auto && IsEpub(zip)) return ReadEpub(bytes, path, chapterBreaks, pictures);
+    return ReadZippedFictionBook(zip, path, input, chapterBreaks, pictures);
 }
 
 std::optional<Book> LoadBook(const std::string& path, const BookOptions& options) {
@@ -191,10 +193,10 @@ std::optional<Book> LoadBook(const std::string& path, const BookOptions& options
     // A FictionBook's XML is parsed as it is read, never held whole.
     if (content != ContentKind::Zip && options.input != InputKind::Epub) {
         RefuseUtf32(start, path);
-        return ReadFictionBookFile(path, options.chapterBreaks);
+        return ReadFictionBookFile(path, options.chapterBreaks, options.pictures);
     }
     const std::string bytes = ReadFileBytes(path);
-    return ReadBook(bytes, path, options.input, options.chapterBreaks);
+    return ReadBook(bytes, path, options.input, options.chapterBreaks, options.pictures);
 }
 
 LoadedBook LoadedOf(const Book& book) {

@@ -31,6 +31,8 @@ struct BookOptions {
     ChapterRule textChapters;
     // With chapterBreaks, the chapters found in a plain text start a page too.
     bool breakTextChapters = false;
+    // The pictures a book's text shows are read, each a line of its own (see PictureMark.h).
+    bool pictures = false;
 };
 
 // What was loaded: the kind, the book's title and author (UTF-8, empty for a text), and the
@@ -54,6 +56,10 @@ struct LoadedBook {
     // The cover decoded, for the plans of its pages; none when the book has none, it is not
     // wanted, or it is a bad picture.
     SharedPicture cover;
+    // The pictures the text shows (see Book::pictures), until the plan decodes them into
+    // pictures, where the n-th is empty when it is a bad picture or the cover page shows it.
+    std::vector<Book::Picture> pictureSources;
+    std::vector<SharedPicture> pictures;
 };
 
 // The kind of a file from its first bytes: a zip archive, a FictionBook (an XML whose root
@@ -68,7 +74,8 @@ ContentKind DetectContent(std::string_view firstBytes);
 // bytes are no book of the kind asked for (naming what they are), a FictionBook in UTF-32, or
 // cannot be read; never for Text, which it does
 // not read (the result is then an empty text of kind Text).
-Book ReadBook(std::string_view bytes, const std::string& path, InputKind input, bool chapterBreaks);
+Book ReadBook(std::string_view bytes, const std::string& path, InputKind input, bool chapterBreaks,
+              bool pictures = false);
 
 // The book in the file, or nothing for a text (asked for, or found from the content). Throws
 // EFOpenError when the file cannot be read, EBookError when the book is broken.

@@ -118,6 +118,13 @@ private:
                 name, {"head", "script", "style", "title", "noscript", "template", "desc", "metadata"}))
             return false;
         if (marks_ != nullptr) Mark(node, name);
+        if (marks_ != nullptr && marks_->pictures && (name == "img" || name == "image")) {
+            std::string reference = XmlDocument::Attribute(node, name == "img" ? "src" : "href");
+            if (!reference.empty()) {
+                writer_.Picture();
+                marks_->shown.push_back(std::move(reference));
+            }
+        }
         if (svg_) {
             if (name == "text") {
                 writer_.EndParagraph();

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class ParagraphWriter;
 
@@ -15,11 +16,15 @@ enum class ContentSyntax { Xhtml, Html, Svg };
 // What reading one document notes for the book: where its table of contents leads in it (the
 // ids it names, wanted, and the line of the writer each of them was found at), and the first
 // picture the text shows (an <img>, or an SVG <image>), as written in it; "" when it shows none,
-// or only pictures written into the document itself.
+// or only pictures written into the document itself. With pictures on, every <img> and SVG
+// <image> also becomes a picture line of the writer, its reference (as written, a data: URI
+// too) added to shown.
 struct EpubDocumentMarks {
     std::set<std::string> wanted;
     std::map<std::string, std::size_t> lines;
     std::string firstPicture;
+    bool pictures = false;
+    std::vector<std::string> shown;
 };
 
 // One content document read into the writer. p, h1-h6, div, li, blockquote, br and the other

@@ -1,8 +1,12 @@
 #include "core/books/EpubReader.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include "core/books/Base64.h"
 #include "core/books/BookError.h"
 #include "core/books/EpubContents.h"
 #include "core/books/EpubDocument.h"
@@ -35,9 +39,46 @@ void ReadCover(ZipArchive& zip, const std::string& member, Book& into) {
     }
 }
 
+// A picture the text shows, from its document's reference: an archive member (each read once
+// however often it is shown), or a data: URI's own bytes; for one that cannot be had, why.
+Book::Picture TakePicture(ZipArchive& zip, const std::string& document, const std::string& reference,
+                          const std::string& book, std::map<std::string, Book::Picture>& read) {
+    Book::Picture picture;
+    if (reference.rfind("data:", 0) == 0) {
+        const std::size_t comma = reference.find(',');
+        picture.name = reference.substr(0, std::min<std::size_t>(comma, 40));
+        const std::string head = reference.substr(0, comma);
+        std::optional<std::string> bytes;
+        if (comma != std::string::npos && head.size() >= 7 &&
+            head.compare(head.size() - 7, 7, ";base64") == 0)
+            bytes = DecodeBase64(std::string_view(reference).substr(comma + 1));
+        if (bytes)
+            picture.bytes = std::move(*bytes);
+        else
+            picture.problem = Tr("it is not base64");
+        return picture;
+    }
+    try {
+        picture.name = ResolveEpubPath(EpubFolderOf(document), reference, book);
+    } catch (const EBookError& e) {
+        picture.name = reference;
+        picture.problem = e.Reason();
+        return picture;
+    }
+    const auto known = read.find(picture.name);
+    if (known != read.end()) return known->second;
+    try {
+        picture.bytes = zip.Read(picture.name);
+    } catch (const EBookError& e) {
+        picture.problem = e.Reason();
+    }
+    read.emplace(picture.name, picture);
+    return picture;
+}
+
 }  // namespace
 
-Book ReadEpub(std::string_view zipBytes, const std::string& book, bool chapterBreaks) {
+Book ReadEpub(std::string_view zipBytes, const std::string& book, bool chapterBreaks, bool pictures) {
     ZipArchive zip(zipBytes, book);
     const EpubPackage package = ReadEpubPackage(zip, book);
     std::vector<std::string> members;
@@ -62,6 +103,8 @@ Book ReadEpub(std::string_view zipBytes, const std::string& book, bool chapterBr
     std::map<std::string, std::size_t> starts;
     std::vector<std::string> recovered;
     std::string cover = package.cover;
+    // The pictures the text shows: the document of each and its reference, read once the text is.
+    std::vector<std::pair<std::string, std::string>> shown;
     bool first = true;
     for (const EpubPackage::Document& document : package.spine) {
         if (ZipArchive::IsSafeName(document.member) && !zip.Has(document.member))
@@ -70,8 +113,11 @@ Book ReadEpub(std::string_view zipBytes, const std::string& book, bool chapterBr
         writer.StartChapter();
         starts.emplace(document.member, writer.Line());
         EpubDocumentMarks& marked = marks[document.member];
+        marked.pictures = pictures;
         std::string reason =
             ReadContentDocument(bytes, document.syntax, book, document.member, writer, &marked);
+        for (std::string& reference : std::exchange(marked.shown, {}))
+            shown.emplace_back(document.member, std::move(reference));
         if (!reason.empty()) recovered.push_back(std::move(reason));
         // A book whose manifest names no cover shows its first document's first picture; one
         // whose path climbs out of the archive names none.
@@ -97,6 +143,11 @@ Book ReadEpub(std::string_view zipBytes, const std::string& book, bool chapterBr
     }
     if (!listed.empty()) result.chapters = std::move(listed);
     if (!recovered.empty()) result.notes.push_back(RecoveryNote(book, recovered));
+    // Read after the text, as the cover, so that pictures past the archive's limits cost the
+    // text nothing.
+    std::map<std::string, Book::Picture> read;
+    for (const auto& [document, reference] : shown)
+        result.pictures.push_back(TakePicture(zip, document, reference, book, read));
     if (!cover.empty()) ReadCover(zip, cover, result);
     return result;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,8 @@ void AppendWord(std::string& to, std::string_view word) {
 // bodies give the paragraphs.
 class FictionBookHandler : public XmlStream::Handler {
 public:
-    FictionBookHandler(Book& book, ParagraphWriter& writer) : book_(book), writer_(writer) {}
+    FictionBookHandler(Book& book, ParagraphWriter& writer, bool pictures)
+        : book_(book), writer_(writer), pictures_(pictures) {}
 
     void Start(std::string_view name, const XmlStream::Attributes& attributes) override {
         const bool inSection = !open_.empty() && open_.back().name == "section";
@@ -65,14 +67,19 @@ public:
                 if (bodies_++ > 0) writer_.StartLaterChapter();
             } else {
                 skipped_ = 1;  // binaries, style sheets
-                inCover_ = name == "binary" && !coverId_.empty() && !coverFound_ &&
-                           attributes.Value("id") == coverId_;
+                const std::string id = name == "binary" ? attributes.Value("id") : std::string();
+                inCover_ = !id.empty() && id == coverId_ && !coverFound_;
                 coverFound_ = coverFound_ || inCover_;
+                // Binaries come after the bodies: the ids the text shows are known by then.
+                const auto wanted = binaries_.find(id);
+                inPicture_ =
+                    wanted != binaries_.end() && !wanted->second ? &wanted->second.emplace() : nullptr;
             }
             return;
         }
         if (XmlDocument::IsOneOf(name, {"binary", "image", "stylesheet"})) {
             skipped_ = 1;
+            if (name == "image" && pictures_) ShowPicture(attributes.Value("href"));
         } else if (name == "a" && noteDepth_ == 0 &&
                    (attributes.Value("type") == "note" || IsInnerLink(attributes))) {
             // A note, or a link to a place in the book that may turn out to be one: set as a
@@ -102,7 +109,10 @@ public:
         open_.pop_back();
         if (!open_.empty()) open_.back().lastChild = name;
         if (skipped_ > 0) {
-            if (--skipped_ == 0) inCover_ = false;
+            if (--skipped_ == 0) {
+                inCover_ = false;
+                inPicture_ = nullptr;
+            }
             return;
         }
         if (noteDepth_ > open_.size()) {
@@ -127,6 +137,7 @@ public:
     void Text(std::string_view utf8) override {
         if (skipped_ > 0) {
             if (inCover_ && skipped_ == 1) coverText_.append(utf8);
+            if (inPicture_ != nullptr && skipped_ == 1) inPicture_->append(utf8);
             return;
         }
         if (description_ > 0) {
@@ -155,7 +166,34 @@ public:
                 coverFound_ ? Tr("its binary is not base64") : Tr("the book holds no binary of that id");
     }
 
+    // The pictures the text shows into the book, in order, from their binaries.
+    void TakePictures() {
+        for (const std::string& id : shown_) {
+            Book::Picture picture;
+            picture.name = id;
+            const auto binary = binaries_.find(id);
+            std::optional<std::string> bytes;
+            if (binary != binaries_.end() && binary->second) bytes = DecodeBase64(*binary->second);
+            if (bytes)
+                picture.bytes = std::move(*bytes);
+            else if (binary != binaries_.end() && binary->second)
+                picture.problem = Tr("its binary is not base64");
+            else
+                picture.problem = Tr("the book holds no binary of that id");
+            book_.pictures.push_back(std::move(picture));
+        }
+    }
+
 private:
+    // An image in a body: a picture line, its binary's id wanted ("" for a link to no binary
+    // of this book, which is then told as missing).
+    void ShowPicture(const std::string& href) {
+        const std::string id = href.size() > 1 && href[0] == '#' ? href.substr(1) : std::string();
+        writer_.Picture();
+        shown_.push_back(id.empty() ? href : id);
+        if (!id.empty()) binaries_.try_emplace(id);
+    }
+
     int SectionDepth() const {
         int depth = 0;
         for (const Element& element : open_) depth += element.name == "section" ? 1 : 0;
@@ -234,26 +272,33 @@ private:
     bool coverFound_ = false;
     bool inCover_ = false;
     std::string coverText_;
+    // The pictures the text shows: the id of each, and the base64 text of every binary wanted
+    // (none until it is met), with the one being read.
+    bool pictures_;
+    std::vector<std::string> shown_;
+    std::map<std::string, std::optional<std::string>> binaries_;
+    std::string* inPicture_ = nullptr;
 };
 
 }  // namespace
 
 Book ReadFictionBook(std::string_view xml, const std::string& book, const std::string& member,
-                     bool chapterBreaks) {
+                     bool chapterBreaks, bool pictures) {
     Book result;
     result.kind = BookKind::FictionBook;
     ParagraphWriter writer(chapterBreaks);
     // The text is rarely longer than the XML, and the lines joined with CR LF never twice that.
     writer.Reserve(2 * xml.size() + 2);
-    FictionBookHandler handler(result, writer);
+    FictionBookHandler handler(result, writer, pictures);
     XmlStream::Parse(xml, handler, book, member);
     handler.TakeCover();
+    handler.TakePictures();
     result.text = writer.Take();
     result.chapters = writer.TakeChapters();
     return result;
 }
 
-Book ReadFictionBookFile(const std::string& path, bool chapterBreaks) {
+Book ReadFictionBookFile(const std::string& path, bool chapterBreaks, bool pictures) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) throw EFOpenError(path, errno);
     Book result;
@@ -268,9 +313,10 @@ Book ReadFictionBookFile(const std::string& path, bool chapterBreaks) {
                                        std::to_string(kFictionBookFileLimit >> 20)}));
         writer.Reserve(2 * static_cast<std::size_t>(size) + 2);
     }
-    FictionBookHandler handler(result, writer);
+    FictionBookHandler handler(result, writer, pictures);
     XmlStream::ParseFile(file.Get(), handler, path);
     handler.TakeCover();
+    handler.TakePictures();
     result.text = writer.Take();
     result.chapters = writer.TakeChapters();
     return result;

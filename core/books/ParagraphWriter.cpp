@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/books/TextChapters.h"
+#include "core/pictures/PictureMark.h"
 
 void ParagraphWriter::Open() {
     if (pendingBreak_) {
@@ -67,6 +68,14 @@ void ParagraphWriter::EndParagraph() {
     open_ = false;
     pendingSpace_ = false;
     if (!title_) bodySinceChapter_ = true;
+}
+
+std::size_t ParagraphWriter::Picture() {
+    EndParagraph();
+    Open();
+    out_ += PictureMarkLine(pictures_);
+    EndParagraph();
+    return pictures_++;
 }
 
 void ParagraphWriter::EmptyLine() {

@@ -27,6 +27,9 @@ public:
     }
     // Ends the open paragraph, if there is one.
     void EndParagraph();
+    // A picture of the book as a line of its own, ending the open paragraph; returns its number,
+    // counted from 0 by the writer (see PictureMark.h).
+    std::size_t Picture();
     // Ends the open paragraph and adds an empty line; dropped at the top of a new chapter.
     void EmptyLine();
     // A chapter begins: every chapter after the first starts a page, unless nothing but titles
@@ -70,6 +73,7 @@ private:
     bool title_ = false;
     std::size_t chapters_ = 0;
     std::size_t lines_ = 0;
+    std::size_t pictures_ = 0;
     std::vector<TextChapter> found_;
     bool chapterOpening_ = false;  // the last chapter's first line is still to come
     bool naming_ = false;          // title paragraphs name the last chapter

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "core/i18n/Tr.h"
 #include "core/pictures/PictureDecoder.h"
 #include "core/pictures/PictureError.h"
+#include "core/pictures/PictureScaler.h"
 #include "core/plan/BookFrame.h"
 #include "core/preview/BookText.h"
 #include "core/preview/ChapterPages.h"
@@ -45,6 +47,7 @@ LoadedBook Load(TStrings& into, const std::string& path, const BookRequest& requ
     TextReading textReading = TextReading::Utf8;
     if (book) {
         loaded = LoadedOf(*book);
+        loaded.pictureSources = std::move(book->pictures);
         bytes = std::move(book->text);
         loaded.unicode = ReadsAsUnicode(bytes, "auto", codePage, options.mode);
     } else {
@@ -110,7 +113,51 @@ void DecodeCover(LoadedBook& loaded, const std::string& path, const BookRequest&
     loaded.notes.push_back(Tr("The book %1: its cover %2 is skipped: %3", {path, loaded.coverName, problem}));
 }
 
+// The pictures the text shows, each decoded once however often it is shown and scaled down to
+// the text area at once: only that much of it is ever drawn, and a book of large pictures keeps
+// no more of them. Bad ones are passed over with one line each; one the cover page shows already
+// is not shown again.
+void DecodePictures(LoadedBook& loaded, const std::string& path, const BookRequest& request) {
+    std::vector<Book::Picture> sources = std::move(loaded.pictureSources);
+    loaded.pictureSources.clear();
+    if (request.images != ImageMode::block) return;
+    const PictureSize area{request.page.TextWidth(), request.page.TextHeight()};
+    std::map<std::string, SharedPicture> decoded;
+    for (Book::Picture& source : sources) {
+        const auto known = decoded.find(source.name);
+        if (known != decoded.end()) {
+            loaded.pictures.push_back(known->second);
+            continue;
+        }
+        SharedPicture picture;
+        std::string problem = source.problem;
+        const bool onCover = loaded.cover && source.name == loaded.coverName;
+        if (problem.empty() && !onCover) {
+            try {
+                GreyImage image = DecodePicture(source.bytes, PictureLimits{}, area.width, area.height);
+                const PictureSize size = FitPicture({image.width, image.height}, area, false);
+                if (size != PictureSize{image.width, image.height}) image = ScalePicture(image, size);
+                picture = SharedPicture(std::move(image));
+            } catch (const EPictureError& e) {
+                problem = e.what();
+            }
+        }
+        if (!problem.empty())
+            loaded.notes.push_back(
+                Tr("The book %1: its picture %2 is skipped: %3", {path, source.name, problem}));
+        source.bytes.clear();
+        decoded.emplace(source.name, picture);
+        loaded.pictures.push_back(std::move(picture));
+    }
+}
+
 }  // namespace
+
+std::optional<ImageMode> ParseImageMode(const std::string& name) {
+    if (name == "none") return ImageMode::none;
+    if (name == "block") return ImageMode::block;
+    return std::nullopt;
+}
 
 std::optional<CoverMode> ParseCoverMode(const std::string& name) {
     if (name == "none") return CoverMode::none;
@@ -131,6 +178,7 @@ PageParams PlanPages(const BookRequest& request, const LoadedBook& loaded) {
     CheckTextArea(request.page);
     PageParams params = request.page;
     params.cover = request.cover == CoverMode::page ? loaded.cover : SharedPicture();
+    if (request.images == ImageMode::block) params.pictures = loaded.pictures;
     params.paragraphs = ParagraphModeFor(loaded, params.paragraphs);
     params.unicode = loaded.unicode;
     return params;
@@ -170,10 +218,12 @@ BookPlan PlanBook(TStrings& into, const std::string& path, const BookRequest& re
     options.mode = request.mode;
     options.textChapters = request.textChapters;
     options.breakTextChapters = request.breakTextChapters;
+    options.pictures = request.images == ImageMode::block;
     BookPlan plan;
     plan.loaded = Load(into, path, request, options, codePage, reading,
                        reading == BookReading::Check ? &plan.check : nullptr);
     DecodeCover(plan.loaded, path, request);
+    DecodePictures(plan.loaded, path, request);
     plan.params = PlanPages(request, plan.loaded);
     PlanFrame(plan.params, into, plan.loaded, BookTitle(plan.loaded, path));
     return plan;

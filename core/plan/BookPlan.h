@@ -17,6 +17,11 @@ enum class CoverMode { none, page };
 // "none", "page"; nothing for any other name.
 std::optional<CoverMode> ParseCoverMode(const std::string& name);
 
+// Whether the pictures a book's text shows are laid out, each a block of its own.
+enum class ImageMode { none, block };
+// "none", "block"; nothing for any other name.
+std::optional<ImageMode> ParseImageMode(const std::string& name);
+
 // What a user asks of a conversion, from any front end: the page parameters as set (by the
 // window's controls, the command line's options or the stored settings) and how the file is
 // to be read.
@@ -33,6 +38,9 @@ struct BookRequest {
     bool breakTextChapters = false;
     // A book that has a cover shows it first unless told not to; a text has none.
     CoverMode cover = CoverMode::page;
+    // The pictures in its text are laid out only when asked for (the command line does by
+    // default): every other path keeps the pages it made before there were any.
+    ImageMode images = ImageMode::none;
 };
 
 // Throws Exception, with the text to show, for margins below 0 or ones that leave the text no
@@ -41,7 +49,7 @@ void CheckTextArea(const PageParams& params);
 
 // The page parameters of a conversion of what was loaded: those asked for, with a book's own
 // paragraph mode (see ParagraphModeFor), the layout the text was read for, and the book's cover
-// when one was loaded and the request wants it.
+// and pictures when they were loaded and the request wants them.
 PageParams PlanPages(const BookRequest& request, const LoadedBook& loaded);
 
 // How a file is read for a plan. Convert: with the messages a conversion gives (EFOpenError

@@ -334,6 +334,8 @@ std::unique_ptr<BookLayout> PageLayout::MakeBookLayout(const FontFace& face, std
     frame.lineSpace = params_.lineSpace;
     frame.wholeWords = params_.wholeWords;
     frame.chapterBreaks = params_.chapterBreaks;
+    // Only the sizes: the page index measures pages without scaling a picture.
+    for (const SharedPicture& picture : params_.pictures) frame.pictures.push_back(ShownSize(picture));
     return std::make_unique<BookLayout>(face, CodePageForCharset(params_.font.Charset()), frame, style,
                                         ResolveParagraphMode(style.paragraphs, text));
 }
@@ -371,11 +373,13 @@ void PageLayout::TurnPage(TBitmap& bmp) const {
     bmp.Assign(turned);
 }
 
-void PageLayout::DrawCover(TBitmap& bmp) const {
-    StartPage(bmp);
-    const GreyImage& picture = *params_.cover;
-    const PictureSize size =
-        FitPicture({picture.width, picture.height}, {params_.width, params_.height}, true);
+PictureSize PageLayout::ShownSize(const SharedPicture& picture) const {
+    if (!picture) return {};
+    return FitPicture({picture->width, picture->height}, {params_.TextWidth(), params_.TextHeight()}, false);
+}
+
+void PageLayout::DrawPicture(TBitmap& bmp, const GreyImage& picture, PictureSize size, int left,
+                             int top) const {
     const int levels = 1 << params_.depth;
     // Sixteen levels show a picture's tones well enough undithered, and keep its flat areas flat.
     const LevelImage dots = DitherPicture(ScalePicture(picture, size), levels,
@@ -386,15 +390,25 @@ void PageLayout::DrawCover(TBitmap& bmp) const {
         shade[0] = bmp.IndexOf(font_.Color());
         shade[1] = bmp.IndexOf(params_.color);
     }
-    const int left = (params_.width - size.width) / 2;
-    const int top = (params_.height - size.height) / 2;
-    for (int y = 0; y < size.height; ++y) {
+    const int firstRow = std::max(0, -top);
+    const int lastRow = std::min(dots.height, params_.height - top);
+    const int firstColumn = std::max(0, -left);
+    const int lastColumn = std::min(dots.width, params_.width - left);
+    for (int y = firstRow; y < lastRow; ++y) {
         std::uint8_t* row = bmp.ScanLine(top + y) + left;
-        for (int x = 0; x < size.width; ++x) {
+        for (int x = firstColumn; x < lastColumn; ++x) {
             const std::uint8_t level = dots.At(x, y);
             row[x] = params_.depth == 1 ? shade[level] : level;
         }
     }
+}
+
+void PageLayout::DrawCover(TBitmap& bmp) const {
+    StartPage(bmp);
+    const GreyImage& picture = *params_.cover;
+    const PictureSize size =
+        FitPicture({picture.width, picture.height}, {params_.width, params_.height}, true);
+    DrawPicture(bmp, picture, size, (params_.width - size.width) / 2, (params_.height - size.height) / 2);
     TurnPage(bmp);
 }
 
@@ -408,6 +422,8 @@ std::int64_t PageLayout::LayoutPage(std::string_view text, std::int64_t start, T
         canvas->Brush().Style = TBrushStyle::bsClear;
         canvas->Font().Assign(font_);
     }
+    // Nothing of the page before is drawn again, whatever part of the text this page reaches.
+    if (laid) laid->Clear();
     // The canvas's font shares the face of params_.font.
     const FontFace& face = canvas ? canvas->Font().Face() : font_.Face();
 
@@ -432,6 +448,14 @@ std::int64_t PageLayout::LayoutPage(std::string_view text, std::int64_t start, T
     }
 
     if (bmp) {
+        if (laid) {
+            for (const PlacedPicture& placed : laid->pictures) {
+                const SharedPicture& picture = params_.pictures[placed.number];
+                DrawPicture(*bmp, *picture, ShownSize(picture),
+                            static_cast<int>(params_.margins.left + placed.x),
+                            static_cast<int>(params_.TextTop() + placed.y));
+            }
+        }
         ClearMargins(*bmp);
         if (status) StatusLines(params_, *status).Draw(start, *bmp);
         TurnPage(*bmp);

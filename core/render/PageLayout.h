@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "core/pictures/PictureScaler.h"
 #include "core/render/PageParams.h"
 #include "core/unicode/UnicodeWindows.h"
 
@@ -103,6 +104,11 @@ private:
     std::unique_ptr<BookLayout> MakeBookLayout(const FontFace& face, std::string_view text) const;
     // The cover page: the picture scaled to fill the page, centred, in the page's levels.
     void DrawCover(TBitmap& bmp) const;
+    // The size a picture of the text is shown at: scaled down to the text area, never up.
+    PictureSize ShownSize(const SharedPicture& picture) const;
+    // The picture scaled to size and brought to the page's levels, its top-left corner at
+    // (left, top) of the page; what falls outside the page is left off.
+    void DrawPicture(TBitmap& bmp, const GreyImage& picture, PictureSize size, int left, int top) const;
     // Paper of the page's size and colours (a grey page white), for a page about to be drawn.
     void StartPage(TBitmap& bmp) const;
     // A quarter turn for a landscape page.

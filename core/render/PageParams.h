@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/gfx/Color.h"
 #include "core/gfx/Font.h"
@@ -81,6 +82,11 @@ struct PageParams {
     // A book's cover, made the page before the text's first (page 0), scaled to fill the page
     // and centred on it; none: the pages are the text's alone.
     SharedPicture cover;
+    // The pictures a book's text shows: the n-th where the text has the mark of picture n (see
+    // PictureMark.h), each a block of its own scaled down to the text area, centred, never
+    // across a page turn; an empty one is passed over. None: a mark is no picture, and the
+    // text is laid out as ever.
+    std::vector<SharedPicture> pictures;
     // How pictures come down to the levels of a one-bit or 2-bit page; at depth 4 a picture's
     // greys are mapped to the nearest level.
     DitherMethod dither = DitherMethod::atkinson;

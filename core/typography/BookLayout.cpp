@@ -7,6 +7,7 @@
 
 #include "core/base/Exceptions.h"
 #include "core/gfx/FontFace.h"
+#include "core/pictures/PictureMark.h"
 #include "core/text/CodePage.h"
 #include "core/typography/Hyphenator.h"
 #include "core/unicode/UnicodeGlyphs.h"
@@ -23,6 +24,7 @@ constexpr std::size_t kCachedWords = 100000;
 constexpr std::int64_t kLowestY = -(std::int64_t{1} << 40);
 
 constexpr char32_t kSoftHyphen = 0xAD;
+constexpr char32_t kMark = static_cast<unsigned char>(kPictureMark);
 
 // The 8-bit text: a character is a byte of the font's code page.
 struct ByteView {
@@ -30,10 +32,11 @@ struct ByteView {
     const FontFace& face;
     int softHyphen;
     const std::array<char32_t, 256>& chars;
+    bool marks;  // whether a picture's mark stands for it rather than for a blank
 
     std::size_t Size() const { return text.size(); }
     char32_t At(std::size_t i) const { return static_cast<std::uint8_t>(text[i]); }
-    bool Space(std::size_t i) const { return At(i) <= 0x20; }
+    bool Space(std::size_t i) const { return At(i) <= 0x20 && !(marks && At(i) == kMark); }
     std::int64_t Advance(char32_t c) const { return face.Advance(static_cast<std::uint8_t>(c)); }
     bool Soft(char32_t c) const { return static_cast<int>(c) == softHyphen; }
     static bool BreakAfter(std::size_t) { return false; }
@@ -48,10 +51,11 @@ struct UnitView {
     const UnicodeText& text;
     UnicodeGlyphs& glyphs;
     const std::unordered_map<char32_t, std::uint8_t>& codePageBytes;
+    bool marks;
 
     std::size_t Size() const { return text.Size(); }
     char32_t At(std::size_t i) const { return text.Base(i); }
-    bool Space(std::size_t i) const { return At(i) <= 0x20; }
+    bool Space(std::size_t i) const { return At(i) <= 0x20 && !(marks && At(i) == kMark); }
     std::int64_t Advance(char32_t c) const { return glyphs.Advance(c); }
     static bool Soft(char32_t c) { return c == kSoftHyphen; }
     bool BreakAfter(std::size_t i) const { return text.BreakAfter(i); }
@@ -103,12 +107,12 @@ BookLayout::Separator BookLayout::Classify(const Text& text, std::size_t first, 
 }
 
 std::int64_t BookLayout::LayOut(std::string_view text, std::int64_t start, LaidPage& page) const {
-    return LayOutText(ByteView{text, face_, softHyphen_, byteChars_}, start, page);
+    return LayOutText(ByteView{text, face_, softHyphen_, byteChars_, !frame_.pictures.empty()}, start, page);
 }
 
 std::int64_t BookLayout::LayOut(const UnicodeText& text, UnicodeGlyphs& glyphs, std::int64_t start,
                                 LaidPage& page) const {
-    return LayOutText(UnitView{text, glyphs, codePageBytes_}, start, page);
+    return LayOutText(UnitView{text, glyphs, codePageBytes_, !frame_.pictures.empty()}, start, page);
 }
 
 template <class Text>
@@ -143,7 +147,8 @@ BookLayout::PageLines BookLayout::LayOutLines(const Text& text, std::int64_t sta
     const bool startsParagraph = paragraphStart;
 
     const std::int64_t h = face_.CellHeight();
-    std::int64_t y = 0;
+    const std::int64_t gap = paragraphs_ != ParagraphMode::none ? style_.paragraphGap : 0;
+    std::int64_t bottom = 0;  // of the last line or picture
     bool first = true;
     bool full = false;
     while (i < text.Size()) {
@@ -151,10 +156,31 @@ BookLayout::PageLines BookLayout::LayOutLines(const Text& text, std::int64_t sta
             full = true;
             break;
         }
+        if (!frame_.pictures.empty() && text.At(i) == kMark) {
+            const PictureMarkAt mark = ReadPictureMark(text, i);
+            const bool shown = mark.size.height > 0;
+            if (shown) {
+                const std::int64_t top = first ? 0 : std::max(bottom + frame_.lineSpace + gap, kLowestY);
+                if (!first && top + mark.size.height > frame_.height) {
+                    full = true;
+                    break;
+                }
+                page.pictures.push_back({mark.number, (frame_.width - mark.size.width) / 2, top});
+                bottom = top + mark.size.height;
+                first = false;
+            }
+            std::size_t b = mark.end;
+            while (b < text.Size() && text.Space(b)) ++b;
+            const Separator separator = Classify(text, mark.end, b);
+            i = b;
+            paragraphStart = true;
+            if (separator == Separator::page && !first) break;
+            continue;
+        }
         std::int64_t lineY = 0;
         if (!first) {
-            lineY = y + h + frame_.lineSpace;
-            if (paragraphStart && paragraphs_ != ParagraphMode::none) lineY += style_.paragraphGap;
+            lineY = bottom + frame_.lineSpace;
+            if (paragraphStart) lineY += gap;
             lineY = std::max(lineY, kLowestY);
             if (lineY + h > frame_.height) {
                 full = true;
@@ -166,7 +192,7 @@ BookLayout::PageLines BookLayout::LayOutLines(const Text& text, std::int64_t sta
         const LineEnd end = LayOutLine(text, i, paragraphStart, lastLine, lineY, page);
         i = end.next;
         paragraphStart = end.separator != Separator::space;
-        y = lineY;
+        bottom = lineY + h;
         first = false;
         if (end.separator == Separator::page) break;
     }
@@ -229,6 +255,20 @@ bool BookLayout::FitsALine(const Text& text, std::size_t i) const {
         if (end > frame_.width) return false;
     }
     return true;
+}
+
+template <class Text>
+BookLayout::PictureMarkAt BookLayout::ReadPictureMark(const Text& text, std::size_t i) const {
+    PictureMarkAt mark;
+    std::size_t j = i + 1;
+    std::size_t digits = 0;
+    // More digits than any count of pictures has make a number no picture has.
+    for (; j < text.Size() && text.At(j) >= '0' && text.At(j) <= '9'; ++j, ++digits)
+        if (digits < 9) mark.number = mark.number * 10 + static_cast<std::size_t>(text.At(j) - '0');
+    mark.end = j;
+    if (digits > 0 && digits <= 9 && mark.number < frame_.pictures.size())
+        mark.size = frame_.pictures[mark.number];
+    return mark;
 }
 
 template <class Text>

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/pictures/PictureScaler.h"
 #include "core/typography/BookStyle.h"
 
 class FontFace;
@@ -28,13 +29,23 @@ struct LaidLine {
     bool endsParagraph;  // the last line of a paragraph, of a chapter or of the text
 };
 
+// A picture as the book layout placed it: its number among the text's pictures and the
+// top-left corner of its block, centred across the page.
+struct PlacedPicture {
+    std::size_t number;
+    std::int64_t x;
+    std::int64_t y;
+};
+
 // What one page holds; kept between pages of a run so its buffers are reused.
 struct LaidPage {
     std::vector<PlacedGlyph> glyphs;
     std::vector<LaidLine> lines;
+    std::vector<PlacedPicture> pictures;
     void Clear() {
         glyphs.clear();
         lines.clear();
+        pictures.clear();
     }
 };
 
@@ -46,12 +57,17 @@ struct PageFrame {
     int lineSpace = 0;
     bool wholeWords = true;
     bool chapterBreaks = false;  // a form feed ends the page
+    // The size each of the text's pictures is shown at (see PictureMark.h), at most the page's;
+    // an empty one is passed over. None: the text's control characters are blanks, as ever.
+    std::vector<PictureSize> pictures;
 };
 
 // The book layout: paragraphs, dictionary and soft hyphens, justified lines. Lines are filled
 // one at a time from the first word that does not fit on the line before; a word fits when its
 // last glyph ends at or before the right edge (the blank after it is not counted). A line
-// always takes at least one character, so a page always moves on.
+// always takes at least one character, so a page always moves on. A picture is a block of its
+// own, a line space from the lines around it; one that does not fit the rest of a page starts
+// the next, where it always fits.
 //
 // Arithmetic is 64-bit: the plain layout's 32-bit wrap-around is no part of these options.
 class BookLayout {
@@ -80,6 +96,13 @@ private:
     struct LineEnd {
         std::size_t next;
         Separator separator;
+    };
+    // The picture whose mark is at text[i]: its number, its size (empty for a picture not
+    // shown) and where the mark ends.
+    struct PictureMarkAt {
+        std::size_t number = 0;
+        PictureSize size;
+        std::size_t end = 0;
     };
     // Where the scan of a word stopped: at the blank after it (or the text's end), or at the
     // first character that does not fit (overflow); end is where the last one that fits ends.
@@ -128,6 +151,8 @@ private:
     WordBreak BreakWord(const Text& text, std::size_t i, bool lastLine) const;
     template <class Text>
     bool FitsALine(const Text& text, std::size_t i) const;
+    template <class Text>
+    PictureMarkAt ReadPictureMark(const Text& text, std::size_t i) const;
     // The dictionary's points of the word around text[i] (nothing for a word too long to be
     // one), and in offset how many of its characters come before i.
     template <class Text>

@@ -246,7 +246,8 @@ TEST_F(ConvertCommand, BooksGiveThePagesOfTheirParagraphs) {
         fs::remove_all(pages);
         fs::create_directory(pages);
         auto args = c.options;
-        args.insert(args.end(), {books + c.book, pages.string()});
+        // Only the paragraphs are compared: the books' pictures have tests of their own.
+        args.insert(args.end(), {"--images", "none", books + c.book, pages.string()});
         const Result result = Convert(dir, args);
         ASSERT_EQ(result.status, 0) << result.err;
         if (c.paragraphs.empty()) continue;

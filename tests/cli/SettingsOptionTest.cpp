@@ -218,8 +218,9 @@ TEST_F(SettingsOption, TheStoredChapterBreakIsTaken) {
     WriteAll(settings,
              "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro\\Book]\r\n"
              "\"ChapterBreak\"=\"1\"\r\n\r\n");
-    const auto broken = Convert({"--chapter-break"});
-    ASSERT_NE(broken, Convert({}));
+    // The window makes no pictures, so neither does --settings.
+    const auto broken = Convert({"--chapter-break", "--images", "none"});
+    ASSERT_NE(broken, Convert({"--images", "none"}));
     EXPECT_EQ(Convert({"--settings"}), broken);
 }
 

@@ -53,6 +53,9 @@ struct Case {
     // The status lines, given the same way, as --header and --footer.
     std::vector<StatusItem> header = {};
     std::vector<StatusItem> footer = {};
+    // The command line lays out the pictures in the text, as it does by default; the window,
+    // which makes none, is compared with the command line told --images none.
+    bool pictures = false;
 };
 
 std::string Russian() {
@@ -94,11 +97,31 @@ std::string Shown(const std::string& picture) {
     return text;
 }
 
+// A picture black above and white below.
+GreyImage HalfBlack(int width, int height) {
+    GreyImage picture(width, height, 255);
+    for (int y = 0; y < height / 2; ++y)
+        for (int x = 0; x < width; ++x) picture.At(x, y) = 0;
+    return picture;
+}
+
+// A FictionBook with a picture between its paragraphs and one taller than the page after them.
+std::string PicturedBook() {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><FictionBook "
+           "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" xmlns:l=\"http://www.w3.org/1999/xlink\">"
+           "<description><title-info><book-title>Pictures</book-title></title-info></description>"
+           "<body><section><p>" +
+           Russian() + "</p><image l:href=\"#a.png\"/><p>" + Russian() +
+           "</p><image l:href=\"#b.png\"/><p>Конец.</p></section></body>"
+           "<binary id=\"a.png\" content-type=\"image/png\">" +
+           EncodeBase64(WritePngPicture(HalfBlack(20, 16))) +
+           "</binary><binary id=\"b.png\" content-type=\"image/png\">" +
+           EncodeBase64(WritePngPicture(HalfBlack(30, 90))) + "</binary></FictionBook>";
+}
+
 // A FictionBook whose coverpage is a small picture, black above and white below.
 std::string CoveredBook() {
-    GreyImage picture(20, 30, 255);
-    for (int y = 0; y < 15; ++y)
-        for (int x = 0; x < 20; ++x) picture.At(x, y) = 0;
+    const GreyImage picture = HalfBlack(20, 30);
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><FictionBook "
            "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" xmlns:l=\"http://www.w3.org/1999/xlink\">"
            "<description><title-info><book-title>Cover</book-title><coverpage><image l:href=\"#c.png\"/>"
@@ -135,6 +158,7 @@ protected:
         if (!c.header.empty()) command.insert(command.end(), {"--header", StatusItemsName(c.header)});
         if (!c.footer.empty()) command.insert(command.end(), {"--footer", StatusItemsName(c.footer)});
         if (c.coverNone) command.insert(command.end(), {"--cover", "none"});
+        if (!c.pictures) command.insert(command.end(), {"--images", "none"});
         if (c.typography) {
             command.insert(command.end(), {"--paragraphs", "lines", "--justify", "--indent", "6"});
             command.insert(command.end(), {"--hyphenate", RussianHyphenation()});
@@ -231,6 +255,19 @@ TEST_F(EveryPathTest, EveryPathLaysOutTheSamePages) {
          {},
          {},
          {StatusItem::progress}},
+        // The footer numbers the pages the pictures make.
+        {"FictionBook with pictures",
+         "",
+         PicturedBook(),
+         false,
+         false,
+         false,
+         0,
+         false,
+         {},
+         {},
+         {StatusItem::page},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,12 +285,12 @@ TEST_F(EveryPathTest, EveryPathLaysOutTheSamePages) {
         fs::create_directory(out);
         const ProgramResult converted = Convert(c, book, {}, out);
         ASSERT_EQ(converted.status, 0) << converted.err;
-        const std::vector<std::string> pages = PagePictures(out);
-        ASSERT_GE(pages.size(), 2U);
-        const auto last = static_cast<std::int64_t>(pages.size()) - 1;
+        const std::vector<std::string> laidOut = PagePictures(out);
+        ASSERT_GE(laidOut.size(), 2U);
+        const auto last = static_cast<std::int64_t>(laidOut.size()) - 1;
         // The margins show: the text starts below and right of them, not at the page's corner.
         if (c.margins != PageMargins{}) {
-            const std::string& first = pages.front();
+            const std::string& first = laidOut.front();
             const std::size_t rowWidth = first.find('\n') + 1;
             std::size_t top = first.size();
             std::size_t left = rowWidth;
@@ -267,7 +304,7 @@ TEST_F(EveryPathTest, EveryPathLaysOutTheSamePages) {
 
         // The footer shows at the foot of the last page, within the bottom margin's rows above.
         if (!c.footer.empty()) {
-            const std::string& final = pages.back();
+            const std::string& final = laidOut.back();
             const std::size_t rowWidth = final.find('\n') + 1;
             const std::size_t foot = final.size() - rowWidth * (10 + c.margins.bottom);
             EXPECT_NE(final.find('#', foot), std::string::npos) << final;
@@ -288,7 +325,7 @@ TEST_F(EveryPathTest, EveryPathLaysOutTheSamePages) {
         for (const std::int64_t page : {std::int64_t{0}, last}) {
             const ProgramResult shown = Convert(c, book, {"--show", std::to_string(page)});
             ASSERT_EQ(shown.status, 0) << shown.err;
-            EXPECT_EQ(shown.out, Shown(pages[static_cast<std::size_t>(page)])) << page;
+            EXPECT_EQ(shown.out, Shown(laidOut[static_cast<std::size_t>(page)])) << page;
         }
 
         // --check counts the same pages and says whether every character is drawn; a last line
@@ -296,9 +333,23 @@ TEST_F(EveryPathTest, EveryPathLaysOutTheSamePages) {
         const ProgramResult check = Convert(c, book, {"--check"});
         EXPECT_EQ(check.status, c.checkStatus) << check.out << check.err;
         // The count is the last line before the chapters, worded in the window tests' Russian.
-        const std::string checked = check.out.substr(0, check.out.rfind('\n', check.out.size() - 2) + 1);
+        std::string checked = check.out.substr(0, check.out.rfind('\n', check.out.size() - 2) + 1);
         const std::string lastLine = checked.substr(checked.rfind('\n', checked.size() - 2) + 1);
-        EXPECT_TRUE(lastLine.starts_with(std::to_string(pages.size()) + " страниц")) << check.out;
+        EXPECT_TRUE(lastLine.starts_with(std::to_string(laidOut.size()) + " страниц")) << check.out;
+
+        // The window makes no pictures: it shows the pages the command line makes without them.
+        std::vector<std::string> pages = laidOut;
+        if (c.pictures) {
+            Case none = c;
+            none.pictures = false;
+            const fs::path plain = dir / (std::string(c.name) + " plain");
+            fs::create_directory(plain);
+            ASSERT_EQ(Convert(none, book, {}, plain).status, 0);
+            pages = PagePictures(plain);
+            EXPECT_NE(pages, laidOut);
+            const std::string report = Convert(none, book, {"--check"}).out;
+            checked = report.substr(0, report.rfind('\n', report.size() - 2) + 1);
+        }
 
         // The window: its book view's pages and check, and then its conversion.
         const std::unique_ptr<TForm1> form = Form(c, book);
