@@ -119,6 +119,11 @@ bool CheckBook(const ConvertOptions& options, const BookRequest& request, std::F
                {std::to_string(legibility.lineCollisions), std::to_string(legibility.touchingLetters),
                 Percent(legibility.LineFill()), std::to_string(legibility.worstPage)})
                 .c_str());
+    if (legibility.xHeight > 0 && legibility.xHeight < LetterShapes::kLeastXHeight)
+        std::fprintf(out, "%s\n",
+                     Tr("Lower-case letters %1 pixels high, too small to read (%2 at least)",
+                        {std::to_string(legibility.xHeight), std::to_string(LetterShapes::kLeastXHeight)})
+                         .c_str());
     if (!legibility.alikeLetters.empty()) {
         std::string pairs;
         for (const LetterPair& pair : legibility.alikeLetters) {

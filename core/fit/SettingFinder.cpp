@@ -158,7 +158,7 @@ public:
             const std::lock_guard<std::mutex> lock(lock_);
             if (const auto known = apart_.find(key); known != apart_.end()) return known->second;
         }
-        const bool apart = LetterShapes::Alike(params.GlyphFont(), letters_).empty();
+        const bool apart = LetterShapes::Legible(params.GlyphFont(), letters_);
         const std::lock_guard<std::mutex> lock(lock_);
         apart_.emplace(key, apart);
         return apart;

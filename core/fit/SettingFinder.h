@@ -46,7 +46,8 @@ struct FitSetting {
 // cover the text's characters (outline fonts from 8 to 16 pixels, bitmap fonts at their own
 // sizes), letter space -1 to 2, line space -3 to 2, with and without the book typography, on
 // every processor, laying out the whole text when it is short and else a sample of its pages.
-// A font at a size that draws two of the text's letters alike (LetterShapes) is never chosen.
+// A font at a size that draws two of the text's letters alike, or its lower-case letters too low
+// (LetterShapes), is never chosen.
 class SettingFinder {
 public:
     static constexpr int kLeastLetterSpace = -1;

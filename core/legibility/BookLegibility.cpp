@@ -26,6 +26,7 @@ BookLegibility BookLegibility::Measure(const PageParams& params, std::string_vie
                                        const std::atomic<bool>* stop) {
     BookLegibility book;
     book.alikeLetters = LetterShapes::Alike(params, text);
+    book.xHeight = LetterShapes::XHeight(params.GlyphFont(), LetterShapes::LettersOf(text, params));
     const PageLayout layout(params);
     PageLayout::PageRunState state;
     PageInk ink;

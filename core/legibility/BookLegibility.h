@@ -22,6 +22,7 @@ struct BookLegibility {
     PageLegibility worst;
     // The book's letters its font draws too small to tell apart (LetterShapes).
     std::vector<LetterPair> alikeLetters;
+    int xHeight = 0;  // of its lower-case letters; 0: none
 
     double LineFill() const { return lines > 0 ? fillSum / static_cast<double>(lines) : 0; }
     std::int64_t Collisions() const { return lineCollisions + touchingLetters; }

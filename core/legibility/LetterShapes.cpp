@@ -76,34 +76,81 @@ std::vector<LetterPair> LetterShapes::Alike(const std::vector<Drawn>& letters) {
             const Drawn& b = letters[j];
             const auto kind = KindOf(a.letter);
             if (std::get<0>(kind) == 0 || kind != KindOf(b.letter)) continue;
-            const int small = Difference(*a.small, *b.small);
-            const int large = Difference(*a.large, *b.large);
             const bool lower = std::get<1>(kind) == 1;
+            const int small = Difference(*a.small, *b.small);
+            // Most pairs differ plainly: the large glyphs, many times the pixels, are not needed.
+            if (small >= (lower ? kLeastLowerDifference : kLeastDifference)) continue;
+            const int large = Difference(*a.large, *b.large);
             if ((small < kLeastDifference && large >= kLeastDifference) ||
-                (lower && small < kLeastLowerDifference &&
-                 large >= kLeastLowerDifference * kLargeScale * kLargeScale))
+                (lower && large >= kLeastLowerDifference * kLargeScale * kLargeScale))
                 alike.push_back({a.letter, b.letter});
         }
     return alike;
 }
 
-std::vector<LetterPair> LetterShapes::Alike(const TFont& font, const std::vector<char32_t>& letters) {
-    TFont largeFont;
-    largeFont.Assign(font);
-    largeFont.SetHeight(font.Height() * kLargeScale);
-    const FontFace& small = font.Face();
-    const FontFace& large = largeFont.Face();
-    // Both images of every letter first: the list of them must not move while it is compared.
-    std::vector<GlyphImage> images(letters.size() * 2);
-    std::vector<Drawn> drawn;
-    for (std::size_t k = 0; k < letters.size(); ++k) {
-        int advance = 0;
-        if (!small.RenderChar(letters[k], images[2 * k], advance) ||
-            !large.RenderChar(letters[k], images[2 * k + 1], advance))
-            continue;
-        drawn.push_back({letters[k], &images[2 * k], &images[2 * k + 1]});
+int LetterShapes::XHeight(const std::vector<Drawn>& letters) {
+    std::map<int, int> heights;  // ink height: letters of it
+    for (const Drawn& drawn : letters) {
+        if (std::get<0>(KindOf(drawn.letter)) < 2 || std::get<1>(KindOf(drawn.letter)) != 1) continue;
+        const GlyphImage& g = *drawn.small;
+        int top = g.top + g.height;
+        int bottom = g.top;
+        for (int y = g.top; y < g.top + g.height; ++y)
+            for (int x = g.left; x < g.left + g.width; ++x)
+                if (InkAt(g, x, y)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+        if (bottom > top) ++heights[bottom - top];
     }
-    return Alike(drawn);
+    int xHeight = 0;
+    int most = 0;
+    for (const auto& [height, count] : heights)
+        if (count > most) {
+            xHeight = height;
+            most = count;
+        }
+    return xHeight;
+}
+
+namespace {
+
+// Every letter the font has, at its size and kLargeScale times as large. The images are kept
+// in one list that does not move while they are looked at.
+struct DrawnLetters {
+    std::vector<GlyphImage> images;
+    std::vector<LetterShapes::Drawn> drawn;
+
+    DrawnLetters(const TFont& font, const std::vector<char32_t>& letters) : images(letters.size() * 2) {
+        TFont largeFont;
+        largeFont.Assign(font);
+        largeFont.SetHeight(font.Height() * LetterShapes::kLargeScale);
+        const FontFace& small = font.Face();
+        const FontFace& large = largeFont.Face();
+        for (std::size_t k = 0; k < letters.size(); ++k) {
+            int advance = 0;
+            if (!small.RenderChar(letters[k], images[2 * k], advance) ||
+                !large.RenderChar(letters[k], images[2 * k + 1], advance))
+                continue;
+            drawn.push_back({letters[k], &images[2 * k], &images[2 * k + 1]});
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<LetterPair> LetterShapes::Alike(const TFont& font, const std::vector<char32_t>& letters) {
+    return Alike(DrawnLetters(font, letters).drawn);
+}
+
+int LetterShapes::XHeight(const TFont& font, const std::vector<char32_t>& letters) {
+    return XHeight(DrawnLetters(font, letters).drawn);
+}
+
+bool LetterShapes::Legible(const TFont& font, const std::vector<char32_t>& letters) {
+    const DrawnLetters drawn(font, letters);
+    const int xHeight = XHeight(drawn.drawn);
+    return (xHeight == 0 || xHeight >= kLeastXHeight) && Alike(drawn.drawn).empty();
 }
 
 std::vector<LetterPair> LetterShapes::Alike(const PageParams& params, std::string_view text) {

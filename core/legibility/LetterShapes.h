@@ -27,6 +27,9 @@ public:
     static constexpr int kLeastLowerDifference = 3;
     // The height of the large glyphs, in multiples of the page's.
     static constexpr int kLargeScale = 4;
+    // Lower-case letters drawn fewer pixels high lose their shapes, whichever of them a book
+    // holds: no font read by OCR at 4 pixels misread fewer than a fifth of the letters.
+    static constexpr int kLeastXHeight = 5;
 
     // The distinct letters and digits of the text with a case to tell them by (Latin,
     // Cyrillic, Greek and the like), as the parameters draw it: bytes through the font's code
@@ -38,6 +41,13 @@ public:
     static std::vector<LetterPair> Alike(const TFont& font, const std::vector<char32_t>& letters);
     static std::vector<LetterPair> Alike(const PageParams& params, std::string_view text);
 
+    // How high the font draws the lower-case letters that have neither ascender nor descender:
+    // the commonest ink height among the letters' lower-case ones (the lower of two as common);
+    // 0 when there are none.
+    static int XHeight(const TFont& font, const std::vector<char32_t>& letters);
+    // Whether the font at its size draws the letters apart and high enough to read.
+    static bool Legible(const TFont& font, const std::vector<char32_t>& letters);
+
     // The pixels that are ink in one glyph and not in the other, both placed at one origin.
     static int Difference(const GlyphImage& a, const GlyphImage& b);
 
@@ -48,4 +58,6 @@ public:
     };
     // The pairs of the drawn letters that are alike small and not large, in the letters' order.
     static std::vector<LetterPair> Alike(const std::vector<Drawn>& letters);
+    // The x-height of the drawn letters, from their glyphs at the page's size.
+    static int XHeight(const std::vector<Drawn>& letters);
 };

@@ -442,6 +442,37 @@ TEST_F(OutputGroupTest, TheBookViewShowsGreyPagesAsTheyAreWritten) {
         halves += '\n';
     }
     EXPECT_EQ(result.out, halves);
+
+    // Every grey output the window writes, folimar-convert --settings writes byte for byte.
+    const struct {
+        PageFormat format;
+        ByteOrder order;
+        int depth;
+    } outputs[] = {
+        {PageFormat::png, ByteOrder::hMsb, 4},
+        {PageFormat::raw, ByteOrder::hLsb, 2},
+        {PageFormat::c, ByteOrder::hMsb, 4},
+    };
+    for (const auto& output : outputs) {
+        const std::string name = std::string(FormatName(output.format)) + std::to_string(output.depth);
+        SCOPED_TRACE(name);
+        Choose(group.CbFormat, static_cast<int>(output.format));
+        if (group.CbByteOrder->isEnabled()) Choose(group.CbByteOrder, static_cast<int>(output.order));
+        Choose(group.CbDepth, output.depth);
+        EXPECT_EQ(form->Cnv.Params().depth, output.depth);
+        Prepare(Words(300), "window-" + name);
+        Convert();
+        EXPECT_TRUE(boxes.empty());
+        const fs::path cli = dir / ("cli-" + name);
+        fs::create_directories(cli);
+        result = RunProgram({FOLIMAR_CONVERT, "-q", "--settings", book.string(), cli.string()}, dir.Path());
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::vector<std::string> files = FilesUnder(dir / ("window-" + name));
+        ASSERT_FALSE(files.empty());
+        ASSERT_EQ(FilesUnder(cli), files);
+        for (const std::string& file : files)
+            EXPECT_EQ(ReadBytes(cli / file), ReadBytes(dir / ("window-" + name) / file)) << file;
+    }
 }
 
 TEST_F(OutputGroupTest, AOneFileBookThatCannotBePutInPlaceIsNamedAndLeavesNoTemporaryFile) {

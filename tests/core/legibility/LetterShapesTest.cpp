@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/gfx/Font.h"
 #include "core/gfx/FontFace.h"
 #include "core/legibility/LetterShapes.h"
 #include "core/render/PageParams.h"
@@ -87,6 +89,24 @@ TEST(LetterShapes, LettersAreAlikeWhenTheSizeLosesWhatTheFontDrawsApart) {
     }
 }
 
+// Ink heights of lower-case letters: the commonest is the x-height, ascenders, descenders,
+// capitals and digits aside.
+TEST(LetterShapes, XHeightIsTheCommonestInkHeightOfTheLowerCaseLetters) {
+    const GlyphImage five = Glyph({"....", "####", "#..#", "#..#", "#..#", "####", "...."});
+    const GlyphImage four = Glyph({"####", "#..#", "#..#", "####"}, 0, 2);
+    const GlyphImage tall = Block(8, 0);
+    const auto xHeight = [](const std::vector<std::pair<char32_t, const GlyphImage*>>& glyphs) {
+        std::vector<LetterShapes::Drawn> letters;
+        for (const auto& [letter, image] : glyphs) letters.push_back({letter, image, image});
+        return LetterShapes::XHeight(letters);
+    };
+    EXPECT_EQ(xHeight({{U'o', &five}, {U'x', &five}, {U'b', &tall}, {U'u', &four}}), 5);
+    EXPECT_EQ(xHeight({{U'о', &four}, {U'x', &five}, {U'B', &four}, {U'3', &four}}), 4);
+    // As common: the lower.
+    EXPECT_EQ(xHeight({{U'o', &five}, {U'x', &four}}), 4);
+    EXPECT_EQ(xHeight({{U'O', &five}, {U'1', &five}}), 0);
+}
+
 TEST(LetterShapes, LettersOfATextAreItsCasedLettersAndDigitsOnce) {
     PageParams params;
     params.font.SetCharset(RUSSIAN_CHARSET);
@@ -112,6 +132,25 @@ TEST(LetterShapes, FontsThroughFreeType) {
               (std::vector<LetterPair>{{U'a', U'e'}, {U'c', U'o'}}));
     params.font.SetHeight(-9);
     EXPECT_TRUE(LetterShapes::Alike(params, "the quick brown fox jumps over a lazy dog").empty());
+}
+
+// DejaVu Sans's lower-case letters are 4 pixels high at 8 pixels, 5 at 9 and 10, 6 at 11: the
+// least legible x-height and the one below it.
+TEST(LetterShapes, ALegibleFontDrawsItsLettersApartAndHighEnough) {
+    const std::vector<char32_t> unix = {U'i', U'n', U'u', U'x'};
+    TFont font;
+    font.SetName("DejaVu Sans");
+    for (const auto& [height, xHeight] : std::vector<std::pair<int, int>>{{-8, 4}, {-9, 5}, {-11, 6}}) {
+        SCOPED_TRACE(height);
+        font.SetHeight(height);
+        EXPECT_EQ(LetterShapes::XHeight(font, unix), xHeight);
+        EXPECT_TRUE(LetterShapes::Alike(font, unix).empty());
+        EXPECT_EQ(LetterShapes::Legible(font, unix), xHeight >= LetterShapes::kLeastXHeight);
+    }
+    // Capitals alone have no x-height to keep to.
+    font.SetHeight(-8);
+    EXPECT_EQ(LetterShapes::XHeight(font, {U'I', U'N'}), 0);
+    EXPECT_TRUE(LetterShapes::Legible(font, {U'I', U'N'}));
 }
 
 }  // namespace
