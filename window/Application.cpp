@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
 
@@ -31,6 +32,10 @@ void TApplication::SetLanguage(Language language) {
         delete *translator;
         *translator = nullptr;
     }
+    // Qt's dialogs word the kinds of files and their dates by the default locale, not by the
+    // translation: the file dialog's "Folder" and "2 Jan 2027" would stay English in Russian.
+    QLocale::setDefault(language == Language::Russian ? QLocale(QLocale::Russian, QLocale::Russia)
+                                                      : QLocale(QLocale::English, QLocale::UnitedStates));
     // The window's texts are written in English; Russian comes from its catalogue, built into
     // the program, and Qt's own dialogs (file, folder, font) and the key names it shows follow
     // with Qt's Russian translation.

@@ -1,10 +1,14 @@
 #include "window/BrowseEdit.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 
 BrowseEdit::BrowseEdit(QWidget* parent)
     : QWidget(parent), edit_(new QLineEdit(this)), button_(new QToolButton(this)) {
@@ -53,4 +57,14 @@ void BrowseEdit::resizeEvent(QResizeEvent* event) {
 void BrowseEdit::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) edit_->setFont(font());
+}
+
+void BrowseEdit::ShowPlacesWhole(QFileDialog& dialog) {
+    // The system's own dialog, where there is one, has no such list.
+    auto* places = dialog.findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+    if (places == nullptr) return;
+    places->ensurePolished();
+    const int scrollBar = places->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, places);
+    const int needed = places->sizeHintForColumn(0) + 2 * places->frameWidth() + scrollBar;
+    places->setMinimumWidth(std::max(places->minimumWidth(), needed));
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class QFileDialog;
 class QLineEdit;
 class QToolButton;
 
@@ -22,6 +23,9 @@ public:
 
 protected:
     virtual void Browse() = 0;
+    // Widens the list of places of Qt's own file dialog to its longest name ("Компьютер"),
+    // which the dialog's fixed share of its width cuts short.
+    static void ShowPlacesWhole(QFileDialog& dialog);
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -48,6 +48,7 @@ void TFilenameEdit::Browse() {
     dialog.setFileMode(QFileDialog::ExistingFile);
     // Opens on the file named, when there is one, rather than on an empty name in its folder.
     if (QFileInfo(current).isFile()) dialog.selectFile(current);
+    ShowPlacesWhole(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString chosen = dialog.selectedFiles().constFirst();
     // A name with blanks goes in quotes, which FileName takes off again.

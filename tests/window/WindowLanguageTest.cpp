@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,8 +16,11 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -32,6 +36,7 @@
 #include "window/AboutForm.h"
 #include "window/Application.h"
 #include "window/BookView.h"
+#include "window/DirectoryEdit.h"
 #include "window/FilenameEdit.h"
 #include "window/MainForm.h"
 
@@ -210,6 +215,37 @@ TEST_P(WindowLanguage, QtsOwnDialogsSpeakTheLanguage) {
     auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
     ASSERT_NE(lookIn, nullptr);
     EXPECT_EQ(Shown(lookIn->text()), russian ? "Перейти к:" : "Look in:");
+}
+
+// Qt's file and folder dialogs give their list of places a share of their width that can cut the
+// Russian "Компьютер" short; the window's dialogs show every place whole.
+TEST_P(WindowLanguage, TheFileDialogsShowEveryPlaceWhole) {
+    TForm1 form;
+    Form1 = &form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (BrowseEdit* edit : std::vector<BrowseEdit*>{form.EdFile, form.EdDir}) {
+        SCOPED_TRACE(Where(edit).toStdString());
+        int room = -1;
+        int needed = 0;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            // As narrow as the dialog's divider lets it be: where a window manager's fonts are
+            // wider, or Qt's stored dialog state narrower, this is where the list starts.
+            if (auto* divider = dialog->findChild<QSplitter*>(QStringLiteral("splitter")))
+                divider->setSizes({1, dialog->width()});
+            if (auto* places = dialog->findChild<QAbstractItemView*>(QStringLiteral("sidebar"))) {
+                room = places->viewport()->width();
+                needed = places->sizeHintForColumn(0);
+            }
+            dialog->reject();
+        });
+        edit->BrowseButton()->click();
+        EXPECT_GT(needed, 0);
+        EXPECT_LE(needed, room);
+    }
+    Form1 = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, WindowLanguage,
