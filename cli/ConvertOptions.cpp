@@ -168,6 +168,10 @@ void ConvertOptions::Declare(CLI::App& app) {
                    Tr("A book's cover picture: page (its first page, scaled to fill it and centred) or none"))
         ->check(CLI::IsMember({"none", "page"}))
         ->capture_default_str();
+    app.add_flag("--contents", contents,
+                 Tr("Start the book with contents pages (after its cover) that list every chapter with the "
+                    "page it begins on, counted from 1 with the contents pages; a title too long for its "
+                    "line is cut and ends in \"...\""));
     app.add_option("--images", images,
                    Tr("The pictures in a book's text: block (each a block of its own, scaled down to the "
                       "text area and centred, never across a page turn) or none"))
@@ -260,6 +264,7 @@ BookRequest RequestOf(const ConvertOptions& options) {
     request.mode = options.unicode ? TextMode::Unicode : TextMode::Auto;
     request.input = ParseInputKind(options.input).value_or(InputKind::Auto);
     request.cover = ParseCoverMode(options.cover).value_or(CoverMode::page);
+    request.contents = options.contents;
     request.images = ParseImageMode(options.images).value_or(ImageMode::block);
     request.textChapters = ChapterRule::Parse(options.chapters.value_or("auto"));
     request.breakTextChapters = options.chapters.has_value();

@@ -62,6 +62,7 @@ struct ConvertOptions {
     // auto, for the book's contents only, with no page break of its own.
     std::optional<std::string> chapters;
     std::string cover = "page";       // none or page: a book's cover as its first page
+    bool contents = false;            // --contents: pages listing the chapters after the cover
     std::string images = "block";     // none or block: the pictures in a book's text
     std::string dither = "atkinson";  // how pictures come down to one-bit and 2-bit pages
     bool quiet = false;

@@ -214,9 +214,11 @@ void BookView::TakeParams() {
     viewed_->params = PlanPages(Request(), viewed_->loaded);
     try {
         PlanFrame(viewed_->params, *lines_, viewed_->loaded, BookTitle(viewed_->loaded, fileName_));
+        if (Request().contents) PlanContents(viewed_->params, *lines_, viewed_->loaded.chapters);
     } catch (const Exception& e) {
-        // The pages are shown without their frame, and the message says why.
+        // The pages are shown without their frame and contents, and the message says why.
         viewed_->params.frame.facts = SharedStatusFacts();
+        viewed_->params.contents = SharedContents();
         ShowMessage(QString::fromStdString(e.Message()));
     }
     params_ = viewed_->params;

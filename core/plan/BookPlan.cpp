@@ -19,9 +19,11 @@
 #include "core/preview/PageIndex.h"
 #include "core/preview/TextCheck.h"
 #include "core/preview/UnicodeTextCheck.h"
+#include "core/render/PageLayout.h"
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
 #include "core/text/TextDecoder.h"
+#include "core/text/Utf8.h"
 
 namespace {
 
@@ -181,7 +183,53 @@ PageParams PlanPages(const BookRequest& request, const LoadedBook& loaded) {
     if (request.images == ImageMode::block) params.pictures = loaded.pictures;
     params.paragraphs = ParagraphModeFor(loaded, params.paragraphs);
     params.unicode = loaded.unicode;
+    params.contents = SharedContents();
     return params;
+}
+
+void PlanContents(PageParams& params, const TStrings& lines, const std::vector<TextChapter>& chapters) {
+    params.contents = SharedContents();
+    if (chapters.empty()) return;
+    // The frame's first pass has found the text's pages already; without a frame one is made.
+    const std::vector<std::int64_t> starts =
+        params.frame.facts ? params.frame.facts->pageStarts : PageStarts(params, lines.Text());
+    const std::vector<BookChapter> onPages = ChaptersOnPages(
+        lines, chapters, [&](std::int64_t position) { return PageHolding(starts, position); });
+    const PageLayout layout(params);
+    const int perPage = ContentsPages::LinesPerPage(PageLayout::ContentsAreaOf(params, layout.Font().Face()));
+    const auto count = static_cast<std::int64_t>(onPages.size());
+    // The pages the list takes are known from its length alone, before its numbers.
+    const std::int64_t contentsPages = (count + perPage - 1) / perPage;
+    const int codePage = CodePageForCharset(params.font.Charset());
+    std::vector<ContentsLine> listed;
+    listed.reserve(onPages.size());
+    for (const BookChapter& chapter : onPages) {
+        ContentsLine line;
+        line.level = chapter.level;
+        line.page = chapter.firstPage + contentsPages + 1;
+        // The title in the form the page's glyphs are had by, its controls as blanks.
+        const std::string text = params.unicode ? chapter.title : Utf8ToCodePage(chapter.title, codePage);
+        for (std::size_t i = 0; i < text.size();) {
+            char32_t c = params.unicode ? DecodeUtf8(text, i) : static_cast<std::uint8_t>(text[i++]);
+            if (c < 0x20) c = U' ';
+            line.title += c;
+        }
+        listed.push_back(std::move(line));
+    }
+    params.contents = SharedContents(ContentsPages(std::move(listed), perPage));
+    if (!params.frame.facts) return;
+    // The status lines count the contents pages among the book's: the text's pages start where
+    // they did, after one more start for each contents page.
+    StatusFacts facts = *params.frame.facts;
+    const std::int64_t first = PageLayout(params).FirstStart();
+    std::vector<std::int64_t> shifted;
+    shifted.reserve(facts.pageStarts.size() + static_cast<std::size_t>(contentsPages));
+    for (std::int64_t start = first; start < 1; ++start) shifted.push_back(start);
+    for (const std::int64_t start : facts.pageStarts)
+        if (start >= 1) shifted.push_back(start);
+    facts.pageStarts = std::move(shifted);
+    for (StatusFacts::Chapter& chapter : facts.chapters) chapter.firstPage += contentsPages;
+    params.frame.facts = SharedStatusFacts(std::move(facts));
 }
 
 std::vector<std::string> BookPlan::Report(const PageIndex& index) const {
@@ -226,5 +274,6 @@ BookPlan PlanBook(TStrings& into, const std::string& path, const BookRequest& re
     DecodePictures(plan.loaded, path, request);
     plan.params = PlanPages(request, plan.loaded);
     PlanFrame(plan.params, into, plan.loaded, BookTitle(plan.loaded, path));
+    if (request.contents) PlanContents(plan.params, into, plan.loaded.chapters);
     return plan;
 }

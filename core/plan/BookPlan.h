@@ -38,6 +38,8 @@ struct BookRequest {
     bool breakTextChapters = false;
     // A book that has a cover shows it first unless told not to; a text has none.
     CoverMode cover = CoverMode::page;
+    // Contents pages after the cover, listing each chapter with its page.
+    bool contents = false;
     // The pictures in its text are laid out only when asked for (the command line does by
     // default): every other path keeps the pages it made before there were any.
     ImageMode images = ImageMode::none;
@@ -51,6 +53,12 @@ void CheckTextArea(const PageParams& params);
 // paragraph mode (see ParagraphModeFor), the layout the text was read for, and the book's cover
 // and pictures when they were loaded and the request wants them.
 PageParams PlanPages(const BookRequest& request, const LoadedBook& loaded);
+
+// Gives params (planned, its frame too: see PlanFrame) the contents pages of the chapters: a
+// line a chapter, numbered as a reader counts, from 1 and with the contents pages themselves,
+// by a pass over the text (the frame's, when it has made one). The frame's facts then count the
+// contents pages too. None for no chapters. Throws Exception when the font cannot be had.
+void PlanContents(PageParams& params, const TStrings& lines, const std::vector<TextChapter>& chapters);
 
 // How a file is read for a plan. Convert: with the messages a conversion gives (EFOpenError
 // "Cannot open file <path>", EBookError). Show: with the messages a reader sees (those of

@@ -412,6 +412,31 @@ void PageLayout::DrawCover(TBitmap& bmp) const {
     TurnPage(bmp);
 }
 
+void PageLayout::DrawContents(int page, TBitmap& bmp) const {
+    StartPage(bmp);
+    TCanvas& canvas = bmp.Canvas();
+    canvas.Brush().Style = TBrushStyle::bsClear;
+    canvas.Font().Assign(font_);
+    const FontFace& face = canvas.Font().Face();
+    ContentsPages::GlyphOf glyphOf;
+    std::shared_ptr<UnicodeGlyphs> glyphs;
+    if (params_.unicode) {
+        glyphs = UnicodeGlyphs::For(*FontFace::Find(face.Request()), params_.fallback);
+        glyphOf = [&glyphs](char32_t c) {
+            const CharGlyph& glyph = glyphs->Get(c);
+            return ContentsPages::Glyph{&glyph.image, glyph.advance, glyph.mark};
+        };
+    } else {
+        glyphOf = [&face](char32_t c) {
+            const auto byte = static_cast<std::uint8_t>(c);
+            return ContentsPages::Glyph{&face.Glyph(byte), face.Advance(byte), false};
+        };
+    }
+    params_.contents->Draw(page, ContentsAreaOf(params_, face), glyphOf, canvas);
+    ClearMargins(bmp);
+    TurnPage(bmp);
+}
+
 std::int64_t PageLayout::LayoutPage(std::string_view text, std::int64_t start, TBitmap* bmp, WordMemo* memo,
                                     const BookLayout* book, LaidPage* laid, const UnicodeText* units,
                                     UnicodeGlyphs* glyphs, PageInk* ink, UnicodeGlyphs* status) const {
@@ -560,9 +585,13 @@ std::int64_t PageLayout::SkipPage(std::string_view text, std::int64_t start, Pag
 
 std::int64_t PageLayout::RunPageInto(std::string_view text, std::int64_t start, TBitmap* bmp,
                                      PageRunState* state) const {
-    if (start == 0 && params_.cover) {
-        if (bmp) DrawCover(*bmp);
-        return 1;
+    if (start < 1 && start >= FirstStart()) {
+        const std::int64_t front = start - FirstStart();
+        if (bmp && params_.cover && front == 0)
+            DrawCover(*bmp);
+        else if (bmp)
+            DrawContents(static_cast<int>(front - (params_.cover ? 1 : 0)), *bmp);
+        return start + 1;
     }
     PageRunState fresh;
     PageRunState& run = state ? *state : fresh;
@@ -589,6 +618,19 @@ std::int64_t PageLayout::RunPageInto(std::string_view text, std::int64_t start, 
            1;
 }
 
+ContentsPages::Area PageLayout::ContentsAreaOf(const PageParams& params, const FontFace& face) {
+    ContentsPages::Area area;
+    area.left = params.margins.left;
+    area.top = params.margins.top;
+    area.width = params.TextWidth();
+    // A contents page has no status lines: its lines take the page within the margins.
+    area.height = params.height - params.margins.top - params.margins.bottom;
+    area.cellHeight = face.CellHeight();
+    area.letterSpace = params.letterSpace;
+    area.lineSpace = params.lineSpace;
+    return area;
+}
+
 int PageLayout::ShareDone(std::int64_t next, std::int64_t length) {
     return static_cast<int>(std::clamp<std::int64_t>((next - 1) * 100 / length, 0, 100));
 }
@@ -598,10 +640,11 @@ void PageLayout::Run(std::string_view text, bool layoutAhead, const PageHandler&
     // One page image for the run: each page is painted over whole.
     TBitmap bmp;
     std::int64_t numPage = 0;
+    // The cover and the contents pages come before any of the text is done.
     std::int64_t j = FirstStart();
-    if (j == 0) {
+    for (; j < 1; ++numPage) {
         j = RunPage(text, j, bmp, nullptr);
-        handler(numPage++, 0, bmp);
+        handler(numPage, 0, bmp);
     }
     // The Unicode layout keeps to one thread: a second would hold a window of the text's
     // characters of its own, and passing over a page there costs nearly what laying it out does.

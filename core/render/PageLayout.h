@@ -30,9 +30,13 @@ public:
     // found on first use, on the thread that uses it.
     const TFont& Font() const { return font_; }
 
-    // Where a run's first page starts: 0 for the cover page when there is one (a run's page 0),
-    // else 1, the text's first position. RunPage and SkipPage take 0 as the cover.
-    std::int64_t FirstStart() const { return params_.cover ? 0 : 1; }
+    // Where a run's first page starts. The pages before the text's (the cover, then the
+    // contents pages) start at the positions up to 0, one each, so that every page of a run
+    // starts after the one before; with none, 1, the text's first position. RunPage and
+    // SkipPage take those positions as those pages.
+    std::int64_t FirstStart() const { return 1 - FrontPages(); }
+    // The pages before the text's first.
+    std::int64_t FrontPages() const { return (params_.cover ? 1 : 0) + params_.contents.PageCount(); }
 
     // Lays out one page of text from position start (counted from 1) into bmp and returns the
     // position where the page stopped: the last position looked at, or the position just
@@ -88,6 +92,8 @@ public:
     void Run(std::string_view text, bool layoutAhead, const PageHandler& handler) const;
     // The share of a text of length bytes done when the next page starts at next.
     static int ShareDone(std::int64_t next, std::int64_t length);
+    // Where the contents pages' lines go on a page of these parameters in that face.
+    static ContentsPages::Area ContentsAreaOf(const PageParams& params, const FontFace& face);
 
 private:
     // bmp null: the page is only measured.
@@ -104,6 +110,8 @@ private:
     std::unique_ptr<BookLayout> MakeBookLayout(const FontFace& face, std::string_view text) const;
     // The cover page: the picture scaled to fill the page, centred, in the page's levels.
     void DrawCover(TBitmap& bmp) const;
+    // Contents page `page` (from 0), in the page's font.
+    void DrawContents(int page, TBitmap& bmp) const;
     // The size a picture of the text is shown at: scaled down to the text area, never up.
     PictureSize ShownSize(const SharedPicture& picture) const;
     // The picture scaled to size and brought to the page's levels, its top-left corner at

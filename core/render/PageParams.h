@@ -8,6 +8,7 @@
 #include "core/gfx/Font.h"
 #include "core/pictures/Dither.h"
 #include "core/pictures/SharedPicture.h"
+#include "core/render/SharedContents.h"
 #include "core/render/StatusFrame.h"
 #include "core/typography/BookStyle.h"
 
@@ -90,6 +91,9 @@ struct PageParams {
     // How pictures come down to the levels of a one-bit or 2-bit page; at depth 4 a picture's
     // greys are mapped to the nearest level.
     DitherMethod dither = DitherMethod::atkinson;
+    // The book's contents pages, made after the cover and before the text's first page (see
+    // ContentsPages); none: the pages are the cover's and the text's alone.
+    SharedContents contents;
 
     // The font as the pages draw it: params' font with the rendering the depth, hinting,
     // threshold and gamma ask for.

@@ -154,10 +154,11 @@ void TTxt2Bmp::Execute() {
     // a new image would be (opaque, a device-independent bitmap).
     TBitmap bmp;
     std::int64_t j = PageLayout(params_).FirstStart();
-    if (j == 0) {
-        // The cover page, as every run starts with one; none of the text is done yet.
+    // The cover and the contents pages, as every run starts with them; none of the text is
+    // done yet.
+    for (; j < 1; ++numPage) {
         j = RunPage(text_.Text(), j, bmp, nullptr);
-        handler(numPage++, 0, bmp);
+        handler(numPage, 0, bmp);
     }
     while (j <= length) {
         if (text_.ChangeCount() != textVersion) {

@@ -673,6 +673,59 @@ TEST_F(ConvertCommand, CheckAndShowLayOutAsTheConversionDoes) {
     }
 }
 
+// --contents puts its pages first: the book's pages follow unchanged, and the chapter table and
+// the check's chapters are shifted by them.
+TEST_F(ConvertCommand, ContentsPagesComeFirstAndShiftTheChapters) {
+    const std::string book = std::string(FOLIMAR_TEST_FIXTURES) + "/books/book.fb2";
+    struct Made {
+        std::vector<std::vector<std::uint8_t>> pages;
+        std::vector<int> chapters;
+        std::string check;
+    };
+    const auto make = [&](const std::string& name, std::vector<std::string> options) {
+        const fs::path folder = dir / name;
+        fs::create_directory(folder);
+        options.insert(options.end(), {"--height", "24"});
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"-q", book, folder.string()});
+        EXPECT_EQ(Convert(dir, args).status, 0);
+        Made made;
+        for (const std::string& page : NamesIn(folder)) made.pages.push_back(ReadBytes(folder / page));
+        args = options;
+        args.insert(args.end(), {"-q", "--format", "xtc", book, folder.string()});
+        EXPECT_EQ(Convert(dir, args).status, 0);
+        const XtcFile xtc = ReadXtc(ReadBytes((folder / "Txt.xtc").string()));
+        EXPECT_EQ(xtc.pageCount, static_cast<int>(made.pages.size()));
+        for (const XtcChapterEntry& chapter : xtc.chapters) made.chapters.push_back(chapter.firstPage);
+        args = options;
+        args.insert(args.end(), {"--check", book});
+        made.check = Convert(dir, args).out;
+        return made;
+    };
+    const Made plain = make("plain", {});
+    const Made listed = make("listed", {"--contents"});
+    // Four chapters, two lines of the default font a page.
+    const std::size_t added = listed.pages.size() - plain.pages.size();
+    ASSERT_EQ(added, 2u);
+    EXPECT_TRUE(std::equal(listed.pages.begin() + 2, listed.pages.end(), plain.pages.begin()));
+    ASSERT_EQ(plain.chapters.size(), 4u);
+    std::vector<int> shifted = plain.chapters;
+    for (int& page : shifted) page += 2;
+    EXPECT_EQ(listed.chapters, shifted);
+    const auto chapterLines = [](const std::string& check) {
+        std::vector<std::string> lines;
+        for (std::size_t at = check.find("  page "); at != std::string::npos;
+             at = check.find("  page ", at + 1))
+            lines.push_back(check.substr(at, check.find('\n', at) - at));
+        return lines;
+    };
+    ASSERT_EQ(chapterLines(listed.check).size(), 4u);
+    EXPECT_NE(listed.check.find("  page " + std::to_string(shifted[0] - 1) + ": "), std::string::npos)
+        << listed.check;
+    EXPECT_NE(listed.check.find("\n" + std::to_string(listed.pages.size()) + " pages\n"), std::string::npos)
+        << listed.check;
+}
+
 // The test font's 5 x 8 letters in 6 x 10 cells: letter space 0 leaves one pixel between
 // letters and line space 0 two rows between lines, the least that keep them apart.
 TEST_F(ConvertCommand, FitPicksTheDensestSettingThatKeepsLettersAndLinesApart) {
