@@ -2,7 +2,8 @@
 // (paragraphs, indent, gap, hyphenation, justified lines, chapter breaks), in the 8-bit and the
 // Unicode layout (any bytes, bad UTF-8 too, with and without fallback fonts): no crash, no hang,
 // every returned position inside the text, every run ends, and a run gives exactly the pages
-// that laying out page by page from the returned positions gives.
+// that laying out page by page from the returned positions gives. Now and then the page has
+// pictures, which marks in the text show.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "core/base/Exceptions.h"
 #include "core/gfx/Bitmap.h"
 #include "core/gfx/Font.h"
+#include "core/pictures/GreyImage.h"
+#include "core/pictures/SharedPicture.h"
 #include "core/render/Txt2Bmp.h"
 #include "core/typography/BookStyle.h"
 
@@ -143,6 +146,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             // Loading a dictionary takes milliseconds: now and then.
             if (in.ConsumeIntegralInRange(0, 7) == 0) cnv.SetHyphenation(in.ConsumeBool() ? "en" : "ru");
+            // Pictures, which the text's marks show (or a mark no picture has), an empty one
+            // among them now and then; the text decides where.
+            if (in.ConsumeIntegralInRange(0, 3) == 0) {
+                PageParams params = cnv.Params();
+                const int count = in.ConsumeIntegralInRange(1, 4);
+                for (int k = 0; k < count; ++k) {
+                    if (in.ConsumeIntegralInRange(0, 4) == 0) {
+                        params.pictures.emplace_back();
+                        continue;
+                    }
+                    const int w = in.ConsumeIntegralInRange(1, 300);
+                    const int h = in.ConsumeIntegralInRange(1, 300);
+                    params.pictures.emplace_back(GreyImage(w, h, in.ConsumeIntegral<std::uint8_t>()));
+                }
+                cnv.SetParams(params);
+            }
         }
     } catch (const Exception&) {
         return 0;  // a page too large for memory is refused with a message, as it should be

@@ -32,8 +32,8 @@ void TApplication::SetLanguage(Language language) {
         delete *translator;
         *translator = nullptr;
     }
-    // Qt's dialogs word the kinds of files and their dates by the default locale, not by the
-    // translation: the file dialog's "Folder" and "2 Jan 2027" would stay English in Russian.
+    // Qt's file dialog words the kinds of files by the default locale, not by the translation:
+    // its "Folder" and "plain text document" would stay English in Russian.
     QLocale::setDefault(language == Language::Russian ? QLocale(QLocale::Russian, QLocale::Russia)
                                                       : QLocale(QLocale::English, QLocale::UnitedStates));
     // The window's texts are written in English; Russian comes from its catalogue, built into

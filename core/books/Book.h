@@ -38,10 +38,13 @@ struct Book {
     // The pictures the text shows, read only when asked for: the n-th stands where the text has
     // the mark of picture n (see PictureMark.h). Each as the cover: its bytes, where the book
     // keeps it, or why it could not be taken out (its bytes then empty).
+    // A FictionBook's binary stays base64 text (base64 set) until it is decoded with the picture,
+    // on the planner's threads.
     struct Picture {
         std::string name;
         std::string bytes;
         std::string problem;
+        bool base64 = false;
     };
     std::vector<Picture> pictures;
 };

@@ -172,14 +172,12 @@ public:
             Book::Picture picture;
             picture.name = id;
             const auto binary = binaries_.find(id);
-            std::optional<std::string> bytes;
-            if (binary != binaries_.end() && binary->second) bytes = DecodeBase64(*binary->second);
-            if (bytes)
-                picture.bytes = std::move(*bytes);
-            else if (binary != binaries_.end() && binary->second)
-                picture.problem = Tr("its binary is not base64");
-            else
+            if (binary != binaries_.end() && binary->second) {
+                picture.bytes = *binary->second;
+                picture.base64 = true;
+            } else {
                 picture.problem = Tr("the book holds no binary of that id");
+            }
             book_.pictures.push_back(std::move(picture));
         }
     }

@@ -1,13 +1,17 @@
 #include "core/plan/BookPlan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "core/base/Exceptions.h"
+#include "core/base/Processors.h"
+#include "core/books/Base64.h"
 #include "core/gfx/FontFace.h"
 #include "core/i18n/Tr.h"
 #include "core/pictures/PictureDecoder.h"
@@ -115,42 +119,70 @@ void DecodeCover(LoadedBook& loaded, const std::string& path, const BookRequest&
     loaded.notes.push_back(Tr("The book %1: its cover %2 is skipped: %3", {path, loaded.coverName, problem}));
 }
 
-// The pictures the text shows, each decoded once however often it is shown and scaled down to
-// the text area at once: only that much of it is ever drawn, and a book of large pictures keeps
-// no more of them. Bad ones are passed over with one line each; one the cover page shows already
-// is not shown again.
+// One picture of the text decoded and scaled down to the text area at once: only that much of it
+// is ever drawn, and a book of large pictures keeps no more of them.
+SharedPicture DecodeTextPicture(const Book::Picture& source, PictureSize area, std::string& problem) {
+    std::optional<std::string> decoded;
+    if (source.base64) {
+        decoded = DecodeBase64(source.bytes);
+        if (!decoded) {
+            problem = Tr("its binary is not base64");
+            return {};
+        }
+    }
+    try {
+        GreyImage image =
+            DecodePicture(decoded ? *decoded : source.bytes, PictureLimits{}, area.width, area.height);
+        const PictureSize size = FitPicture({image.width, image.height}, area, false);
+        if (size != PictureSize{image.width, image.height}) image = ScalePicture(image, size);
+        return SharedPicture(std::move(image));
+    } catch (const EPictureError& e) {
+        problem = e.what();
+        return {};
+    }
+}
+
+// The pictures the text shows, each decoded once however often it is shown, on as many threads
+// as the process may use: a book of illustrations spends most of its planning here. Bad ones are
+// passed over with one line each, in the order the text shows them; one the cover page shows
+// already is not shown again.
 void DecodePictures(LoadedBook& loaded, const std::string& path, const BookRequest& request) {
     std::vector<Book::Picture> sources = std::move(loaded.pictureSources);
     loaded.pictureSources.clear();
     if (request.images != ImageMode::block) return;
     const PictureSize area{request.page.TextWidth(), request.page.TextHeight()};
-    std::map<std::string, SharedPicture> decoded;
-    for (Book::Picture& source : sources) {
-        const auto known = decoded.find(source.name);
-        if (known != decoded.end()) {
-            loaded.pictures.push_back(known->second);
-            continue;
-        }
-        SharedPicture picture;
-        std::string problem = source.problem;
-        const bool onCover = loaded.cover && source.name == loaded.coverName;
-        if (problem.empty() && !onCover) {
-            try {
-                GreyImage image = DecodePicture(source.bytes, PictureLimits{}, area.width, area.height);
-                const PictureSize size = FitPicture({image.width, image.height}, area, false);
-                if (size != PictureSize{image.width, image.height}) image = ScalePicture(image, size);
-                picture = SharedPicture(std::move(image));
-            } catch (const EPictureError& e) {
-                problem = e.what();
-            }
-        }
-        if (!problem.empty())
-            loaded.notes.push_back(
-                Tr("The book %1: its picture %2 is skipped: %3", {path, source.name, problem}));
-        source.bytes.clear();
-        decoded.emplace(source.name, picture);
-        loaded.pictures.push_back(std::move(picture));
+    // The first showing of each picture, and which of those each showing is.
+    std::map<std::string, std::size_t> firsts;
+    std::vector<std::size_t> unique;
+    std::vector<std::size_t> shows;
+    for (std::size_t k = 0; k < sources.size(); ++k) {
+        const auto [at, added] = firsts.try_emplace(sources[k].name, unique.size());
+        if (added) unique.push_back(k);
+        shows.push_back(at->second);
     }
+    std::vector<SharedPicture> decoded(unique.size());
+    std::vector<std::string> problems(unique.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t u; (u = next++) < unique.size();) {
+            Book::Picture& source = sources[unique[u]];
+            problems[u] = source.problem;
+            const bool onCover = loaded.cover && source.name == loaded.coverName;
+            if (problems[u].empty() && !onCover) decoded[u] = DecodeTextPicture(source, area, problems[u]);
+            source.bytes = std::string();
+        }
+    };
+    const std::size_t threads =
+        std::min<std::size_t>(static_cast<std::size_t>(UsableProcessors()), unique.size());
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    for (std::size_t u = 0; u < unique.size(); ++u)
+        if (!problems[u].empty())
+            loaded.notes.push_back(Tr("The book %1: its picture %2 is skipped: %3",
+                                      {path, sources[unique[u]].name, problems[u]}));
+    for (const std::size_t u : shows) loaded.pictures.push_back(decoded[u]);
 }
 
 }  // namespace

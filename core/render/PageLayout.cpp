@@ -381,8 +381,11 @@ PictureSize PageLayout::ShownSize(const SharedPicture& picture) const {
 void PageLayout::DrawPicture(TBitmap& bmp, const GreyImage& picture, PictureSize size, int left,
                              int top) const {
     const int levels = 1 << params_.depth;
+    // A picture of the text comes at the size it is shown at: it is not copied to be scaled.
+    GreyImage scaled;
+    if (size != PictureSize{picture.width, picture.height}) scaled = ScalePicture(picture, size);
     // Sixteen levels show a picture's tones well enough undithered, and keep its flat areas flat.
-    const LevelImage dots = DitherPicture(ScalePicture(picture, size), levels,
+    const LevelImage dots = DitherPicture(scaled.Empty() ? picture : scaled, levels,
                                           params_.depth >= 4 ? DitherMethod::none : params_.dither);
     // A one-bit page is ink on paper in the page's own colours; a grey page holds the levels.
     std::uint8_t shade[2] = {0, 0};
