@@ -7,6 +7,8 @@ folimar_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libcli11-dev libfreetype-dev libfontconfig-dev
   fonts-wine fonts-dejavu-core
+  # A font whose character map gives Latin codes Greek letters, which the font finder passes over.
+  fonts-urw-base35
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   time

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "core/text/CodePage.h"
 
@@ -177,6 +179,26 @@ FreeTypeFace::FreeTypeFace(std::shared_ptr<FreeTypeLibrary> library, std::string
 
 FreeTypeFace::~FreeTypeFace() {
     if (face_ != nullptr) FT_Done_Face(face_);
+}
+
+bool FreeTypeFace::DrawsGreekForLatin(const std::string& path, int index) {
+    const std::shared_ptr<FreeTypeLibrary> library = FreeTypeLibrary::Instance();
+    FT_Face face = nullptr;
+    if (library == nullptr || FT_New_Face(library->Get(), path.c_str(), index, &face) != 0) return false;
+    // Only the glyphs' own names tell: the character map and fontconfig's character set both say
+    // Latin. A face without names is taken at its word.
+    bool greek = false;
+    if (FT_HAS_GLYPH_NAMES(face) && FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
+        for (const auto& [latin, name] : {std::pair<char32_t, const char*>{U'a', "alpha"}, {U'A', "Alpha"}}) {
+            const FT_UInt glyph = FT_Get_Char_Index(face, latin);
+            char glyphName[64] = {};
+            if (glyph != 0 && FT_Get_Glyph_Name(face, glyph, glyphName, sizeof glyphName) == 0 &&
+                std::string_view(glyphName) == name)
+                greek = true;
+        }
+    }
+    FT_Done_Face(face);
+    return greek;
 }
 
 std::shared_ptr<const FreeTypeFace> FreeTypeFace::Load(const std::string& path, int index,

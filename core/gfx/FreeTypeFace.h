@@ -31,6 +31,9 @@ public:
     // The pixels an em a size is drawn at: larger sizes are drawn at the largest, so that no
     // request can exhaust memory or time.
     static long long DrawnPixels(long long pixels);
+    // Whether face `index` of the file draws Greek letters at the Latin letters' codes, as a
+    // font built on the Symbol encoding does while its character map claims the Latin ones.
+    static bool DrawsGreekForLatin(const std::string& path, int index);
 
     bool HasGlyph(std::uint8_t ch) const override { return glyphIndex_[ch] != 0; }
     const std::string& FilePath() const override { return path_; }

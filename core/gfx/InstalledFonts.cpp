@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <map>
 
+#include "core/gfx/FreeTypeFace.h"
+
 namespace {
 
 bool IsFile(const std::string& path) {
@@ -46,6 +48,19 @@ std::string FamilyOf(FcPattern* pattern) {
     return family;
 }
 
+// A font whose Latin letters are Greek ones would draw a Latin text unreadably while every
+// measure of its pages looks good.
+bool DrawsLatinText(FcPattern* pattern, const std::vector<char32_t>& chars) {
+    const bool latin =
+        std::any_of(chars.begin(), chars.end(), [](char32_t c) { return c == U'a' || c == U'A'; });
+    FcChar8* file = nullptr;
+    if (!latin || FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch || file == nullptr)
+        return true;
+    int index = 0;
+    FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
+    return !FreeTypeFace::DrawsGreekForLatin(reinterpret_cast<const char*>(file), index);
+}
+
 }  // namespace
 
 std::vector<InstalledFont> InstalledFonts::Covering(const std::vector<char32_t>& chars,
@@ -56,14 +71,15 @@ std::vector<InstalledFont> InstalledFonts::Covering(const std::vector<char32_t>&
         FcPattern* pattern =
             FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(only.c_str()), 0, nullptr, &count);
         if (pattern == nullptr) return fonts;
-        if (Covers(pattern, chars)) fonts.push_back({only, Scalable(pattern)});
+        if (Covers(pattern, chars) && DrawsLatinText(pattern, chars))
+            fonts.push_back({only, Scalable(pattern)});
         FcPatternDestroy(pattern);
         return fonts;
     }
     FcPattern* query = FcPatternCreate();
     if (!only.empty()) FcPatternAddString(query, FC_FAMILY, reinterpret_cast<const FcChar8*>(only.c_str()));
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_SCALABLE, FC_CHARSET, FC_WEIGHT, FC_SLANT, FC_FILE,
-                                            static_cast<char*>(nullptr));
+                                            FC_INDEX, static_cast<char*>(nullptr));
     FcFontSet* set = FcFontList(nullptr, query, objects);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(query);
@@ -71,7 +87,7 @@ std::vector<InstalledFont> InstalledFonts::Covering(const std::vector<char32_t>&
     std::map<std::string, bool> families;  // name: scalable
     for (int k = 0; k < set->nfont; ++k) {
         FcPattern* pattern = set->fonts[k];
-        if (!Regular(pattern) || !Covers(pattern, chars)) continue;
+        if (!Regular(pattern) || !Covers(pattern, chars) || !DrawsLatinText(pattern, chars)) continue;
         const std::string family = only.empty() ? FamilyOf(pattern) : only;
         if (family.empty()) continue;
         families[family] = families.count(family) ? families[family] || Scalable(pattern) : Scalable(pattern);

@@ -24,6 +24,7 @@
 #include "core/preview/TextCheck.h"
 #include "core/preview/UnicodeTextCheck.h"
 #include "core/render/PageLayout.h"
+#include "core/render/StatusLines.h"
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
 #include "core/text/TextDecoder.h"
@@ -142,6 +143,18 @@ SharedPicture DecodeTextPicture(const Book::Picture& source, PictureSize area, s
     }
 }
 
+// The text area the pages will have: the page less its margins and, when the pages have a
+// header or a footer, less their lines as the plan of the frame measures them.
+PictureSize TextArea(const PageParams& page) {
+    if (!page.frame.Any()) return {page.TextWidth(), page.TextHeight()};
+    CheckFrame(page);
+    StatusFacts facts;
+    StatusLines::Measure(page, facts);
+    PageParams framed = page;
+    framed.frame.facts = SharedStatusFacts(facts);
+    return {framed.TextWidth(), framed.TextHeight()};
+}
+
 // The pictures the text shows, each decoded once however often it is shown, on as many threads
 // as the process may use: a book of illustrations spends most of its planning here. Bad ones are
 // passed over with one line each, in the order the text shows them; one the cover page shows
@@ -150,7 +163,7 @@ void DecodePictures(LoadedBook& loaded, const std::string& path, const BookReque
     std::vector<Book::Picture> sources = std::move(loaded.pictureSources);
     loaded.pictureSources.clear();
     if (request.images != ImageMode::block) return;
-    const PictureSize area{request.page.TextWidth(), request.page.TextHeight()};
+    const PictureSize area = TextArea(request.page);
     // The first showing of each picture, and which of those each showing is.
     std::map<std::string, std::size_t> firsts;
     std::vector<std::size_t> unique;

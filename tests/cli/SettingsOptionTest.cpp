@@ -224,6 +224,15 @@ TEST_F(SettingsOption, TheStoredChapterBreakIsTaken) {
     EXPECT_EQ(Convert({"--settings"}), broken);
 }
 
+// The window makes no pictures yet: what --settings writes has none unless they are asked for.
+TEST_F(SettingsOption, APicturedBookHasNoPicturesUnlessAskedFor) {
+    WriteAll(book, ReadAll(fs::path(FOLIMAR_TEST_FIXTURES) / "books" / "book.fb2"));
+    const auto plain = Convert({"--images", "none"});
+    ASSERT_NE(plain, Convert({}));
+    EXPECT_EQ(Convert({"--settings"}), plain);
+    EXPECT_EQ(Convert({"--settings", "--images", "block"}), Convert({}));
+}
+
 TEST_F(SettingsOption, TheStoredUnicodeChoiceReadsTheTextForTheUnicodeLayout) {
     // Every character is in the code page, so "auto" keeps the code page's layout; the Unicode
     // one breaks these long words after their hyphens.

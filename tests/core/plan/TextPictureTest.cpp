@@ -3,6 +3,7 @@
 // path that lays pages out; a bad picture passed over with one line naming it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/preview/ChapterPages.h"
 #include "core/preview/PageIndex.h"
 #include "core/render/PageLayout.h"
+#include "core/render/StatusFrame.h"
 #include "core/text/StringList.h"
 #include "support/FileText.h"
 #include "support/PagePicture.h"
@@ -269,6 +271,23 @@ TEST(TextPictureTest, APictureIsScaledDownToTheTextAreaAndNeverCrossesAPageTurn)
         LayOut("a.fb2", FictionBook({"@p"}, {{"p", EncodeBase64(WritePngPicture(Black(20, 31)))}}), request);
     ASSERT_EQ(laid.pages.size(), 2u);
     EXPECT_EQ(InkOf(laid.pages, 1), (Ink{1, 3, 2, 19, 30}));
+}
+
+TEST(TextPictureTest, APictureKeepsToTheTextAreaBelowAHeader) {
+    BookRequest request = Request(20, 60);
+    request.page.frame.header = {StatusItem::page};
+    const Laid laid =
+        LayOut("a.fb2", FictionBook({"@p"}, {{"p", EncodeBase64(WritePngPicture(Black(20, 100)))}}), request);
+    const int top = laid.plan.params.TextTop();
+    const int height = laid.plan.params.TextHeight();
+    ASSERT_GT(top, 0);
+    // Decoded for the area the header leaves, so it is drawn as it was scaled.
+    EXPECT_EQ(laid.plan.params.pictures[0]->height, height);
+    ASSERT_EQ(laid.pages.size(), 2u);
+    Ink ink = InkOf({laid.pages[1].substr(static_cast<std::size_t>(top) * 21)}, 0);
+    ink.top += top;
+    const int width = static_cast<int>(std::lround(20.0 * height / 100));
+    EXPECT_EQ(ink, (Ink{0, (20 - width) / 2, top, width, height})) << laid.pages[1];
 }
 
 TEST(TextPictureTest, EveryPathShowsTheSamePages) {
