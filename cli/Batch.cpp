@@ -133,10 +133,17 @@ Batch::Summary Batch::Run(const std::vector<ShelfBook>& books, const Sinks& sink
     }
     queue.Join();
 
+    BatchStatus done = status;
+    done.pages = finishedPages;
+    return SummaryOf(books, outcomes, done, stop.load());
+}
+
+Batch::Summary Batch::SummaryOf(const std::vector<ShelfBook>& books,
+                                const std::vector<std::optional<Outcome>>& outcomes,
+                                const BatchStatus& status, bool stopped) {
     Summary summary;
     summary.status = status;
-    summary.status.pages = finishedPages;
-    summary.stopped = stop.load();
+    summary.stopped = stopped;
     for (std::size_t index = 0; index < books.size(); ++index) {
         const auto& outcome = outcomes[index];
         if (outcome) summary.notes.insert(summary.notes.end(), outcome->notes.begin(), outcome->notes.end());

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ private:
     struct Outcome;
     Outcome ConvertOne(const ShelfBook& book, const std::function<bool()>& stopRequested,
                        std::function<void(std::int64_t pages)> pagesWritten) const;
+    // What became of each book (nothing: not begun), in the order of the books.
+    static Summary SummaryOf(const std::vector<ShelfBook>& books,
+                             const std::vector<std::optional<Outcome>>& outcomes, const BatchStatus& status,
+                             bool stopped);
 
     ConvertOptions options_;
     BookRequest request_;

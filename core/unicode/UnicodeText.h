@@ -33,6 +33,8 @@ public:
     // then may the units be asked for. The units come out the same however the steps fall.
     bool Grow(std::size_t bytes);
     bool Complete() const { return complete_; }
+    // The bytes of the stretch still to read.
+    std::size_t Unread() const { return text_.size() - decoded_; }
 
     std::size_t Size() const { return units_.size(); }
     // The unit's character (its first, before any marks).

@@ -15,7 +15,8 @@
 // A run holds one of these and moves it on page by page. While a window serves, the next one is
 // read a step with every page, about twice the text the page took, so that a run that goes
 // forward finds it ready: reading a window costs many pages' time, and would otherwise come at
-// once, holding up whatever takes the pages.
+// once, holding up whatever takes the pages. For the same reason a run's first window is
+// shorter, and the one after it is read in larger steps.
 class UnicodeWindows {
 public:
     // The window a page starting at byte position start (from 1) reads when laid out alone;
@@ -38,6 +39,9 @@ public:
 private:
     bool Serves(const UnicodeText& window, std::size_t from) const;
     void ReadAhead(std::size_t from);
+    // The window a run starts with at a page: the one the page read when laid out alone, if
+    // this thread still holds it, else a shorter one, quicker to read.
+    static std::shared_ptr<const UnicodeText> FirstWindow(std::string_view text, std::int64_t start);
 
     std::shared_ptr<const UnicodeText> current_;
     std::unique_ptr<UnicodeText> next_;

@@ -105,13 +105,18 @@ TEST(UnicodeWindows, ARunFindsAWindowThatServesEveryPage) {
         const bool moved = windows.MoveTo(text, static_cast<std::int64_t>(from) + 1);
         const UnicodeText* window = windows.Current();
         ASSERT_NE(window, nullptr);
+        // The first page waits for its window to be read: it reads less than the later ones.
+        if (from == 0) {
+            EXPECT_LT(window->End(), std::size_t{1} << 20);
+        }
         EXPECT_EQ(moved, window != before) << "page at " << from;
         moves += moved ? 1 : 0;
         before = window;
         ASSERT_LE(window->First() + std::min<std::size_t>(window->First(), 4096), from);
         ASSERT_TRUE(window->End() == text.size() || window->End() >= from + (1 << 18)) << "page at " << from;
     }
-    EXPECT_EQ(moves, 4);
+    // A short first window, then windows of a megabyte.
+    EXPECT_EQ(moves, 5);
     // A jump back takes a window of its own.
     EXPECT_TRUE(windows.MoveTo(text, 100));
     EXPECT_EQ(windows.Current()->First(), 0U);
