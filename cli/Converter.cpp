@@ -62,9 +62,11 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     BookContents contents = ContentsOf(loaded_, options_.textFile);
     // The page each chapter begins on, for a book that lists them, comes from an index built on
     // a thread of its own beside the run: the book needs it only once its pages are done.
+    // A framed book's plan has already found every page's start for its status lines.
     PageIndex chapterPages;
     const bool listsChapters = CarriesChapters(output.format) && !loaded_.chapters.empty();
-    if (listsChapters)
+    const SharedStatusFacts& framed = plan.params.frame.facts;
+    if (listsChapters && !framed)
         chapterPages.Start(std::shared_ptr<const TStrings>(&lines, [](const TStrings*) {}), plan.params);
     const auto onPage = [&](std::int64_t numPage, int percentText, TBitmap& bmp) {
         if (listed && !listed->Contains(numPage)) return;
@@ -90,7 +92,11 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     bool bookWritten = false;
     if (!failure) {
         try {
-            if (listsChapters) {
+            if (listsChapters && framed) {
+                contents.chapters = ChaptersOnPages(lines, loaded_.chapters, [&](std::int64_t position) {
+                    return PageHolding(framed->pageStarts, position);
+                });
+            } else if (listsChapters) {
                 chapterPages.WaitUntilDone();
                 if (const std::exception_ptr indexFailure = chapterPages.Failure())
                     std::rethrow_exception(indexFailure);

@@ -1,5 +1,6 @@
 #include "core/plan/BookFrame.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/base/Exceptions.h"
@@ -57,9 +58,19 @@ void PlanFrame(PageParams& params, const TStrings& lines, const LoadedBook& load
     params.frame.facts = SharedStatusFacts(facts);
     facts.title = title;
     facts.pageStarts = PageStarts(params, lines.Text());
-    for (BookChapter& chapter : ChaptersOnPages(lines, loaded.chapters, [&](std::int64_t position) {
-             return PageHolding(facts.pageStarts, position);
-         }))
-        facts.chapters.push_back({std::move(chapter.title), chapter.firstPage});
+    const std::string& text = lines.Text();
+    for (const TextChapter& chapter : loaded.chapters) {
+        const std::int64_t position = ChapterPosition(lines, chapter);
+        if (position == 0 || facts.pageStarts.empty()) continue;
+        const std::int64_t page = PageHolding(facts.pageStarts, position);
+        // Only blanks, line breaks and page breaks before it on its page: it starts the page.
+        const auto pageStart = static_cast<std::size_t>(
+            std::max<std::int64_t>(facts.pageStarts[static_cast<std::size_t>(page)], 1) - 1);
+        const auto before = static_cast<std::size_t>(position - 1);
+        bool startsPage = true;
+        for (std::size_t at = pageStart; at < before && startsPage; ++at)
+            startsPage = static_cast<unsigned char>(text[at]) <= ' ';
+        facts.chapters.push_back({chapter.title, page, startsPage ? page : page + 1});
+    }
     params.frame.facts = SharedStatusFacts(std::move(facts));
 }

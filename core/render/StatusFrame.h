@@ -32,7 +32,11 @@ std::string StatusItemsName(const std::vector<StatusItem>& items);
 struct StatusFacts {
     struct Chapter {
         std::string title;  // UTF-8
+        // The page holding its start, where the progress bar ticks.
         std::int64_t firstPage = 0;
+        // The first page that starts inside it: firstPage when the chapter starts the page,
+        // else the page after. The status line names the chapter a page starts in.
+        std::int64_t shownFrom = 0;
 
         bool operator==(const Chapter&) const = default;
     };

@@ -84,8 +84,13 @@ std::u32string StatusLines::TextOf(StatusItem item, std::int64_t page) const {
         case StatusItem::chapter: {
             const auto after = std::upper_bound(
                 facts.chapters.begin(), facts.chapters.end(), page,
-                [](std::int64_t p, const StatusFacts::Chapter& c) { return p < c.firstPage; });
-            return after == facts.chapters.begin() ? std::u32string() : Decoded((after - 1)->title);
+                [](std::int64_t p, const StatusFacts::Chapter& c) { return p < c.shownFrom; });
+            if (after != facts.chapters.begin()) return Decoded((after - 1)->title);
+            // A page before any chapter's start names the first chapter when it begins there,
+            // below the book's title lines.
+            if (!facts.chapters.empty() && facts.chapters.front().firstPage <= page)
+                return Decoded(facts.chapters.front().title);
+            return {};
         }
         case StatusItem::page:
             return Ascii(std::to_string(page + 1) + "/" + std::to_string(total));

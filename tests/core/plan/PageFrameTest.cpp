@@ -35,11 +35,11 @@ struct FramedBook {
     TStringList lines;
     LoadedBook loaded;
 
-    FramedBook() {
+    explicit FramedBook(std::vector<std::size_t> starts = {0, 4, 8}) {
         std::string text;
         for (int line = 0; line < 12; ++line) text += "aaaa\r\n";
         lines.SetText(text);
-        loaded.chapters = {{"Cc", 0, 0}, {"Ddd", 0, 4}, {"E", 1, 8}};
+        loaded.chapters = {{"Cc", 0, starts[0]}, {"Ddd", 0, starts[1]}, {"E", 1, starts[2]}};
     }
 };
 
@@ -250,4 +250,29 @@ TEST(PageFrameTest, AFrameLeavingNoTextAreaIsRefused) {
             EXPECT_NO_THROW(CheckFrame(params));
         }
     }
+}
+
+// A page names the chapter it starts in: one that begins below the page's top is named from the
+// next page on, though its tick stands on the page it begins. Before any chapter the first is
+// named on the page it begins, below the book's opening lines.
+TEST(PageFrameTest, APageNamesTheChapterItStartsIn) {
+    // Two lines a page: the chapters begin on lines 1 (page 0, below its top), 4 (the top of
+    // page 2) and 7 (page 3, below its top).
+    PageParams params = TestParams(22 + 15);
+    params.frame.footer = {StatusItem::chapter};
+    const FramedBook book({1, 4, 7});
+    const std::vector<std::string> pages = Pages(params, book);
+    ASSERT_EQ(pages.size(), 6U);
+    const std::string cc = "..............#####.#####................";
+    const std::string ddd = "...........#####.#####.#####.............";
+    const std::string e = ".................#####...................";
+    const std::vector<std::string> named = {cc, cc, ddd, ddd, e, e};
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(Rows(pages[page], 27, 10), TextLine(named[page]));
+    }
+    std::vector<std::int64_t> firstPages;
+    for (const StatusFacts::Chapter& chapter : params.frame.facts->chapters)
+        firstPages.push_back(chapter.firstPage);
+    EXPECT_EQ(firstPages, (std::vector<std::int64_t>{0, 2, 3}));
 }
