@@ -273,7 +273,10 @@ void PlanContents(PageParams& params, const TStrings& lines, const std::vector<T
     for (const std::int64_t start : facts.pageStarts)
         if (start >= 1) shifted.push_back(start);
     facts.pageStarts = std::move(shifted);
-    for (StatusFacts::Chapter& chapter : facts.chapters) chapter.firstPage += contentsPages;
+    for (StatusFacts::Chapter& chapter : facts.chapters) {
+        chapter.firstPage += contentsPages;
+        chapter.shownFrom += contentsPages;
+    }
     params.frame.facts = SharedStatusFacts(std::move(facts));
 }
 

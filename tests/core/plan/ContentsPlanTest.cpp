@@ -94,6 +94,7 @@ TEST(ContentsPlanTest, AFooterCountsTheContentsPagesAndTheListFollowsItsRoom) {
     loaded.chapters = book.chapters;
     PlanFrame(params, book.lines, loaded, "Tt");
     const std::vector<std::int64_t> textStarts = params.frame.facts->pageStarts;
+    const std::vector<StatusFacts::Chapter> textChapters = params.frame.facts->chapters;
     PlanContents(params, book.lines, book.chapters);
     // The contents pages have no footer: four lines of the page's 48 pixels, two pages.
     ASSERT_EQ(params.contents.PageCount(), 2);
@@ -103,6 +104,9 @@ TEST(ContentsPlanTest, AFooterCountsTheContentsPagesAndTheListFollowsItsRoom) {
     ASSERT_EQ(facts.chapters.size(), 5u);
     for (std::size_t k = 0; k < facts.chapters.size(); ++k)
         EXPECT_EQ(facts.chapters[k].firstPage + 1, params.contents->Lines()[k].page) << k;
+    // The pages that name each chapter move on with them.
+    for (std::size_t k = 0; k < facts.chapters.size(); ++k)
+        EXPECT_EQ(facts.chapters[k].shownFrom, textChapters[k].shownFrom + 2) << k;
 }
 
 // The plan makes them only when asked and the book has chapters; a text with none has none.
