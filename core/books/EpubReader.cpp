@@ -143,11 +143,13 @@ Book ReadEpub(std::string_view zipBytes, const std::string& book, bool chapterBr
     }
     if (!listed.empty()) result.chapters = std::move(listed);
     if (!recovered.empty()) result.notes.push_back(RecoveryNote(book, recovered));
-    // Read after the text, as the cover, so that pictures past the archive's limits cost the
-    // text nothing.
+    if (!cover.empty()) ReadCover(zip, cover, result);
+    // Read after the text and the cover, so that pictures past the archive's limits cost
+    // neither anything.
     std::map<std::string, Book::Picture> read;
+    if (!result.cover.empty())
+        read.emplace(result.coverName, Book::Picture{result.coverName, result.cover, {}});
     for (const auto& [document, reference] : shown)
         result.pictures.push_back(TakePicture(zip, document, reference, book, read));
-    if (!cover.empty()) ReadCover(zip, cover, result);
     return result;
 }

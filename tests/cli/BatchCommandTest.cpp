@@ -61,10 +61,13 @@ std::string BookText(int seed, int lines = 12) {
 class BatchCommand : public ::testing::Test {
 protected:
     // The pages of one book converted alone, into a folder of their own.
-    std::map<std::string, std::string> Alone(const fs::path& book) {
+    std::map<std::string, std::string> Alone(const fs::path& book, std::vector<std::string> options = {}) {
         const fs::path single = dir / "alone" / book.filename();
+        fs::remove_all(single);
         fs::create_directories(single);
-        const Result result = Convert(dir.Path(), {"--quiet", book.string(), single.string()});
+        options.insert(options.begin(), "--quiet");
+        options.insert(options.end(), {book.string(), single.string()});
+        const Result result = Convert(dir.Path(), options);
         EXPECT_EQ(result.status, 0) << result.err;
         return Tree(single);
     }
@@ -76,29 +79,37 @@ protected:
     }();
 };
 
+// Also framed: each book's status lines tell its own title and page count.
 TEST_F(BatchCommand, EveryBookGetsThePagesOfARunOfItsOwn) {
-    std::vector<std::string> args = {"-j", "3"};
-    for (int i = 0; i < 3; ++i) {
-        const fs::path book = dir / ("book" + std::to_string(i) + ".txt");
-        WriteAll(book, BookText(i, 8 + 6 * i));
-        args.push_back(book.string());
-    }
-    args.push_back(out.string());
-    const Result result = Convert(dir.Path(), args);
-    ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "");  // not a terminal: no progress line
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"--footer", "title,page,progress"}}) {
+        SCOPED_TRACE(options.empty() ? "plain" : "framed");
+        fs::remove_all(out);
+        fs::create_directory(out);
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"-j", "3"});
+        for (int i = 0; i < 3; ++i) {
+            const fs::path book = dir / ("book" + std::to_string(i) + ".txt");
+            WriteAll(book, BookText(i, 8 + 6 * i));
+            args.push_back(book.string());
+        }
+        args.push_back(out.string());
+        const Result result = Convert(dir.Path(), args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");  // not a terminal: no progress line
 
-    std::size_t pages = 0;
-    for (int i = 0; i < 3; ++i) {
-        const std::string name = "book" + std::to_string(i);
-        const auto alone = Alone(dir / (name + ".txt"));
-        ASSERT_GE(alone.size(), 2u);
-        EXPECT_TRUE(Tree(out / name) == alone) << name;
-        pages += alone.size();
+        std::size_t pages = 0;
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = "book" + std::to_string(i);
+            const auto alone = Alone(dir / (name + ".txt"), options);
+            ASSERT_GE(alone.size(), 2u);
+            EXPECT_TRUE(Tree(out / name) == alone) << name;
+            pages += alone.size();
+        }
+        EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"book0", "book1", "book2"}));
+        EXPECT_EQ(result.out, "3 books of 3 converted, " + std::to_string(pages) + " pages written to " +
+                                  out.string() + "\n");
     }
-    EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"book0", "book1", "book2"}));
-    EXPECT_EQ(result.out, "3 books of 3 converted, " + std::to_string(pages) + " pages written to " +
-                              out.string() + "\n");
 }
 
 TEST_F(BatchCommand, FoldersGiveTheirBooksAndSameNamesGetFoldersOfTheirOwn) {
