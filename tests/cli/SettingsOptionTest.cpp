@@ -224,6 +224,31 @@ TEST_F(SettingsOption, TheStoredChapterBreakIsTaken) {
     EXPECT_EQ(Convert({"--settings"}), broken);
 }
 
+// The frame, the contents pages and a device's own page chosen in the book view are taken as
+// the options that give them; one given wins, and a value not understood reads as none.
+TEST_F(SettingsOption, TheStoredFrameContentsAndDevicePageAreTaken) {
+    WriteAll(book, ReadAll(fs::path(FOLIMAR_TEST_FIXTURES) / "books" / "book.fb2"));
+    const auto storeBook = [&](const std::string& values) {
+        WriteAll(settings, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro\\Book]\r\n" +
+                               values + "\r\n");
+    };
+    storeBook("\"Margins\"=\"2,3,4,5\"\r\n\"Footer\"=\"page,percent\"\r\n\"Contents\"=\"1\"\r\n");
+    const auto framed =
+        Convert({"--margin", "2,3,4,5", "--footer", "page,percent", "--contents", "--images", "none"});
+    ASSERT_NE(framed, Convert({"--images", "none"}));
+    EXPECT_EQ(Convert({"--settings"}), framed);
+    EXPECT_EQ(Convert({"--settings", "--margin", "1"}),
+              Convert({"--margin", "1", "--footer", "page,percent", "--contents", "--images", "none"}));
+
+    storeBook("\"Format\"=\"xtc\"\r\n\"Device\"=\"xteink-x4\"\r\n");
+    const auto device = Convert({"--settings"});
+    ASSERT_EQ(device.count("Txt.xtc"), 1u);
+    EXPECT_EQ(device, Convert({"--format", "xtc", "--width", "480", "--height", "800", "--images", "none"}));
+
+    storeBook("\"Margins\"=\"2,3\"\r\n\"Footer\"=\"pages\"\r\n\"Device\"=\"x4\"\r\n");
+    EXPECT_EQ(Convert({"--settings"}), Convert({"--images", "none"}));
+}
+
 // The window makes no pictures yet: what --settings writes has none unless they are asked for.
 TEST_F(SettingsOption, APicturedBookHasNoPicturesUnlessAskedFor) {
     WriteAll(book, ReadAll(fs::path(FOLIMAR_TEST_FIXTURES) / "books" / "book.fb2"));
