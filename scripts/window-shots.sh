@@ -92,6 +92,8 @@ newest() {
 # once drawn and closes it with Escape.
 dialog() {
   local name=$1 x=$2 y=$3 id
+  # The book view may stand over the main window: the click is for the main window.
+  xdotool windowactivate --sync "$win" 2>/dev/null || true
   xdotool mousemove --window "$win" "$x" "$y" click 1
   wait_until 10 newest || fail "$name did not open"
   sleep 1

@@ -67,8 +67,9 @@ BookView::BookView(Source source, QWidget* parent) : QWidget(parent), source_(st
     // Until it is shown, a place it had is not known: the default size.
     const QRect room = screen()->availableGeometry();
     // Tall enough that the typography and output groups leave a default page room at twice its
-    // size, on screens that have the room; the frame's title bar needs some too.
-    resize(std::min(560, room.width()), std::min(780, room.height() - 40));
+    // size, and wide enough for the page frame beside the output, on screens that have the
+    // room; the frame's title bar needs some too.
+    resize(std::min(880, room.width()), std::min(780, room.height() - 40));
     timer_ = new QTimer(this);
     connect(timer_, &QTimer::timeout, this, [this] { Follow(); });
     timer_->start(kFollowMs);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QStringList>
+#include <QValidator>
 
 #include "core/base/Exceptions.h"
 #include "core/pages/DeviceProfile.h"
@@ -64,6 +65,30 @@ std::vector<StatusItem> ItemsIn(const QComboBox* box) {
     return ParseStatusItems(box->currentData().toString().toStdString()).value_or(std::vector<StatusItem>{});
 }
 
+// 0 is the text's own height, and says so.
+class StatusFontBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QString textFromValue(int value) const override {
+        return value == 0 ? QCoreApplication::translate("FrameGroup", "as the text")
+                          : QSpinBox::textFromValue(value);
+    }
+    int valueFromText(const QString& text) const override {
+        return text == QCoreApplication::translate("FrameGroup", "as the text")
+                   ? 0
+                   : QSpinBox::valueFromText(text);
+    }
+    QValidator::State validate(QString& text, int& pos) const override {
+        if (QCoreApplication::translate("FrameGroup", "as the text").startsWith(text) && !text.isEmpty())
+            return text == QCoreApplication::translate("FrameGroup", "as the text")
+                       ? QValidator::Acceptable
+                       : QValidator::Intermediate;
+        return QSpinBox::validate(text, pos);
+    }
+};
+
 }  // namespace
 
 FrameGroup::FrameGroup(QWidget* parent) : QGroupBox(tr("Page frame"), parent) {
@@ -93,32 +118,31 @@ void FrameGroup::CreateControls() {
     auto* margins = new QHBoxLayout;
     for (QSpinBox* box : {SeMarginTop, SeMarginRight, SeMarginBottom, SeMarginLeft}) margins->addWidget(box);
     grid->addWidget(label(tr("&Margins:"), SeMarginTop), 0, 0);
-    grid->addLayout(margins, 0, 1, 1, 3);
+    grid->addLayout(margins, 0, 1);
 
     CbHeader = ItemsBox(this, "CbHeader");
     grid->addWidget(label(tr("He&ader:"), CbHeader), 1, 0);
     grid->addWidget(CbHeader, 1, 1);
     CbFooter = ItemsBox(this, "CbFooter");
-    grid->addWidget(label(tr("F&ooter:"), CbFooter), 1, 2);
-    grid->addWidget(CbFooter, 1, 3);
+    grid->addWidget(label(tr("F&ooter:"), CbFooter), 2, 0);
+    grid->addWidget(CbFooter, 2, 1);
 
-    SeStatusFont = Named(new QSpinBox(this), "SeStatusFont");
+    SeStatusFont = Named(new StatusFontBox(this), "SeStatusFont");
     SeStatusFont->setRange(-StatusFrame::kMaxFontHeight, StatusFrame::kMaxFontHeight);
-    SeStatusFont->setSpecialValueText(tr("as the text"));
     SeStatusFont->setToolTip(
         tr("Font height of the header and footer in pixels; negative: the character height"));
-    grid->addWidget(label(tr("&Line font:"), SeStatusFont), 2, 0);
-    grid->addWidget(SeStatusFont, 2, 1);
+    grid->addWidget(label(tr("&Line font:"), SeStatusFont), 3, 0);
+    grid->addWidget(SeStatusFont, 3, 1);
     CbContents = Named(new QCheckBox(tr("&Contents pages"), this), "CbContents");
     CbContents->setToolTip(tr("Pages after the cover that list every chapter with the page it begins on"));
-    grid->addWidget(CbContents, 2, 2, 1, 2);
+    grid->addWidget(CbContents, 4, 1);
 
     LbMessage = Named(new QLabel(this), "LbFrameMessage");
     LbMessage->setWordWrap(true);
     LbMessage->hide();
-    grid->addWidget(LbMessage, 3, 0, 1, 4);
+    grid->addWidget(LbMessage, 5, 0, 1, 2);
     grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(6, 1);
 
     connect(CbHeader, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
     connect(CbFooter, &QComboBox::currentIndexChanged, this, [this] { Changed(); });

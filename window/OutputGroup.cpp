@@ -157,7 +157,7 @@ void OutputGroup::CreateControls() {
     CbDepth->setToolTip(
         tr("Grey pages draw the glyphs of outline fonts with soft edges; PNG, RAW, C and CBZ hold them"));
     grid->addWidget(label(tr("Dep&th:"), CbDepth), 3, 0);
-    grid->addWidget(CbDepth, 3, 1);
+    grid->addWidget(CbDepth, 3, 1, 1, 3);
 
     LbMessage = new QLabel(this);
     LbMessage->setObjectName(QStringLiteral("LbOutputMessage"));
@@ -180,8 +180,10 @@ void OutputGroup::CreateControls() {
 }
 
 void OutputGroup::AddFrame(QWidget* frame) {
+    // Beside the output's controls, so that the page keeps its room in the view.
     auto* grid = qobject_cast<QGridLayout*>(layout());
-    grid->addWidget(frame, grid->rowCount(), 0, 1, 4);
+    grid->addWidget(frame, 0, 4, grid->rowCount(), 1);
+    grid->setColumnStretch(4, 1);
 }
 
 OutputOptions OutputGroup::Output() const {
