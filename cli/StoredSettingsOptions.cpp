@@ -5,9 +5,11 @@
 #include <map>
 #include <string>
 
+#include "core/pages/DeviceProfile.h"
 #include "core/render/PageParams.h"
 #include "core/settings/BookSettings.h"
 #include "core/settings/BookTypography.h"
+#include "core/settings/FrameSettings.h"
 #include "core/settings/OutputSettings.h"
 #include "core/settings/SettingsStore.h"
 #include "core/settings/StoredProperties.h"
@@ -44,13 +46,29 @@ void TakeStoredSettings(ConvertOptions& options, const CLI::App& app, SettingsSt
     options.typography.TakeStored(app, store);
     if (!given("--chapter-break"))
         options.chapterBreak = BookTypography::Read(BookSettings(store.FilePath())).chapterBreak;
+    // The frame, the contents pages and a device's own page, as the window lays its pages out.
+    const FrameSettings frame = FrameSettings::Read(BookSettings(store.FilePath()));
+    if (!given("--margin") && frame.margins != PageMargins{})
+        options.margin = FrameSettings::MarginsName(frame.margins);
+    if (!given("--header") && !frame.header.empty()) options.header = StatusItemsName(frame.header);
+    if (!given("--footer") && !frame.footer.empty()) options.footer = StatusItemsName(frame.footer);
+    if (!given("--status-font-height") && frame.statusFontHeight != 0)
+        options.statusFontHeight = frame.statusFontHeight;
+    if (!given("--contents")) options.contents = frame.contents;
+    const DeviceProfile* device = FindDeviceProfile(frame.device);
+    if (device) {
+        if (!given("--width")) options.width = device->width;
+        if (!given("--height")) options.height = device->height;
+        if (!given("--landscape")) options.landscape = device->landscape;
+    }
     if (!stored) return;
 
-    if (!given("--width")) options.width = std::clamp(params.width, 30, 160);
-    if (!given("--height")) options.height = std::clamp(params.height, 30, 160);
+    if (!given("--width") && !device) options.width = std::clamp(params.width, 30, 160);
+    if (!given("--height") && !device) options.height = std::clamp(params.height, 30, 160);
     if (!given("--letter-space")) options.letterSpace = std::clamp(params.letterSpace, -10, 100);
     if (!given("--line-space")) options.lineSpace = std::clamp(params.lineSpace, -10, 100);
-    if (!given("--landscape")) options.landscape = params.orientation == TTextOrientation::toLandscape;
+    if (!given("--landscape") && !device)
+        options.landscape = params.orientation == TTextOrientation::toLandscape;
     if (!given("--no-whole-words")) options.noWholeWords = !params.wholeWords;
     if (!given("--font")) options.font = font.Name();
     if (!given("--font-height") && !given("--font-size")) {

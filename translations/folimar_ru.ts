@@ -88,6 +88,85 @@
     </message>
 </context>
 <context>
+    <name>FrameGroup</name>
+    <message>
+        <source>title</source>
+        <translation>название</translation>
+    </message>
+    <message>
+        <source>chapter</source>
+        <translation>глава</translation>
+    </message>
+    <message>
+        <source>page 17/403</source>
+        <translation>страница 17/403</translation>
+    </message>
+    <message>
+        <source>percent</source>
+        <translation>проценты</translation>
+    </message>
+    <message>
+        <source>progress bar</source>
+        <translation>полоса прогресса</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>нет</translation>
+    </message>
+    <message>
+        <source>Page frame</source>
+        <translation>Рамка страницы</translation>
+    </message>
+    <message>
+        <source>Top margin, pixels</source>
+        <translation>Верхнее поле, пикселей</translation>
+    </message>
+    <message>
+        <source>Right margin, pixels</source>
+        <translation>Правое поле, пикселей</translation>
+    </message>
+    <message>
+        <source>Bottom margin, pixels</source>
+        <translation>Нижнее поле, пикселей</translation>
+    </message>
+    <message>
+        <source>Left margin, pixels</source>
+        <translation>Левое поле, пикселей</translation>
+    </message>
+    <message>
+        <source>&amp;Margins:</source>
+        <translation>По&amp;ля:</translation>
+    </message>
+    <message>
+        <source>F&amp;ooter:</source>
+        <translation>Нижн&amp;яя строка:</translation>
+    </message>
+    <message>
+        <source>as the text</source>
+        <translation>как у текста</translation>
+    </message>
+    <message>
+        <source>Font height of the header and footer in pixels; negative: the character height</source>
+        <translation>Высота шрифта верхней и нижней строки в пикселях; отрицательная — высота символа</translation>
+    </message>
+    <message>
+        <source>&amp;Contents pages</source>
+        <translation>Страницы со&amp;держания</translation>
+    </message>
+    <message>
+        <source>Pages after the cover that list every chapter with the page it begins on</source>
+        <translation>Страницы после обложки со списком глав и страниц, с которых они начинаются</translation>
+    </message>
+    <message>
+        <source>He&amp;ader:</source>
+        <translation>Вер&amp;хняя строка:</translation>
+    </message>
+    <message>
+        <source>&amp;Line font:</source>
+        <translation>&amp;Шрифт строк:</translation>
+    </message>
+</context>
+<context>
     <name>OutputGroup</name>
     <message>
         <source>C (book in .h)</source>
@@ -124,10 +203,6 @@
     <message>
         <source>Output</source>
         <translation>Вывод</translation>
-    </message>
-    <message>
-        <source>: the page is larger than the window sets (%1 to %2 pixels)</source>
-        <translation>: страница больше, чем окно задаёт (от %1 до %2 точек)</translation>
     </message>
     <message>
         <source>&amp;Device:</source>
@@ -176,6 +251,18 @@
     <message>
         <source>Dep&amp;th:</source>
         <translation>&amp;Глубина:</translation>
+    </message>
+    <message>
+        <source>XTC (book in .xtc)</source>
+        <translation>XTC (книга в .xtc)</translation>
+    </message>
+    <message>
+        <source>XTCH (grey book in .xtch)</source>
+        <translation>XTCH (книга в оттенках серого в .xtch)</translation>
+    </message>
+    <message>
+        <source>: the book takes the device&apos;s page, not the window&apos;s page size</source>
+        <translation>: книга получает страницу устройства, а не размер страницы окна</translation>
     </message>
 </context>
 <context>

@@ -19,6 +19,7 @@
 #include "core/base/Exceptions.h"
 #include "core/books/BookLoader.h"
 #include "core/gfx/Bitmap.h"
+#include "core/pages/DeviceProfile.h"
 #include "core/pages/PageOutput.h"
 #include "core/plan/BookFit.h"
 #include "core/plan/BookFrame.h"
@@ -27,6 +28,7 @@
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
 #include "core/text/TextDecoder.h"
+#include "window/FrameGroup.h"
 #include "window/Image.h"
 #include "window/OutputGroup.h"
 #include "window/TypographyGroup.h"
@@ -177,6 +179,21 @@ void BookView::CreateControls() {
     layout->addWidget(LwChapters);
     Output = new OutputGroup(source_.setPageSize, this);
     Output->OnStored = [this] { Stored(); };
+    Frame = new FrameGroup(Output);
+    Frame->OnStored = [this] { Stored(); };
+    // A device with a text of its own (a pocket reader's screen at some 220 pixels an inch)
+    // sets that text in the main window and its frame here.
+    Output->OnDevice = [this](const DeviceProfile& device) {
+        const DeviceFont* text = device.text;
+        if (!text) return true;
+        if (!source_.setFontAndSpacing ||
+            !source_.setFontAndSpacing(std::string(text->font), text->fontHeight, text->letterSpace,
+                                       text->lineSpace))
+            return false;
+        Frame->TakeDevice(device);
+        return true;
+    };
+    Output->AddFrame(Frame);
     layout->addWidget(Output);
     Canvas->setFocus();
 }
@@ -185,9 +202,14 @@ bool BookView::Settled() const {
     return !loading_.valid() && (!lines_ || settled_);
 }
 
-BookRequest BookView::RequestFor(const PageParams& page, const std::string& encoding) {
+BookRequest BookView::RequestFor(const PageParams& page, const std::string& encoding,
+                                 const FrameSettings& frame) {
     BookRequest request;
     request.page = page;
+    frame.ApplyTo(request);
+    // A text's chapters are found by its headings, as folimar-convert finds them, for the list,
+    // the check, the contents pages and a book's chapter table; they never break its pages.
+    request.textChapters = ChapterRule::Parse("auto");
     const EncodingChoice choice = ChoiceOfEncoding(encoding);
     request.encoding = choice.encoding;
     request.mode = choice.mode;
@@ -200,21 +222,38 @@ BookRequest BookView::RequestFor(const PageParams& page, const std::string& enco
 
 BookRequest BookView::Request() const {
     // The reading is the view's own choice, not one of the main window's.
-    BookRequest request = RequestFor(seen_, encoding_);
-    // A text's chapters are found by its headings, as folimar-convert --check finds them, for
-    // the list and the check; they never break its pages, so the conversion does not look.
-    request.textChapters = ChapterRule::Parse("auto");
+    BookRequest request = RequestFor(seen_, encoding_, frameSeen_);
     return request;
+}
+
+FrameSettings BookView::CurrentFrame() const {
+    FrameSettings frame = Frame->Value();
+    frame.device = Output->Device();
+    return frame;
 }
 
 void BookView::TakeParams() {
     seen_ = source_.params->Params();
+    frameSeen_ = CurrentFrame();
     params_ = seen_;
     if (!viewed_) return;
-    viewed_->params = PlanPages(Request(), viewed_->loaded);
+    const BookRequest request = Request();
+    const PageParams planned = PlanPages(request, viewed_->loaded);
+    // The book's own plan, made as it was read, already holds the first pass over its pages
+    // for these parameters and contents: it is not made again.
+    PageParams bare = viewed_->params;
+    bare.frame.facts = SharedStatusFacts();
+    bare.contents = SharedContents();
+    const bool listed = request.contents && !viewed_->loaded.chapters.empty();
+    if (planned == bare && listed == static_cast<bool>(viewed_->params.contents) &&
+        planned.frame.Any() == static_cast<bool>(viewed_->params.frame.facts)) {
+        params_ = viewed_->params;
+        return;
+    }
+    viewed_->params = planned;
     try {
         PlanFrame(viewed_->params, *lines_, viewed_->loaded, BookTitle(viewed_->loaded, fileName_));
-        if (Request().contents) PlanContents(viewed_->params, *lines_, viewed_->loaded.chapters);
+        if (request.contents) PlanContents(viewed_->params, *lines_, viewed_->loaded.chapters);
     } catch (const Exception& e) {
         // The pages are shown without their frame and contents, and the message says why.
         viewed_->params.frame.facts = SharedStatusFacts();
@@ -312,7 +351,7 @@ void BookView::Follow() {
         TakeLoaded();
         return;
     }
-    if (!busy && seen_ != source_.params->Params()) {
+    if (!busy && (seen_ != source_.params->Params() || frameSeen_ != CurrentFrame())) {
         if (!anchor_) anchor_ = place_;
         if (!anchor_ && lines_ && page_ < index_.PagesKnown()) anchor_ = index_.PageStart(page_);
         if (!lines_ || ReadsAnew(seen_, source_.params->Params())) {

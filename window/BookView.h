@@ -17,6 +17,7 @@
 #include "core/preview/TextCheck.h"
 #include "core/render/Txt2Bmp.h"
 #include "core/settings/BookSettings.h"
+#include "core/settings/FrameSettings.h"
 #include "window/PageCanvas.h"
 
 class QComboBox;
@@ -26,6 +27,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class FrameGroup;
 class OutputGroup;
 class TStringList;
 class TypographyGroup;
@@ -77,6 +79,8 @@ public:
     // The book's chapters, indented by level; shown only for a book that has some.
     QListWidget* LwChapters = nullptr;
     OutputGroup* Output = nullptr;
+    // Inside the output group: the margins, the status lines and the contents pages.
+    FrameGroup* Frame = nullptr;
     TypographyGroup* Typography = nullptr;
 
     std::int64_t Page() const { return page_; }
@@ -92,7 +96,10 @@ public:
     // What the window asks of a book: the page parameters it sets and the encoding chosen in
     // the view, read as folimar-convert reads its --encoding. The view and the main window's
     // conversion both read a book so.
-    static BookRequest RequestFor(const PageParams& page, const std::string& encoding);
+    // The frame stored under Book (the margins, the status lines, the contents pages and a
+    // device's own page) is put on them.
+    static BookRequest RequestFor(const PageParams& page, const std::string& encoding,
+                                  const FrameSettings& frame);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -117,6 +124,8 @@ private:
     BookRequest Request() const;
     // Takes the main window's parameters, planned for the book loaded.
     void TakeParams();
+    // What the frame group and the output group's device ask of the pages now.
+    FrameSettings CurrentFrame() const;
     void StartLoading();
     void TakeLoaded();
     void ShowFirstPage();
@@ -141,6 +150,7 @@ private:
     PageParams params_;
     // The main window's parameters as last taken; params_ is their plan for the book.
     PageParams seen_;
+    FrameSettings frameSeen_;
     std::string fileName_;
     std::string prefix_;
     std::string encoding_;

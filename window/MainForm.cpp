@@ -19,10 +19,13 @@
 #include "core/base/Exceptions.h"
 #include "core/base/TextFileCheck.h"
 #include "core/pages/PageFileHandler.h"
+#include "core/plan/BookFrame.h"
 #include "core/plan/BookPlan.h"
+#include "core/preview/ChapterPages.h"
 #include "core/settings/BookSettings.h"
 #include "core/settings/BookTypography.h"
 #include "core/settings/CnvDesign.h"
+#include "core/settings/FrameSettings.h"
 #include "core/settings/OutputSettings.h"
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
@@ -415,6 +418,9 @@ void TForm1::RunConversion(const std::string& fileName) {
     // the text calls for it); the window's own parameters come back after it.
     const PageParams asked = Cnv.Params();
     std::vector<std::string> notes;
+    // What a book file carries besides its pages: the title, the author and the chapters.
+    BookContents contents;
+    std::vector<TextChapter> chapters;
     try {
         // What the book view's output group chose; nothing stored: the BMP page files.
         output = StoredOutput(BookSettings());
@@ -422,10 +428,14 @@ void TForm1::RunConversion(const std::string& fileName) {
         // "auto" takes a UTF-8 text into the font's code page, or into the Unicode layout when
         // it holds a character the code page lacks, and any other text byte for byte; a
         // FictionBook or an EPUB, found by its content, gives its paragraphs.
-        const BookPlan plan =
-            PlanBook(Cnv.GetText(), fileName, BookView::RequestFor(asked, BookSettings().Encoding()),
-                     BookReading::Convert);
+        const BookPlan plan = PlanBook(
+            Cnv.GetText(), fileName,
+            BookView::RequestFor(asked, BookSettings().Encoding(), FrameSettings::Read(BookSettings())),
+            BookReading::Convert);
         notes = plan.loaded.notes;
+        contents.title = BookTitle(plan.loaded, fileName);
+        contents.author = plan.loaded.author;
+        chapters = plan.loaded.chapters;
         if (plan.params != asked) Cnv.SetParams(plan.params);
     } catch (...) {
         PProgress->hide();
@@ -448,6 +458,13 @@ void TForm1::RunConversion(const std::string& fileName) {
                                                          std::move(sinks), output);
         if (!empty) {
             Cnv.Execute();
+            if (CarriesChapters(output.format) && !chapters.empty()) {
+                const std::vector<std::int64_t> starts = PageStarts(Cnv.Params(), Cnv.GetText().Text());
+                contents.chapters = ChaptersOnPages(Cnv.GetText(), chapters, [&](std::int64_t position) {
+                    return PageHolding(starts, position);
+                });
+            }
+            pageHandler_->SetContents(std::move(contents));
             // A one-file book goes in place only now; a stop or an error above leaves none.
             pageHandler_->Finish();
             // The last page may start well before the end of the text; a run that got through

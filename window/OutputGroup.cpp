@@ -12,6 +12,7 @@
 
 #include "core/base/Exceptions.h"
 #include "core/pages/DeviceProfile.h"
+#include "core/settings/FrameSettings.h"
 #include "core/settings/OutputSettings.h"
 
 namespace {
@@ -27,6 +28,8 @@ const struct {
     {PageFormat::c, QT_TRANSLATE_NOOP("OutputGroup", "C (book in .h)")},
     {PageFormat::raw, QT_TRANSLATE_NOOP("OutputGroup", "RAW (book in .bin)")},
     {PageFormat::cbz, QT_TRANSLATE_NOOP("OutputGroup", "CBZ (book in .cbz)")},
+    {PageFormat::xtc, QT_TRANSLATE_NOOP("OutputGroup", "XTC (book in .xtc)")},
+    {PageFormat::xtch, QT_TRANSLATE_NOOP("OutputGroup", "XTCH (grey book in .xtch)")},
 };
 
 const struct {
@@ -92,6 +95,8 @@ OutputGroup::OutputGroup(PageSizeSetter setPageSize, QWidget* parent)
     CreateControls();
     chosenDepth_ = StoredDepth(settings_);
     ShowOutput(StoredOutput(settings_));
+    device_ = FrameSettings::Read(settings_).device;
+    if (!device_.empty()) CbDevice->setCurrentIndex(CbDevice->findData(Latin(device_)));
 }
 
 void OutputGroup::CreateControls() {
@@ -105,19 +110,16 @@ void OutputGroup::CreateControls() {
     CbDevice = new QComboBox(this);
     CbDevice->setObjectName(QStringLiteral("CbDevice"));
     CbDevice->addItem(QStringLiteral("—"));
-    auto* devices = qobject_cast<QStandardItemModel*>(CbDevice->model());
     for (const DeviceProfile& device : DeviceProfiles()) {
         CbDevice->addItem(DeviceText(device), Latin(device.name));
         CbDevice->setItemData(CbDevice->count() - 1, QString::fromStdString(DeviceDescription(device)),
                               Qt::ToolTipRole);
-        if (!FitsTheWindow(device)) {
-            QStandardItem* item = devices->item(CbDevice->count() - 1);
-            item->setEnabled(false);
-            item->setToolTip(QString::fromStdString(DeviceDescription(device)) +
-                             tr(": the page is larger than the window sets (%1 to %2 pixels)")
-                                 .arg(kMinSide)
-                                 .arg(kMaxSide));
-        }
+        // A page the main window's sides cannot hold is the device's own, kept under Book.
+        if (!FitsTheWindow(device))
+            CbDevice->setItemData(CbDevice->count() - 1,
+                                  QString::fromStdString(DeviceDescription(device)) +
+                                      tr(": the book takes the device's page, not the window's page size"),
+                                  Qt::ToolTipRole);
     }
     connect(CbDevice, &QComboBox::activated, this, [this] { DeviceChosen(); });
     grid->addWidget(label(tr("&Device:"), CbDevice), 0, 0);
@@ -175,6 +177,11 @@ void OutputGroup::CreateControls() {
     connect(CBInvert, &QCheckBox::toggled, this, [this] { OutputChanged(); });
     connect(SEPerFolder, &QSpinBox::valueChanged, this, [this] { OutputChanged(); });
     connect(CbDepth, &QComboBox::currentIndexChanged, this, [this] { DepthChosen(); });
+}
+
+void OutputGroup::AddFrame(QWidget* frame) {
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    grid->addWidget(frame, grid->rowCount(), 0, 1, 4);
 }
 
 OutputOptions OutputGroup::Output() const {
@@ -237,21 +244,24 @@ void OutputGroup::DepthChosen() {
 void OutputGroup::OutputChanged() {
     if (showing_) return;
     UpdateEnabled();
-    // A value of its own: the output no longer is the device's.
+    // A value of its own: the output no longer is the device's, nor the page.
     CbDevice->setCurrentIndex(0);
+    device_.clear();
     Store();
 }
 
 void OutputGroup::DeviceChosen() {
     const DeviceProfile* device = FindDeviceProfile(CbDevice->currentData().toString().toStdString());
-    if (!device || !FitsTheWindow(*device)) {
-        CbDevice->setCurrentIndex(0);
+    const bool ownPage = device && !FitsTheWindow(*device);
+    const bool taken =
+        device &&
+        (ownPage || !setPageSize_ || setPageSize_(device->width, device->height, device->landscape)) &&
+        (!OnDevice || OnDevice(*device));
+    if (!taken) {
+        CbDevice->setCurrentIndex(device_.empty() ? 0 : CbDevice->findData(Latin(device_)));
         return;
     }
-    if (setPageSize_ && !setPageSize_(device->width, device->height, device->landscape)) {
-        CbDevice->setCurrentIndex(0);
-        return;
-    }
+    device_ = ownPage ? std::string(device->name) : std::string();
     OutputOptions output = device->output;
     // The device says nothing about folders; the user's choice stays.
     output.perFolder = SEPerFolder->value();
@@ -263,6 +273,7 @@ void OutputGroup::DeviceChosen() {
 void OutputGroup::Store() {
     StoreOutput(settings_, Output());
     if (chosenDepth_) StoreDepth(settings_, *chosenDepth_);
+    FrameSettings::WriteDevice(settings_, device_);
     try {
         settings_.Save();
         LbMessage->hide();

@@ -22,7 +22,8 @@ std::u32string Decoded(std::string_view text) {
     std::u32string out;
     for (std::size_t i = 0; i < text.size();) {
         const char32_t ch = DecodeUtf8(text, i);
-        if (ch != kBadUtf8) out += ch;
+        // A title's line breaks and tabs read as blanks on one line.
+        if (ch != kBadUtf8) out += ch < U' ' ? U' ' : ch;
     }
     return out;
 }

@@ -31,6 +31,7 @@
 #include "window/BookView.h"
 #include "window/DirectoryEdit.h"
 #include "window/FilenameEdit.h"
+#include "window/FrameGroup.h"
 #include "window/MainForm.h"
 #include "window/TypographyGroup.h"
 
@@ -56,6 +57,8 @@ struct Case {
     // The command line lays out the pictures in the text, as it does by default; the window,
     // which makes none, is compared with the command line told --images none.
     bool pictures = false;
+    // Contents pages: --contents, and the view's frame group's box.
+    bool contents = false;
 };
 
 std::string Russian() {
@@ -157,6 +160,7 @@ protected:
         }
         if (!c.header.empty()) command.insert(command.end(), {"--header", StatusItemsName(c.header)});
         if (!c.footer.empty()) command.insert(command.end(), {"--footer", StatusItemsName(c.footer)});
+        if (c.contents) command.emplace_back("--contents");
         if (c.coverNone) command.insert(command.end(), {"--cover", "none"});
         if (!c.pictures) command.insert(command.end(), {"--images", "none"});
         if (c.typography) {
@@ -255,6 +259,16 @@ TEST_F(EveryPathTest, EveryPathLaysOutTheSamePages) {
          {},
          {},
          {StatusItem::progress}},
+        // The contents pages come first, and the footer counts them among the book's pages.
+        {.name = "contents pages",
+         .fixture = "book.fb2",
+         .text = "",
+         .footer = {StatusItem::page},
+         .contents = true},
+        {.name = "contents pages, Unicode layout",
+         .fixture = "",
+         .text = "Глава 1\n\n" + wide + "\nГлава 2\n\n" + wide,
+         .contents = true},
         // The footer numbers the pages the pictures make.
         {"FictionBook with pictures",
          "",
@@ -357,6 +371,7 @@ TEST_F(EveryPathTest, EveryPathLaysOutTheSamePages) {
         BookView* view = form->Book();
         ASSERT_NE(view, nullptr);
         Choose(*view->Typography, c);
+        view->Frame->CbContents->setChecked(c.contents);
         ASSERT_TRUE(SettleBookView(*view));
         const std::vector<std::string> viewed = BookViewPages(*view);
         EXPECT_EQ(viewed.size(), pages.size());

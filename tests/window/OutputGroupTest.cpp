@@ -170,14 +170,9 @@ TEST_F(OutputGroupTest, KeepsItsValuesUnderBookAndLeavesTheWindowsOwnAlone) {
 
 TEST_F(OutputGroupTest, ADeviceSetsThePageSizeThroughTheWindowAndTheOutput) {
     OutputGroup& group = Group();
-    // Only the screens whose size the spin edits hold can be chosen.
+    // Every screen can be chosen: one larger than the spin edits hold keeps its page under Book.
     const auto* model = qobject_cast<QStandardItemModel*>(group.CbDevice->model());
-    std::vector<std::string> offered;
-    for (int i = 1; i < group.CbDevice->count(); ++i)
-        if (model->item(i)->isEnabled())
-            offered.push_back(group.CbDevice->itemData(i).toString().toStdString());
-    EXPECT_EQ(offered, (std::vector<std::string>{"ssd1306-128x64", "ssd1306-128x32", "sh1106-128x64",
-                                                 "ssd1327-128x128", "nokia5110", "phone-128x160", "window"}));
+    for (int i = 1; i < group.CbDevice->count(); ++i) EXPECT_TRUE(model->item(i)->isEnabled()) << i;
 
     form->RGStyle->SetItemIndex(1);
     group.SEPerFolder->setValue(40);
@@ -197,8 +192,7 @@ TEST_F(OutputGroupTest, ADeviceSetsThePageSizeThroughTheWindowAndTheOutput) {
     EXPECT_EQ(BookSettings().Read("Format", ""), "raw");
     EXPECT_EQ(BookSettings().Read("ByteOrder", ""), "v-lsb");
 
-    // The keys pass over the screens the window cannot show: from the last small one to the
-    // window's own page.
+    // From a screen with a page of its own back to the window's page.
     ChooseDevice("window");
     EXPECT_EQ(form->SEWidth->Text(), "100");
     EXPECT_EQ(form->SEHeight->Text(), "125");

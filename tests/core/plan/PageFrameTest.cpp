@@ -212,6 +212,12 @@ TEST(PageFrameTest, ATitleTooLongIsCutWithAnEllipsis) {
     for (int r = 0; r < 6; ++r) expected += "..#####.#####.#####......................\n";
     for (int r = 0; r < 2; ++r) expected += "..#####.#####.#####.##....##....##.......\n";
     EXPECT_EQ(Rows(pages[0], 15, 10), expected + Paper(2));
+
+    // A line break in a title is a blank.
+    PageParams broken = TestParams(25);
+    broken.frame.footer = {StatusItem::title};
+    EXPECT_EQ(Rows(Pages(broken, book, "T\nt")[0], 15, 10),
+              TextLine("...........#####.......#####............."));
 }
 
 // A frame that leaves no room for text is refused with the text to show, as are values the
