@@ -238,10 +238,23 @@ void BookView::TakeParams() {
     frameSeen_ = CurrentFrame();
     params_ = seen_;
     if (!viewed_) return;
-    viewed_->params = PlanPages(Request(), viewed_->loaded);
+    const BookRequest request = Request();
+    const PageParams planned = PlanPages(request, viewed_->loaded);
+    // The book's own plan, made as it was read, already holds the first pass over its pages
+    // for these parameters and contents: it is not made again.
+    PageParams bare = viewed_->params;
+    bare.frame.facts = SharedStatusFacts();
+    bare.contents = SharedContents();
+    const bool listed = request.contents && !viewed_->loaded.chapters.empty();
+    if (planned == bare && listed == static_cast<bool>(viewed_->params.contents) &&
+        planned.frame.Any() == static_cast<bool>(viewed_->params.frame.facts)) {
+        params_ = viewed_->params;
+        return;
+    }
+    viewed_->params = planned;
     try {
         PlanFrame(viewed_->params, *lines_, viewed_->loaded, BookTitle(viewed_->loaded, fileName_));
-        if (Request().contents) PlanContents(viewed_->params, *lines_, viewed_->loaded.chapters);
+        if (request.contents) PlanContents(viewed_->params, *lines_, viewed_->loaded.chapters);
     } catch (const Exception& e) {
         // The pages are shown without their frame and contents, and the message says why.
         viewed_->params.frame.facts = SharedStatusFacts();
