@@ -10,32 +10,7 @@ runs=${1:-3}
 source bench/common.sh
 bench_build OFF folimar-convert
 
-# Chapters of forty paragraphs of Russian words, up to 1 MB.
-LC_ALL=C awk -v fb2="$work/book.fb2" 'BEGIN {
-  srand(7)
-  n = split("книга страница текст экран читатель строка слово буква глава утро вечер дорога " \
-            "город река лес поле дом окно свет тень ветер море берег песок камень небо звезда " \
-            "время память письмо голос тишина история начало конец путь друг", w, " ")
-  head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">\n" \
-         "<description><title-info><author><first-name>Иван</first-name><last-name>Петров</last-name></author>" \
-         "<book-title>Карманная книга</book-title></title-info></description>\n<body>\n"
-  printf "%s", head >fb2
-  size = length(head)
-  for (section = 1; size < 1024 * 1024; section++) {
-    line = sprintf("<section><title><p>Глава %d</p></title>\n", section)
-    printf "%s", line >fb2
-    size += length(line)
-    for (p = 0; p < 40 && size < 1024 * 1024; p++) {
-      s = ""
-      for (k = 0; k < 20 + int(rand() * 60); k++) s = s (k ? " " : "") w[1 + int(rand() * n)]
-      line = "<p>" s ", — и ещё " p ".</p>\n"
-      printf "%s", line >fb2
-      size += length(line)
-    }
-    printf "</section>\n" >fb2
-  }
-  printf "</body>\n</FictionBook>\n" >fb2
-}'
+bash bench/make-fb2.sh 1 "$work/book.fb2"
 size=$(stat -c %s "$work/book.fb2")
 
 times=()
