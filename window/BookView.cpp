@@ -236,7 +236,14 @@ FrameSettings BookView::CurrentFrame() const {
 void BookView::TakeParams() {
     seen_ = source_.params->Params();
     frameSeen_ = CurrentFrame();
-    params_ = seen_;
+    // Until the book is read, its first page from the start alone shows the page and margins
+    // the frame asks for too.
+    params_ = Request().page;
+    try {
+        CheckTextArea(params_);
+    } catch (const Exception&) {
+        params_ = seen_;
+    }
     if (!viewed_) return;
     const BookRequest request = Request();
     const PageParams planned = PlanPages(request, viewed_->loaded);

@@ -161,6 +161,9 @@ TEST_F(FrameGroupTest, APocketReaderGivesTheBookItsPageTextAndFrame) {
     EXPECT_EQ(book.height, 800);
     EXPECT_EQ(book.chapters.size(), 2u);
     EXPECT_EQ(book.title, "book");
+    // The window's own page size and font come back after the run.
+    EXPECT_EQ(form->Cnv.Width(), 100);
+    EXPECT_EQ(form->SEWidth->Text(), "100");
 
     const int window = output.CbDevice->findData(QStringLiteral("window"));
     output.CbDevice->setCurrentIndex(window);
