@@ -220,7 +220,7 @@ void PageLayout::DrawCover(TBitmap& bmp) const {
     TurnPage(bmp);
 }
 
-void PageLayout::DrawContents(int page, TBitmap& bmp) const {
+void PageLayout::DrawContents(int page, std::int64_t start, TBitmap& bmp) const {
     StartPage(bmp);
     TCanvas& canvas = bmp.Canvas();
     canvas.Brush().Style = TBrushStyle::bsClear;
@@ -242,6 +242,9 @@ void PageLayout::DrawContents(int page, TBitmap& bmp) const {
     }
     params_.contents->Draw(page, ContentsAreaOf(params_, face), glyphOf, canvas);
     ClearMargins(bmp);
+    // The contents pages are the book's pages as a reader counts them: the frame numbers them.
+    if (const std::shared_ptr<UnicodeGlyphs> status = StatusGlyphs())
+        StatusLines(params_, *status).Draw(start, bmp);
     TurnPage(bmp);
 }
 
@@ -398,7 +401,7 @@ std::int64_t PageLayout::RunPageInto(std::string_view text, std::int64_t start, 
         if (bmp && params_.cover && front == 0)
             DrawCover(*bmp);
         else if (bmp)
-            DrawContents(static_cast<int>(front - (params_.cover ? 1 : 0)), *bmp);
+            DrawContents(static_cast<int>(front - (params_.cover ? 1 : 0)), start, *bmp);
         return start + 1;
     }
     PageRunState fresh;
@@ -429,10 +432,9 @@ std::int64_t PageLayout::RunPageInto(std::string_view text, std::int64_t start, 
 ContentsPages::Area PageLayout::ContentsAreaOf(const PageParams& params, const FontFace& face) {
     ContentsPages::Area area;
     area.left = params.margins.left;
-    area.top = params.margins.top;
+    area.top = params.TextTop();
     area.width = params.TextWidth();
-    // A contents page has no status lines: its lines take the page within the margins.
-    area.height = params.height - params.margins.top - params.margins.bottom;
+    area.height = params.TextHeight();
     area.cellHeight = face.CellHeight();
     area.letterSpace = params.letterSpace;
     area.lineSpace = params.lineSpace;

@@ -110,8 +110,9 @@ private:
     std::unique_ptr<BookLayout> MakeBookLayout(const FontFace& face, std::string_view text) const;
     // The cover page: the picture scaled to fill the page, centred, in the page's levels.
     void DrawCover(TBitmap& bmp) const;
-    // Contents page `page` (from 0), in the page's font.
-    void DrawContents(int page, TBitmap& bmp) const;
+    // Contents page `page` (from 0) of the run's page starting at start, in the page's font, in
+    // its frame.
+    void DrawContents(int page, std::int64_t start, TBitmap& bmp) const;
     // The size a picture of the text is shown at: scaled down to the text area, never up.
     PictureSize ShownSize(const SharedPicture& picture) const;
     // The picture scaled to size and brought to the page's levels, its top-left corner at

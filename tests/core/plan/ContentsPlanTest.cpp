@@ -83,12 +83,12 @@ TEST(ContentsPlanTest, NumbersCountTheContentsPagesAndTheCover) {
     }
 }
 
-// With a footer the text has less room, so its chapters move on; the footer's facts then count
-// the contents pages among the book's, as the numbers listed do.
+// With a footer the text and the list have less room, so the chapters move on; the footer's
+// facts then count the contents pages among the book's, as the numbers listed do.
 TEST(ContentsPlanTest, AFooterCountsTheContentsPagesAndTheListFollowsItsRoom) {
     const FiveChapters book;
     PageParams params = ThreeLinePages();
-    params.height = 48;
+    params.height = 45;
     params.frame.footer = {StatusItem::page};
     LoadedBook loaded;
     loaded.chapters = book.chapters;
@@ -96,17 +96,18 @@ TEST(ContentsPlanTest, AFooterCountsTheContentsPagesAndTheListFollowsItsRoom) {
     const std::vector<std::int64_t> textStarts = params.frame.facts->pageStarts;
     const std::vector<StatusFacts::Chapter> textChapters = params.frame.facts->chapters;
     PlanContents(params, book.lines, book.chapters);
-    // The contents pages have no footer: four lines of the page's 48 pixels, two pages.
-    ASSERT_EQ(params.contents.PageCount(), 2);
+    // The contents pages have the footer too: two lines above it rather than three of the page,
+    // three pages.
+    ASSERT_EQ(params.contents.PageCount(), 3);
     const StatusFacts& facts = *params.frame.facts;
     EXPECT_EQ(facts.pageStarts, PageStarts(params, book.lines.Text()));
-    EXPECT_EQ(facts.pageStarts.size(), textStarts.size() + 2);
+    EXPECT_EQ(facts.pageStarts.size(), textStarts.size() + 3);
     ASSERT_EQ(facts.chapters.size(), 5u);
     for (std::size_t k = 0; k < facts.chapters.size(); ++k)
         EXPECT_EQ(facts.chapters[k].firstPage + 1, params.contents->Lines()[k].page) << k;
     // The pages that name each chapter move on with them.
     for (std::size_t k = 0; k < facts.chapters.size(); ++k)
-        EXPECT_EQ(facts.chapters[k].shownFrom, textChapters[k].shownFrom + 2) << k;
+        EXPECT_EQ(facts.chapters[k].shownFrom, textChapters[k].shownFrom + 3) << k;
 }
 
 // The plan makes them only when asked and the book has chapters; a text with none has none.
