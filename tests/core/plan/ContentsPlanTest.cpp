@@ -105,6 +105,13 @@ TEST(ContentsPlanTest, AFooterCountsTheContentsPagesAndTheListFollowsItsRoom) {
     ASSERT_EQ(facts.chapters.size(), 5u);
     for (std::size_t k = 0; k < facts.chapters.size(); ++k)
         EXPECT_EQ(facts.chapters[k].firstPage + 1, params.contents->Lines()[k].page) << k;
+    // The list's second line is drawn, and no third above the footer.
+    TBitmap page;
+    const PageLayout layout(params);
+    layout.RunPage(book.lines.Text(), layout.FirstStart(), page, nullptr);
+    const std::string blank = std::string(70, '.') + "\n";
+    EXPECT_NE(PagePicture(page, clWhite, 0, params.TextTop() + 18, 70, 1), blank);
+    EXPECT_EQ(PagePicture(page, clWhite, 0, params.TextTop() + 30, 70, 1), blank);
     // The pages that name each chapter move on with them.
     for (std::size_t k = 0; k < facts.chapters.size(); ++k)
         EXPECT_EQ(facts.chapters[k].shownFrom, textChapters[k].shownFrom + 3) << k;
