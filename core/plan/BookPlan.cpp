@@ -323,5 +323,9 @@ BookPlan PlanBook(TStrings& into, const std::string& path, const BookRequest& re
     plan.params = PlanPages(request, plan.loaded);
     PlanFrame(plan.params, into, plan.loaded, BookTitle(plan.loaded, path));
     if (request.contents) PlanContents(plan.params, into, plan.loaded.chapters);
+    // Asked for, contents pages that do not come are said, or a reader would look for them.
+    if (request.contents && plan.loaded.chapters.empty())
+        plan.loaded.notes.push_back(
+            Tr("The book %1 has no chapters to list: it has no contents pages", {path}));
     return plan;
 }

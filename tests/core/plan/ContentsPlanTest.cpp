@@ -117,7 +117,8 @@ TEST(ContentsPlanTest, AFooterCountsTheContentsPagesAndTheListFollowsItsRoom) {
         EXPECT_EQ(facts.chapters[k].shownFrom, textChapters[k].shownFrom + 3) << k;
 }
 
-// The plan makes them only when asked and the book has chapters; a text with none has none.
+// The plan makes them only when asked and the book has chapters; a text with none has none, and
+// says so when they were asked for.
 TEST(ContentsPlanTest, OnlyAskedForAndWithChapters) {
     const ScratchDir dir;
     WriteAll(dir / "a.txt", "Chapter 1\n\nwords here\n\nChapter 2\n\nmore words\n");
@@ -130,7 +131,14 @@ TEST(ContentsPlanTest, OnlyAskedForAndWithChapters) {
         TStringList lines;
         const BookPlan plan = PlanBook(lines, (dir / "a.txt").string(), request, BookReading::Convert);
         EXPECT_EQ(plan.params.contents.PageCount(), asked ? 1 : 0);
+        EXPECT_TRUE(plan.loaded.notes.empty());
         TStringList none;
-        EXPECT_FALSE(PlanBook(none, (dir / "b.txt").string(), request, BookReading::Convert).params.contents);
+        const BookPlan bare = PlanBook(none, (dir / "b.txt").string(), request, BookReading::Convert);
+        EXPECT_FALSE(bare.params.contents);
+        // Asked for and not made, they are said to be missing.
+        EXPECT_EQ(bare.loaded.notes,
+                  asked ? std::vector<std::string>{"The book " + (dir / "b.txt").string() +
+                                                   " has no chapters to list: it has no contents pages"}
+                        : std::vector<std::string>{});
     }
 }
