@@ -33,7 +33,9 @@ BookLegibility BookLegibility::Measure(const PageParams& params, std::string_vie
     state.ink = &ink;
     TBitmap bmp;
     const auto length = static_cast<std::int64_t>(text.size());
-    for (std::int64_t start = 1, page = 0; start <= length; ++page) {
+    // Pages are numbered as their files are: a cover and contents pages come before the text's
+    // first, though only the text's own pages are measured.
+    for (std::int64_t start = 1, page = layout.FrontPages(); start <= length; ++page) {
         if (stop && stop->load(std::memory_order_relaxed)) break;
         start = layout.RunPage(text, start, bmp, &state);
         book.Add(page, PageLegibility::Measure(ink, params.TextWidth(), params.TextHeight()));

@@ -9,6 +9,8 @@
 #include "core/legibility/BookLegibility.h"
 #include "core/legibility/PageInk.h"
 #include "core/legibility/PageLegibility.h"
+#include "core/pictures/GreyImage.h"
+#include "core/pictures/SharedPicture.h"
 #include "core/render/PageParams.h"
 #include "tests/support/PagePicture.h"
 
@@ -162,6 +164,9 @@ TEST(PageLegibility, TestFontPagesThroughTheLayout) {
         EXPECT_EQ(book.lineCollisions, s.lineCollisions);
         EXPECT_EQ(book.touchingLetters, s.touchingLetters);
         EXPECT_EQ(book.worstPage, 0);
+        // A cover is page 0, so the text's first page is page 1, as its file and --show name it.
+        params.cover = SharedPicture(GreyImage(4, 4, 0));
+        EXPECT_EQ(BookLegibility::Measure(params, "abcd efgh").worstPage, 1);
     }
 }
 
