@@ -11,54 +11,9 @@ set -euo pipefail
 
 folimar=${1:?usage: window-shots.sh PATH/TO/folimar OUTPUT_DIR}
 out=${2:?usage: window-shots.sh PATH/TO/folimar OUTPUT_DIR}
-for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo xwd xwdtopnm pnmpaste pnmcat pnmtopng; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "window-shots: skipped, $tool is not installed"
-    exit 77
-  fi
-done
+source "$(dirname "$0")/x-session.sh"
+x_session window-shots "${FOLIMAR_SCREEN:-1024x768}" xwd xwdtopnm pnmpaste pnmcat pnmtopng
 mkdir -p "$out"
-
-work=$(mktemp -d)
-xvfb=
-wm=
-app=
-cleanup() {
-  for pid in $app $wm $xvfb; do kill "$pid" 2>/dev/null || true; done
-  for pid in $app $wm $xvfb; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "window-shots: FAILED: $*"
-  [ -s "$work/app.log" ] && sed 's/^/  folimar: /' "$work/app.log"
-  exit 1
-}
-
-wait_until() {
-  local tries=$(($1 * 10))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
-
-Xvfb -displayfd 3 -noreset -screen 0 ${FOLIMAR_SCREEN:-1024x768}x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-wait_until 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-wait_until 10 xdpyinfo || fail "display $DISPLAY does not answer"
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm=$!
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_until 10 wm_ready || fail "openbox did not start"
 
 book="$work/book/tale.txt"
 mkdir -p "$work/book"
