@@ -29,3 +29,12 @@ std::string MakeZip(const Members& members, bool deflated) {
     zip_error_fini(&error);
     return out;
 }
+
+Members EpubMembers(const std::string& package) {
+    return {{"mimetype", "application/epub+zip"},
+            {"META-INF/container.xml",
+             "<?xml version=\"1.0\"?><container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
+             "<rootfiles><rootfile full-path=\"OPS/book.opf\" media-type=\"application/oebps-package+xml\"/>"
+             "</rootfiles></container>"},
+            {"OPS/book.opf", package}};
+}

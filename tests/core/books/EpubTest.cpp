@@ -22,11 +22,6 @@ namespace {
 
 const std::string kFixtures = FOLIMAR_TEST_FIXTURES "/books/";
 
-const std::string kContainer =
-    "<?xml version=\"1.0\"?><container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
-    "<rootfile full-path=\"OPS/book.opf\" "
-    "media-type=\"application/oebps-package+xml\"/></rootfiles></container>";
-
 // The manifest's one item: its href and its attributes after it.
 std::string Package(const std::string& href, const std::string& attributes) {
     return "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\"><metadata/><manifest>"
@@ -40,10 +35,9 @@ const std::string kXhtml = " media-type=\"application/xhtml+xml\"";
 
 Members SmallEpub(const std::string& href, const std::string& document,
                   const std::string& attributes = kXhtml, const std::string& member = "OPS/a.xhtml") {
-    return {{"mimetype", "application/epub+zip"},
-            {"META-INF/container.xml", kContainer},
-            {"OPS/book.opf", Package(href, attributes)},
-            {member, document}};
+    Members members = EpubMembers(Package(href, attributes));
+    members.emplace_back(member, document);
+    return members;
 }
 
 // The zip with the named member's size understated in both its headers, where the local
@@ -126,18 +120,16 @@ TEST(Epub, ChaptersWithoutAContentsAreTheHeadings) {
 // named by the spine (ncx): the titles it gives, as deep as it nests them, at the line its link
 // leads to; an entry leading out of the spine or with no title is left out.
 Members ContentsEpub(const std::string& manifest, const std::string& spine, const Members& extra) {
-    Members members = {
-        {"mimetype", "application/epub+zip"},
-        {"META-INF/container.xml", kContainer},
-        {"OPS/book.opf",
-         "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\"><metadata/>"
-         "<manifest><item id=\"a\" href=\"a.xhtml\" media-type=\"application/xhtml+xml\"/>"
-         "<item id=\"b\" href=\"t/b.xhtml\" media-type=\"application/xhtml+xml\"/>" +
-             manifest + "</manifest><spine" + spine +
-             "><itemref idref=\"a\"/><itemref idref=\"b\"/></spine></package>"},
-        {"OPS/a.xhtml", "<html><body><p>Первая.</p></body></html>"},
-        {"OPS/t/b.xhtml",
-         "<html><body><p>Вторая.</p><p>Ещё.</p><div id=\"s2\"><p>Дальше.</p></div></body></html>"}};
+    Members members = EpubMembers(
+        "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\"><metadata/>"
+        "<manifest><item id=\"a\" href=\"a.xhtml\" media-type=\"application/xhtml+xml\"/>"
+        "<item id=\"b\" href=\"t/b.xhtml\" media-type=\"application/xhtml+xml\"/>" +
+        manifest + "</manifest><spine" + spine +
+        "><itemref idref=\"a\"/><itemref idref=\"b\"/></spine></package>");
+    members.emplace_back("OPS/a.xhtml", "<html><body><p>Первая.</p></body></html>");
+    members.emplace_back(
+        "OPS/t/b.xhtml",
+        "<html><body><p>Вторая.</p><p>Ещё.</p><div id=\"s2\"><p>Дальше.</p></div></body></html>");
     members.insert(members.end(), extra.begin(), extra.end());
     return members;
 }
@@ -333,14 +325,11 @@ TEST(ZipArchive, NamesThatClimbOutAreUnsafe) {
 // A package of the metadata, manifest items and spine given, and the files beside it.
 std::string MakeEpub(const std::string& metadata, const std::string& items, const std::string& spine,
                      const Members& files) {
-    Members members = {{"mimetype", "application/epub+zip"},
-                       {"META-INF/container.xml", kContainer},
-                       {"OPS/book.opf",
-                        "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" "
-                        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
-                        "xmlns:opf=\"http://www.idpf.org/2007/opf\"><metadata>" +
-                            metadata + "</metadata><manifest>" + items + "</manifest><spine>" + spine +
-                            "</spine></package>"}};
+    Members members = EpubMembers(
+        "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" "
+        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+        "xmlns:opf=\"http://www.idpf.org/2007/opf\"><metadata>" +
+        metadata + "</metadata><manifest>" + items + "</manifest><spine>" + spine + "</spine></package>");
     members.insert(members.end(), files.begin(), files.end());
     return MakeZip(members);
 }

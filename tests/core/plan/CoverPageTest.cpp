@@ -52,18 +52,12 @@ std::string Epub(const std::string& itemAttributes, const std::string& meta, con
     std::string manifest = "<item id=\"t\" href=\"t.xhtml\" media-type=\"application/xhtml+xml\"/>";
     if (!itemAttributes.empty())
         manifest += "<item id=\"c\" href=\"images/c.png\" media-type=\"image/png\"" + itemAttributes + "/>";
-    Members members = {
-        {"mimetype", "application/epub+zip"},
-        {"META-INF/container.xml",
-         "<?xml version=\"1.0\"?><container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
-         "<rootfiles><rootfile full-path=\"OPS/book.opf\" media-type=\"application/oebps-package+xml\"/>"
-         "</rootfiles></container>"},
-        {"OPS/book.opf",
-         "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\"><metadata "
-         "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>Cover</dc:title>" +
-             meta + "</metadata><manifest>" + manifest +
-             "</manifest><spine><itemref idref=\"t\"/></spine></package>"},
-        {"OPS/t.xhtml", Document(body)}};
+    Members members = EpubMembers(
+        "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\"><metadata "
+        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>Cover</dc:title>" +
+        meta + "</metadata><manifest>" + manifest +
+        "</manifest><spine><itemref idref=\"t\"/></spine></package>");
+    members.emplace_back("OPS/t.xhtml", Document(body));
     if (!picture.empty()) members.emplace_back("OPS/images/c.png", picture);
     return MakeZip(members, true);
 }

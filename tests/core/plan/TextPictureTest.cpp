@@ -54,21 +54,16 @@ std::string FictionBook(const std::vector<std::string>& body,
 
 // An EPUB titled T of one document holding body, with the members given beside it in OPS/.
 std::string Epub(const std::string& body, const Members& pictures, const std::string& manifest = "") {
-    Members members = {
-        {"mimetype", "application/epub+zip"},
-        {"META-INF/container.xml",
-         "<?xml version=\"1.0\"?><container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
-         "<rootfiles><rootfile full-path=\"OPS/book.opf\" media-type=\"application/oebps-package+xml\"/>"
-         "</rootfiles></container>"},
-        {"OPS/book.opf",
-         "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\"><metadata "
-         "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>T</dc:title></metadata><manifest>"
-         "<item id=\"t\" href=\"t.xhtml\" media-type=\"application/xhtml+xml\"/>" +
-             manifest + "</manifest><spine><itemref idref=\"t\"/></spine></package>"},
-        {"OPS/t.xhtml",
-         "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\" "
-         "xmlns:svg=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\"><body>" +
-             body + "</body></html>"}};
+    Members members = EpubMembers(
+        "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\"><metadata "
+        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>T</dc:title></metadata><manifest>"
+        "<item id=\"t\" href=\"t.xhtml\" media-type=\"application/xhtml+xml\"/>" +
+        manifest + "</manifest><spine><itemref idref=\"t\"/></spine></package>");
+    members.emplace_back(
+        "OPS/t.xhtml",
+        "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\" "
+        "xmlns:svg=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\"><body>" +
+            body + "</body></html>");
     for (const auto& [name, bytes] : pictures) members.emplace_back("OPS/" + name, bytes);
     return MakeZip(members, true);
 }
