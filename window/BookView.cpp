@@ -40,6 +40,9 @@ namespace {
 // costs a few comparisons.
 constexpr int kFollowMs = 50;
 constexpr std::size_t kFirstPartBytes = 64 * 1024;
+// A frame's or a contents list's first pass over a longer book would hold the window up (some
+// 0.1 s a megabyte with the book typography): the loading thread makes it instead.
+constexpr std::size_t kPassOnThisThreadBytes = 1024 * 1024;
 
 const struct {
     const char* name;
@@ -233,6 +236,12 @@ FrameSettings BookView::CurrentFrame() const {
     return frame;
 }
 
+bool BookView::PassHoldsUp() const {
+    if (!lines_ || lines_->Text().size() <= kPassOnThisThreadBytes) return false;
+    const BookRequest request = RequestFor(source_.params->Params(), encoding_, CurrentFrame());
+    return request.page.frame.Any() || request.contents;
+}
+
 void BookView::TakeParams() {
     seen_ = source_.params->Params();
     frameSeen_ = CurrentFrame();
@@ -362,7 +371,7 @@ void BookView::Follow() {
     if (!busy && (seen_ != source_.params->Params() || frameSeen_ != CurrentFrame())) {
         if (!anchor_) anchor_ = place_;
         if (!anchor_ && lines_ && page_ < index_.PagesKnown()) anchor_ = index_.PageStart(page_);
-        if (!lines_ || ReadsAnew(seen_, source_.params->Params())) {
+        if (!lines_ || ReadsAnew(seen_, source_.params->Params()) || PassHoldsUp()) {
             StartLoading();
             return;
         }

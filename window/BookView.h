@@ -124,6 +124,9 @@ private:
     BookRequest Request() const;
     // Takes the main window's parameters, planned for the book loaded.
     void TakeParams();
+    // Whether the parameters now asked for need a first pass over the book too long to make on
+    // the window's thread.
+    bool PassHoldsUp() const;
     // What the frame group and the output group's device ask of the pages now.
     FrameSettings CurrentFrame() const;
     void StartLoading();

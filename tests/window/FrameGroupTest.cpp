@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "core/settings/SettingsStore.h"
 #include "support/BmpReader.h"
 #include "support/FileText.h"
+#include "support/ImagePicture.h"
 #include "support/MainFormFixture.h"
 #include "support/ScratchDir.h"
 #include "support/SettleBookView.h"
@@ -128,6 +130,34 @@ TEST_F(FrameGroupTest, MarginsAndContentsAreStoredAndLaidOutByViewAndConversion)
     const FrameSettings kept = View().Frame->Value();
     EXPECT_EQ(kept.margins, (PageMargins{3, 0, 0, 5}));
     EXPECT_TRUE(kept.contents);
+}
+
+// A footer chosen for a long book needs a pass over all of it for its page counts: the view
+// makes it on its loading thread, as for a book newly read, and the window stays free; the page
+// then shows the footer. A short book's pass is made at once.
+TEST_F(FrameGroupTest, AFrameForALongBookIsPlannedOffTheWindowsThread) {
+    const fs::path file = dir / "long.txt";
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (int line = 0; line < 30000; ++line) out << "Слова длинной книги, строка " << line << ".\n";
+    }
+    ASSERT_GT(fs::file_size(file), 1024u * 1024u);
+    for (const bool longBook : {false, true}) {
+        SCOPED_TRACE(longBook);
+        if (longBook) form->EdFile->SetText(QString::fromStdString(file.string()));
+        BookView& view = View();
+        view.Frame->CbFooter->setCurrentIndex(0);
+        ASSERT_TRUE(SettleBookView(view, 120000));
+        view.GoTo(0);
+        const std::string plain = ImagePicture(view.Canvas->Image());
+        view.Frame->CbFooter->setCurrentIndex(1);
+        view.Follow();
+        // Read anew, the book is checked anew; planned here, its check stays.
+        EXPECT_EQ(view.MmCheck->toPlainText() == QString::fromUtf8("Проверка…"), longBook);
+        ASSERT_TRUE(SettleBookView(view, 120000));
+        view.GoTo(0);
+        EXPECT_NE(ImagePicture(view.Canvas->Image()), plain);
+    }
 }
 
 // A pocket reader's page is larger than the window's sides: the book takes the device's page,
