@@ -19,10 +19,12 @@ bool Contains(const std::string& text, const char* part) {
 // The parser's commonest complaints about a broken document, in its own English words with its
 // names and line as %1 to %3, so that they can be worded in the user's language. One is only
 // taken when it gives back the parser's message exactly: a parser that words it otherwise is
-// quoted as it is.
+// quoted as it is. One whose own words would say less than the fault does is worded ours
+// whenever the parser gives its code.
 struct Wording {
     int code;
     const char* original;
+    bool ours = false;
 };
 constexpr Wording kWordings[] = {
     {XML_ERR_TAG_NAME_MISMATCH, TR_NOOP("Opening and ending tag mismatch: %1 line %3 and %2")},
@@ -36,7 +38,7 @@ constexpr Wording kWordings[] = {
     {XML_ERR_NAME_REQUIRED, TR_NOOP("error parsing attribute name")},
     {XML_ERR_SPACE_REQUIRED, TR_NOOP("attributes construct error")},
     {XML_ERR_ENTITYREF_SEMICOL_MISSING, TR_NOOP("EntityRef: expecting ';'")},
-    {XML_ERR_ATTRIBUTE_WITHOUT_VALUE, TR_NOOP("Specification mandates value for attribute %1")},
+    {XML_ERR_ATTRIBUTE_WITHOUT_VALUE, TR_NOOP("attribute %1 has no value"), true},
     {XML_ERR_ATTRIBUTE_REDEFINED, TR_NOOP("Attribute %1 redefined")},
     {XML_ERR_LT_IN_ATTRIBUTE, TR_NOOP("Unescaped '<' not allowed in attributes values")},
     {XML_ERR_ATTRIBUTE_NOT_STARTED, TR_NOOP("AttValue: \" or ' expected")},
@@ -104,7 +106,8 @@ std::string XmlErrors::Cause() const {
     const std::string number = std::to_string(first_.number);
     for (const Wording& wording : kWordings)
         if (wording.code == first_.code &&
-            FillArguments(wording.original, {first_.detail, first_.detail2, number}) == message)
+            (wording.ours ||
+             FillArguments(wording.original, {first_.detail, first_.detail2, number}) == message))
             return Tr(wording.original, {first_.detail, first_.detail2, number});
     return message;
 }

@@ -144,7 +144,8 @@ TEST(FictionBook, LibraryMessagesBecomeOneLineOfOurs) {
 }
 
 // The parser's commonest complaints are worded in the user's language, its English kept as the
-// parser words it; one not known here is quoted as the parser words it.
+// parser words it unless ours say more (an attribute without a value); one not known here is
+// quoted as the parser words it.
 TEST(FictionBook, TheParsersComplaintsAreWordedInTheUsersLanguage) {
     const struct {
         std::string xml;
@@ -170,7 +171,7 @@ TEST(FictionBook, TheParsersComplaintsAreWordedInTheUsersLanguage) {
          "недопустимое имя элемента в открывающем теге"},
         {Wrapped("<body><p id=\"a\" id=\"b\">x</p></body>"), "Attribute id redefined",
          "атрибут id задан дважды"},
-        {Wrapped("<body><p hidden>x</p></body>"), "Specification mandates value for attribute hidden",
+        {Wrapped("<body><p hidden>x</p></body>"), "attribute hidden has no value",
          "у атрибута hidden нет значения"},
         {Wrapped("<body><p id=\"a<b\">x</p></body>"), "Unescaped '<' not allowed in attributes values",
          "символ «<» в значении атрибута не экранирован"},
