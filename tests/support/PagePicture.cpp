@@ -51,3 +51,12 @@ void DrawPicture(TBitmap& page, const std::vector<std::string>& rows) {
         for (std::size_t x = 0; x < rows[y].size(); ++x)
             page.ScanLine(static_cast<int>(y))[x] = rows[y][x] == '#' ? 0 : 1;
 }
+
+std::string LevelsPicture(const TBitmap& bmp) {
+    std::string rows;
+    for (int y = 0; y < bmp.Height(); ++y) {
+        for (int x = 0; x < bmp.Width(); ++x) rows += "0123456789abcdef"[bmp.ScanLine(y)[x] & 15];
+        rows += '\n';
+    }
+    return rows;
+}

@@ -15,6 +15,9 @@ std::string PagePicture(const TBitmap& bmp, TColor background);
 // The same for part of a page: rows top to top + rows - 1, columns left to left + columns - 1.
 std::string PagePicture(const TBitmap& bmp, TColor background, int left, int top, int columns, int rows);
 
+// A grey page's levels as rows of hexadecimal digits, 0 for black.
+std::string LevelsPicture(const TBitmap& bmp);
+
 // The other way round: a one-bit page as the handler leaves it, index 0 ink ('#') and
 // index 1 paper ('.'), a row a string.
 void DrawPicture(TBitmap& page, const std::vector<std::string>& rows);

@@ -17,6 +17,7 @@
 #include "support/FileText.h"
 #include "support/PagePicture.h"
 #include "support/PictureWriter.h"
+#include "support/PlannedBook.h"
 #include "support/ScratchDir.h"
 #include "support/ZipWriter.h"
 
@@ -73,48 +74,29 @@ std::string FictionBook(const std::string& binaryText) {
 }
 
 BookRequest Request(int width, int height, int depth, CoverMode cover = CoverMode::page) {
-    BookRequest request;
-    request.page.font.SetName(TestFontPath());
-    request.page.font.SetHeight(-10);
-    request.page.font.SetColor(clBlack);
-    request.page.color = clWhite;
-    request.page.width = width;
-    request.page.height = height;
-    request.page.depth = depth;
+    BookRequest request = TestFontRequest(width, height, depth);
     request.cover = cover;
     return request;
-}
-
-// A grey page's levels as rows of hexadecimal digits.
-std::string Levels(const TBitmap& bmp) {
-    std::string rows;
-    for (int y = 0; y < bmp.Height(); ++y) {
-        for (int x = 0; x < bmp.Width(); ++x) rows += "0123456789abcdef"[bmp.ScanLine(y)[x] & 15];
-        rows += '\n';
-    }
-    return rows;
 }
 
 struct Laid {
     BookPlan plan;
     std::shared_ptr<TStrings> lines = std::make_shared<TStrings>();
-    // A whole run's pages as their pixels (Levels), and the first as ink and paper.
+    // A whole run's pages as their pixels (LevelsPicture), and the first as ink and paper.
     std::vector<std::string> pages;
     std::string firstPicture;
 };
 
 Laid LayOut(const std::string& name, const std::string& bytes, const BookRequest& request,
             bool layoutAhead = false) {
-    const ScratchDir dir;
-    WriteAll(dir / name, bytes);
     Laid laid;
-    laid.plan = PlanBook(*laid.lines, (dir / name).string(), request, BookReading::Convert);
-    PageLayout(laid.plan.params)
-        .Run(laid.lines->Text(), layoutAhead, [&](std::int64_t page, int, TBitmap& bmp) {
-            EXPECT_EQ(page, static_cast<std::int64_t>(laid.pages.size()));
-            if (laid.pages.empty()) laid.firstPicture = PagePicture(bmp, clWhite);
-            laid.pages.push_back(Levels(bmp));
-        });
+    PlannedBook book = PlanAndRun(name, bytes, request, layoutAhead, [&](std::int64_t page, TBitmap& bmp) {
+        EXPECT_EQ(page, static_cast<std::int64_t>(laid.pages.size()));
+        if (laid.pages.empty()) laid.firstPicture = PagePicture(bmp, clWhite);
+        laid.pages.push_back(LevelsPicture(bmp));
+    });
+    laid.plan = std::move(book.plan);
+    laid.lines = std::move(book.lines);
     return laid;
 }
 
@@ -261,7 +243,7 @@ TEST(CoverPageTest, EveryPathShowsTheSamePages) {
             TBitmap bmp;
             EXPECT_EQ(index.PageStart(page), starts[static_cast<std::size_t>(page)]);
             index.RenderPage(page, bmp);
-            ASSERT_EQ(Levels(bmp), run.pages[static_cast<std::size_t>(page)]) << "page " << page;
+            ASSERT_EQ(LevelsPicture(bmp), run.pages[static_cast<std::size_t>(page)]) << "page " << page;
         }
     }
 }

@@ -20,6 +20,7 @@
 #include "support/FileText.h"
 #include "support/PagePicture.h"
 #include "support/PictureWriter.h"
+#include "support/PlannedBook.h"
 #include "support/ScratchDir.h"
 #include "support/ZipWriter.h"
 
@@ -69,14 +70,7 @@ std::string Epub(const std::string& body, const Members& pictures, const std::st
 }
 
 BookRequest Request(int width, int height, int depth = 1) {
-    BookRequest request;
-    request.page.font.SetName(TestFontPath());
-    request.page.font.SetHeight(-10);
-    request.page.font.SetColor(clBlack);
-    request.page.color = clWhite;
-    request.page.width = width;
-    request.page.height = height;
-    request.page.depth = depth;
+    BookRequest request = TestFontRequest(width, height, depth);
     request.page.indent = 0;
     request.images = ImageMode::block;
     // An EPUB's first picture would be its cover: the cover's own test asks for that.
@@ -90,24 +84,14 @@ struct Laid {
     std::vector<std::string> pages;  // as ink and paper, or at depth 4 as levels
 };
 
-std::string Levels(const TBitmap& bmp) {
-    std::string rows;
-    for (int y = 0; y < bmp.Height(); ++y) {
-        for (int x = 0; x < bmp.Width(); ++x) rows += "0123456789abcdef"[bmp.ScanLine(y)[x] & 15];
-        rows += '\n';
-    }
-    return rows;
-}
-
 Laid LayOut(const std::string& name, const std::string& bytes, const BookRequest& request,
             bool layoutAhead = false) {
-    const ScratchDir dir;
-    WriteAll(dir / name, bytes);
     Laid laid;
-    laid.plan = PlanBook(*laid.lines, (dir / name).string(), request, BookReading::Convert);
-    PageLayout(laid.plan.params).Run(laid.lines->Text(), layoutAhead, [&](std::int64_t, int, TBitmap& bmp) {
-        laid.pages.push_back(request.page.depth == 4 ? Levels(bmp) : PagePicture(bmp, clWhite));
+    PlannedBook book = PlanAndRun(name, bytes, request, layoutAhead, [&](std::int64_t, TBitmap& bmp) {
+        laid.pages.push_back(request.page.depth == 4 ? LevelsPicture(bmp) : PagePicture(bmp, clWhite));
     });
+    laid.plan = std::move(book.plan);
+    laid.lines = std::move(book.lines);
     return laid;
 }
 
