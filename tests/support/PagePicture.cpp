@@ -1,5 +1,7 @@
 #include "support/PagePicture.h"
 
+#include <algorithm>
+
 #include "core/render/Txt2Bmp.h"
 
 std::string PagePicture(const TBitmap& bmp, TColor background) {
@@ -59,4 +61,15 @@ std::string LevelsPicture(const TBitmap& bmp) {
         rows += '\n';
     }
     return rows;
+}
+
+std::pair<std::size_t, std::size_t> InkCorner(const std::string& picture) {
+    const std::size_t rowWidth = picture.find('\n') + 1;
+    std::size_t top = picture.size();
+    std::size_t left = rowWidth;
+    for (std::size_t at = picture.find('#'); at != std::string::npos; at = picture.find('#', at + 1)) {
+        top = std::min(top, at / rowWidth);
+        left = std::min(left, at % rowWidth);
+    }
+    return {top, left};
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/gfx/Bitmap.h"
@@ -14,6 +16,9 @@ std::string PagePicture(const TBitmap& bmp, TColor background);
 
 // The same for part of a page: rows top to top + rows - 1, columns left to left + columns - 1.
 std::string PagePicture(const TBitmap& bmp, TColor background, int left, int top, int columns, int rows);
+
+// The first row and column with ink ('#') on a page picture; past its size where none has.
+std::pair<std::size_t, std::size_t> InkCorner(const std::string& picture);
 
 // A grey page's levels as rows of hexadecimal digits, 0 for black.
 std::string LevelsPicture(const TBitmap& bmp);

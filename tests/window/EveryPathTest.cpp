@@ -305,13 +305,7 @@ TEST_F(EveryPathTest, EveryPathLaysOutTheSamePages) {
         // The margins show: the text starts below and right of them, not at the page's corner.
         if (c.margins != PageMargins{}) {
             const std::string& first = laidOut.front();
-            const std::size_t rowWidth = first.find('\n') + 1;
-            std::size_t top = first.size();
-            std::size_t left = rowWidth;
-            for (std::size_t at = first.find('#'); at != std::string::npos; at = first.find('#', at + 1)) {
-                top = std::min(top, at / rowWidth);
-                left = std::min(left, at % rowWidth);
-            }
+            const auto [top, left] = InkCorner(first);
             EXPECT_EQ(top, static_cast<std::size_t>(c.margins.top)) << first;
             EXPECT_EQ(left, static_cast<std::size_t>(c.margins.left)) << first;
         }

@@ -23,6 +23,7 @@
 #include "support/FileText.h"
 #include "support/ImagePicture.h"
 #include "support/MainFormFixture.h"
+#include "support/PagePicture.h"
 #include "support/ScratchDir.h"
 #include "support/SettleBookView.h"
 #include "support/XtcReader.h"
@@ -42,18 +43,6 @@ std::string Section(const std::string& file, const std::string& name) {
     const std::size_t start = file.find("\\" + name + "]");
     if (start == std::string::npos) return {};
     return file.substr(start, file.find("\r\n\r\n", start) - start);
-}
-
-// The first row and column with ink on a page picture.
-std::pair<std::size_t, std::size_t> InkCorner(const std::string& picture) {
-    const std::size_t rowWidth = picture.find('\n') + 1;
-    std::size_t top = picture.size();
-    std::size_t left = rowWidth;
-    for (std::size_t at = picture.find('#'); at != std::string::npos; at = picture.find('#', at + 1)) {
-        top = std::min(top, at / rowWidth);
-        left = std::min(left, at % rowWidth);
-    }
-    return {top, left};
 }
 
 class FrameGroupTest : public MainFormFixture {
