@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the window in English and in Russian on a real X server whose window manager draws
-# frames (Xvfb with openbox): the main window, the book view, the About box, the font, file and
+# frames (Xvfb with openbox): the main window, the book view (and both once the densest legible
+# setting is applied), the About box, the font, file and
 # folder dialogs and an error box, one file each in OUTPUT_DIR (main-en.png, main-ru.png, ...),
 # and the README's two pictures of both languages side by side (window-languages.png,
 # book-view-languages.png). Look at every one after a change to a text or a control.
@@ -59,6 +60,8 @@ dialog() {
 }
 
 for lang in en ru; do
+  # Each language starts from the design: what the last run stored is not shown again.
+  rm -f "${XDG_CONFIG_HOME:?}/Tarnwick/Velkaro.reg"
   "$folimar" --lang "$lang" >"$work/app.log" 2>&1 &
   app=$!
   win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Folimar for Mobile$' | head -n1) || true
@@ -75,6 +78,13 @@ for lang in en ru; do
   sleep 2
   view=$(newest)
   shot "$view" "$out/book-view-$lang.png"
+  # The densest legible setting, found in the background and applied to both windows.
+  xdotool mousemove --window "$view" 440 217 click 1
+  sleep 4
+  shot "$view" "$out/book-view-fit-$lang.png"
+  xdotool windowactivate --sync "$win" 2>/dev/null || true
+  sleep 0.5
+  shot "$win" "$out/main-fit-$lang.png"
   dialog about 431 284
   dialog font 431 254
   dialog file 479 42

@@ -326,13 +326,15 @@ void BookView::TakeFit() {
     typography.justify = best.bookTypography && p.justify;
     typography.hyphenation = best.bookTypography ? p.hyphenation : std::string();
     Typography->Choose(typography);
+    fitNote_ = tr("Set: %1, %2 px, letter space %3, line space %4; %5 characters a page")
+                   .arg(QString::fromStdString(p.font.Name()))
+                   .arg(-p.font.Height())
+                   .arg(p.letterSpace)
+                   .arg(p.lineSpace)
+                   .arg(static_cast<int>(best.charsPerPage));
+    fitParams_ = source_.params->Params();
+    checkShown_ = false;
     Follow();
-    ShowMessage(tr("Set: %1, %2 px, letter space %3, line space %4; %5 characters a page")
-                    .arg(QString::fromStdString(p.font.Name()))
-                    .arg(-p.font.Height())
-                    .arg(p.letterSpace)
-                    .arg(p.lineSpace)
-                    .arg(static_cast<int>(best.charsPerPage)));
 }
 
 void BookView::Follow() {
@@ -400,6 +402,8 @@ void BookView::Follow() {
     if (complete && known == 0) ShowMessage(tr("0 pages"));
     if (!checkShown_ && viewed_ && complete) {
         QString report;
+        if (fitParams_ && *fitParams_ != seen_) fitParams_.reset();
+        if (fitParams_) report = fitNote_ + '\n';
         for (const std::string& line : viewed_->Report(index_)) report += QString::fromStdString(line) + '\n';
         MmCheck->setPlainText(report);
         checkShown_ = true;

@@ -160,6 +160,10 @@ private:
     std::future<Loaded> loading_;
     std::future<std::vector<FitSetting>> fitting_;
     std::atomic<bool> stopFit_{false};
+    // What the densest setting set, said above the report for as long as the main window keeps
+    // those parameters: a message over the page would go with the page it hid.
+    QString fitNote_;
+    std::optional<PageParams> fitParams_;
     std::future<FirstPart> firstPart_;
     bool reloadWanted_ = false;
     std::shared_ptr<TStringList> lines_;

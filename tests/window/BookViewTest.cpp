@@ -394,9 +394,18 @@ TEST_F(BookViewTest, TheDensestSettingButtonSetsTheMainWindowsFontAndSpacing) {
     EXPECT_EQ(form->Cnv.LetterSpace(), 0);
     EXPECT_EQ(form->Cnv.LineSpace(), 0);
     EXPECT_EQ(fs::path(form->Cnv.Font().Face().FilePath()).parent_path(), fs::path(FOLIMAR_TEST_FIXTURES));
-    // The view lays the book out with what it set.
+    // The view lays the book out with what it set, and says what that is above the report
+    // until the main window's setting changes.
     Settle(view);
     EXPECT_EQ(ImagePicture(view.Canvas->Image()), FullRun(form->Cnv, Book()).pages.front());
+    const QString set = QStringLiteral("Установлено: ");
+    EXPECT_TRUE(view.MmCheck->toPlainText().startsWith(set)) << view.MmCheck->toPlainText().toStdString();
+    EXPECT_TRUE(
+        view.MmCheck->toPlainText().contains(QStringLiteral("межбуквенный интервал 0, межстрочный 0")));
+    form->SELineSpace->SetValue(1);
+    Settle(view);
+    EXPECT_FALSE(view.MmCheck->toPlainText().contains(set)) << view.MmCheck->toPlainText().toStdString();
+    EXPECT_FALSE(view.MmCheck->toPlainText().isEmpty());
 }
 
 // A book's chapters are listed, indented by level; picking one shows the page it begins on.
