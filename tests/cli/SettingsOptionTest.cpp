@@ -15,6 +15,7 @@
 #include "support/RunProgram.h"
 #include "support/ScopedEnv.h"
 #include "support/ScratchDir.h"
+#include "support/ZipMembers.h"
 
 namespace {
 
@@ -41,8 +42,16 @@ protected:
         if (status) *status = result.status;
         if (errors) *errors = result.err;
         std::map<std::string, std::string> pages;
-        for (const auto& entry : fs::directory_iterator(out))
-            pages[entry.path().filename().string()] = ReadAll(entry.path());
+        for (const auto& entry : fs::directory_iterator(out)) {
+            std::string& page = pages[entry.path().filename().string()];
+            if (entry.path().extension() != ".cbz") {
+                page = ReadAll(entry.path());
+                continue;
+            }
+            // Its members' times are the seconds it was written in.
+            for (const auto& [name, bytes] : ZipMembers(entry.path()))
+                page += name + ":" + std::string(bytes.begin(), bytes.end()) + "\n";
+        }
         return pages;
     }
 

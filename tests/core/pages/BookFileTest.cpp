@@ -26,6 +26,7 @@
 #include "support/PageRun.h"
 #include "support/PngPicture.h"
 #include "support/ScratchDir.h"
+#include "support/ZipMembers.h"
 
 namespace {
 
@@ -43,28 +44,6 @@ OutputOptions Format(PageFormat format, bool invert = false, ByteOrder order = B
 std::string Inverted(std::string picture) {
     for (char& c : picture) c = c == '#' ? '.' : c == '.' ? '#' : c;
     return picture;
-}
-
-// A comic archive's members in order, name and bytes, read by libzip: two archives of the same
-// pages differ in their members' times when written in different seconds.
-std::vector<std::pair<std::string, Bytes>> ZipMembers(const fs::path& path) {
-    std::vector<std::pair<std::string, Bytes>> members;
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (archive == nullptr) return members;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_stat_t info;
-        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &info) != 0) break;
-        Bytes bytes(info.size);
-        zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-        if (entry == nullptr) break;
-        const zip_int64_t read = zip_fread(entry, bytes.data(), bytes.size());
-        zip_fclose(entry);
-        if (read != static_cast<zip_int64_t>(bytes.size())) break;
-        members.emplace_back(info.name, std::move(bytes));
-    }
-    zip_close(archive);
-    return members;
 }
 
 class BookFile : public PageRun {
