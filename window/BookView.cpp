@@ -282,7 +282,7 @@ void BookView::TakeParams() {
 
 void BookView::StartFit() {
     if (fitting_.valid()) return;
-    if (!lines_ || !viewed_ || lines_->Text().empty()) {
+    if (!lines_ || !viewed_) {
         ShowMessage(tr("The book is not read yet"));
         return;
     }

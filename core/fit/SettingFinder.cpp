@@ -259,8 +259,10 @@ std::string SettingFinder::LanguageOf(std::string_view text, const PageParams& p
 
 std::vector<FitSetting> SettingFinder::Find(const FitRequest& request, std::string_view text,
                                             const std::atomic<bool>* stop) {
-    const std::vector<InstalledFont> fonts =
-        InstalledFonts::Covering(InkedChars(text, request.base), request.onlyFont);
+    const std::vector<char32_t> inked = InkedChars(text, request.base);
+    // Blanks alone fill no page, so every font and size would tie at the text's length.
+    if (inked.empty()) throw Exception(Tr("The text has no characters to lay out"));
+    const std::vector<InstalledFont> fonts = InstalledFonts::Covering(inked, request.onlyFont);
     if (fonts.empty()) {
         if (!request.onlyFont.empty())
             throw Exception(Tr("The font %1 lacks some of the text's characters", {request.onlyFont}));

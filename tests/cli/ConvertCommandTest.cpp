@@ -772,13 +772,24 @@ TEST_F(ConvertCommand, FitPicksTheDensestSettingThatKeepsLettersAndLinesApart) {
     ASSERT_EQ(shown.status, 0) << shown.err;
     EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'), 23);
 
-    WriteAll(text, "\xE4\xB8\x80\n");  // an ideograph the test font lacks
-    args = page;
-    args.insert(args.end(), {"--fit", "--unicode", text.string()});
-    const Result lacking = Convert(dir, args);
-    EXPECT_EQ(lacking.status, 1);
-    EXPECT_EQ(lacking.err,
-              "folimar-convert: The font " + TestFontPath() + " lacks some of the text's characters\n");
+    struct Unfit {
+        std::string text;
+        std::string err;
+    };
+    const std::vector<Unfit> unfit = {
+        {"\xE4\xB8\x80\n",
+         "The font " + TestFontPath() + " lacks some of the text's characters"},  // an ideograph
+        {"", "The text has no characters to lay out"},
+        {" \t\n\n   \n", "The text has no characters to lay out"},
+    };
+    for (const Unfit& u : unfit) {
+        WriteAll(text, u.text);
+        args = page;
+        args.insert(args.end(), {"--fit", "--unicode", text.string()});
+        const Result refused = Convert(dir, args);
+        EXPECT_EQ(refused.status, 1) << u.err;
+        EXPECT_EQ(refused.err, "folimar-convert: " + u.err + "\n");
+    }
 }
 
 // A FictionBook with a picture for its coverpage, and as many words as the text asked for.

@@ -408,6 +408,20 @@ TEST_F(BookViewTest, TheDensestSettingButtonSetsTheMainWindowsFontAndSpacing) {
     EXPECT_FALSE(view.MmCheck->toPlainText().isEmpty());
 }
 
+// A book of blanks alone has nothing to fit: the finder says so, and the main window keeps its
+// setting.
+TEST_F(BookViewTest, TheDensestSettingOfABookOfBlanksIsRefusedWithItsReason) {
+    std::ofstream(book, std::ios::binary | std::ios::trunc) << "  \r\n\r\n   ";
+    form->SELetterSpace->SetValue(2);
+    BookView& view = Open();
+    view.BtFit->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!view.Fitting(), 60000);
+    EXPECT_TRUE(view.BtFit->isEnabled());
+    EXPECT_EQ(view.LbMessage->text(),
+              QStringLiteral("В тексте нет символов, которые можно разместить на странице"));
+    EXPECT_EQ(form->SELetterSpace->Value(), 2);
+}
+
 // A book's chapters are listed, indented by level; picking one shows the page it begins on.
 // With chapter breaks each chapter here fills a page of its own, and a part's title shares its
 // first chapter's page. A text without headings has no list.
