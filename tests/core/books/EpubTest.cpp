@@ -417,6 +417,35 @@ TEST(Epub, BrokenXhtmlIsReadAsHtmlAndSaidSo) {
     EXPECT_EQ(ReadEpub(html, "x.epub", false).text, "one\ntwo \u00A9\n");
 }
 
+// Older books keep HTML in the code page its meta element names, as browsers read it; a name
+// no converter knows, or a two-byte encoding named inside a document of bytes, leaves UTF-8.
+TEST(Epub, HtmlIsReadInTheEncodingItsMetaElementNames) {
+    const std::string cp1251 = "\xCF\xF0\xE8\xE2\xE5\xF2";  // Привет
+    const struct {
+        const char* what;
+        std::string head;
+        std::string word;
+    } cases[] = {
+        {"http-equiv", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">",
+         cp1251},
+        {"charset", "<META CHARSET='koi8-r'>", "\xF0\xD2\xC9\xD7\xC5\xD4"},
+        {"unknown", "<meta charset=\"x-no-such-code\">", "Привет"},
+        {"two bytes", "<meta charset=\"utf-16\">", "Привет"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string document =
+            "<html><head>" + c.head + "</head><body><p>" + c.word + "</p></body></html>";
+        EXPECT_EQ(ReadEpub(MakeEpub("", Item("a", "a.html", "text/html"), "<itemref idref=\"a\"/>",
+                                    {{"OPS/a.html", document}}),
+                           "x.epub", false)
+                      .text,
+                  "Привет\n");
+        // An XHTML document without its declaration is broken XML in any code page but UTF-8.
+        EXPECT_EQ(TextOf(document), "Привет\n");
+    }
+}
+
 // The spine's items are read through their fallbacks; SVG documents give their text; items
 // marked linear="no" come last.
 TEST(Epub, TheSpineFollowsFallbacksAndPutsNonLinearItemsLast) {
