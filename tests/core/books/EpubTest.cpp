@@ -417,6 +417,21 @@ TEST(Epub, BrokenXhtmlIsReadAsHtmlAndSaidSo) {
     EXPECT_EQ(ReadEpub(html, "x.epub", false).text, "one\ntwo \u00A9\n");
 }
 
+// A poem or a letter set as preformatted text keeps its lines and the blank line between its
+// stanzas, in XHTML as in HTML.
+TEST(Epub, PreformattedTextKeepsItsLines) {
+    const std::string pre =
+        "<p>Before</p><pre>\nRoses are <b>red,</b>\n  violets\tblue.\n\n\nSugar &amp; "
+        "sweet.\n\n</pre><p>After</p>";
+    const std::string text = "Before\nRoses are red,\nviolets blue.\n\n\nSugar & sweet.\nAfter\n";
+    EXPECT_EQ(TextOf(Xhtml(pre)), text);
+    EXPECT_EQ(ReadEpub(MakeZip(SmallEpub("a.html", "<html><body>" + pre, " media-type=\"text/html\"",
+                                         "OPS/a.html")),
+                       "x.epub", false)
+                  .text,
+              text);
+}
+
 // Older books keep HTML in the code page its meta element names, as browsers read it; a name
 // no converter knows, or a two-byte encoding named inside a document of bytes, leaves UTF-8.
 TEST(Epub, HtmlIsReadInTheEncodingItsMetaElementNames) {
