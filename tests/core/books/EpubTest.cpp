@@ -486,6 +486,32 @@ TEST(Epub, TheSpineFollowsFallbacksAndPutsNonLinearItemsLast) {
     EXPECT_EQ(ReadEpub(zip, "x.epub", false).text, "through the fallbacks\nA picture\nsays\nlast\naside\n");
 }
 
+// Where untidy books keep their cover: a meta naming the cover's page rather than its picture
+// (the page's first picture is the cover, though the first document shows another).
+TEST(Epub, TheCoverAndPicturesAreFoundWhereUntidyBooksKeepThem) {
+    const std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">"
+        "<image xlink:href=\"../img/c.png\"/></svg>";
+    const Members pictures = {{"OPS/img/c.png", "cover"}, {"OPS/img/p.png", "picture"}};
+    const std::string named = MakeEpub("<meta name=\"cover\" content=\"page\"/>",
+                                       Item("first", "t/first.xhtml", "application/xhtml+xml") +
+                                           Item("page", "t/cover.xhtml", "application/xhtml+xml") +
+                                           Item("c", "img/c.png", "image/png"),
+                                       "<itemref idref=\"first\"/><itemref idref=\"page\"/>",
+                                       {{"OPS/t/first.xhtml", Xhtml("<p><img src=\"../img/p.png\"/></p>")},
+                                        {"OPS/t/cover.xhtml", Xhtml(svg)},
+                                        pictures[0],
+                                        pictures[1]});
+    for (const std::string* zip : {&named}) {
+        const Book book = ReadEpub(*zip, "x.epub", false, true);
+        EXPECT_EQ(book.coverName, "OPS/img/c.png");
+        EXPECT_EQ(book.cover, "cover");
+        ASSERT_FALSE(book.pictures.empty());
+        EXPECT_EQ(book.pictures.back().name, "OPS/img/c.png");
+        EXPECT_EQ(book.pictures.back().bytes, "cover");
+    }
+}
+
 TEST(Epub, ASpineOfPicturesSaysSo) {
     const std::string zip = MakeEpub("", Item("p1", "1.jpg", "image/jpeg") + Item("p2", "2.png", "image/png"),
                                      "<itemref idref=\"p1\"/><itemref idref=\"p2\"/>",
