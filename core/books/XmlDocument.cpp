@@ -82,6 +82,14 @@ void AppendEntityText(const xmlNode* reference, std::size_t& budget, int depth, 
         [](xmlNode*) {});
 }
 
+std::string ValueOf(const xmlAttr* attribute) {
+    std::string value;
+    for (const xmlNode* part = attribute->children; part != nullptr; part = part->next)
+        if (part->type == XML_TEXT_NODE && part->content != nullptr)
+            value += reinterpret_cast<const char*>(part->content);
+    return value;
+}
+
 // The tree builder's handlers take the context as their user data: the errors hang from it.
 void KeepError(void* userData, xmlError* error) {
     XmlErrors::OnError(static_cast<xmlParserCtxt*>(userData)->_private, error);
@@ -187,16 +195,18 @@ std::string_view XmlDocument::LocalName(const xmlNode* node) {
 }
 
 std::string XmlDocument::Attribute(const xmlNode* node, std::string_view localName) {
+    // An HTML parse knows no namespaces: it keeps xlink:href as that very name.
+    const xmlAttr* prefixed = nullptr;
     for (const xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
-        if (attribute->name == nullptr || reinterpret_cast<const char*>(attribute->name) != localName)
-            continue;
-        std::string value;
-        for (const xmlNode* part = attribute->children; part != nullptr; part = part->next)
-            if (part->type == XML_TEXT_NODE && part->content != nullptr)
-                value += reinterpret_cast<const char*>(part->content);
-        return value;
+        if (attribute->name == nullptr) continue;
+        const std::string_view name = reinterpret_cast<const char*>(attribute->name);
+        if (name == localName) return ValueOf(attribute);
+        const std::size_t colon = name.find(':');
+        if (prefixed == nullptr && attribute->ns == nullptr && colon != std::string_view::npos &&
+            name.substr(colon + 1) == localName)
+            prefixed = attribute;
     }
-    return {};
+    return prefixed != nullptr ? ValueOf(prefixed) : std::string();
 }
 
 std::string XmlDocument::TextOf(const xmlNode* node) {

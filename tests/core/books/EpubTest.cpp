@@ -487,7 +487,8 @@ TEST(Epub, TheSpineFollowsFallbacksAndPutsNonLinearItemsLast) {
 }
 
 // Where untidy books keep their cover: a meta naming the cover's page rather than its picture
-// (the page's first picture is the cover, though the first document shows another).
+// (the page's first picture is the cover, though the first document shows another), and an SVG
+// picture in a document read as HTML, which keeps xlink:href as it is spelled.
 TEST(Epub, TheCoverAndPicturesAreFoundWhereUntidyBooksKeepThem) {
     const std::string svg =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">"
@@ -502,7 +503,13 @@ TEST(Epub, TheCoverAndPicturesAreFoundWhereUntidyBooksKeepThem) {
                                         {"OPS/t/cover.xhtml", Xhtml(svg)},
                                         pictures[0],
                                         pictures[1]});
-    for (const std::string* zip : {&named}) {
+    const std::string html =
+        MakeEpub("", Item("page", "t/cover.html", "text/html"), "<itemref idref=\"page\"/>",
+                 {{"OPS/t/cover.html", "<html><body>" + svg + "<p>text</p>"}, pictures[0]});
+    const std::string broken =
+        MakeEpub("", Item("page", "t/cover.xhtml", "application/xhtml+xml"), "<itemref idref=\"page\"/>",
+                 {{"OPS/t/cover.xhtml", "<html><body>" + svg + "<p>text<br></p>"}, pictures[0]});
+    for (const std::string* zip : {&named, &html, &broken}) {
         const Book book = ReadEpub(*zip, "x.epub", false, true);
         EXPECT_EQ(book.coverName, "OPS/img/c.png");
         EXPECT_EQ(book.cover, "cover");
