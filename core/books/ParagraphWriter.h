@@ -46,6 +46,8 @@ public:
         title_ = title;
     }
     bool Title() const { return title_; }
+    // Nothing further names the last chapter: its title, if it had one, was the text before.
+    void EndName() { naming_ = false; }
 
     // One line of text, its white space collapsed and trimmed, its control characters dropped.
     static std::string Collapsed(std::string_view utf8);

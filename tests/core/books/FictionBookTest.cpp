@@ -91,6 +91,14 @@ TEST(FictionBook, ChaptersAreTheTitledSections) {
             "</body>"),
         "x.fb2", "", false);
     EXPECT_EQ(book.chapters, (std::vector<TextChapter>{{"Глава 3 Буря", 0, 1}})) << book.text;
+
+    // Notes without a title of their own are no chapter named after the first note's number.
+    const Book untitledNotes = ReadFictionBook(
+        Wrapped(
+            "<body><section><title><p>Глава</p></title><p>Текст.</p></section></body>"
+            "<body name=\"notes\"><section id=\"n1\"><title><p>1</p></title><p>Сноска.</p></section></body>"),
+        "x.fb2", "", false);
+    EXPECT_EQ(untitledNotes.chapters, (std::vector<TextChapter>{{"Глава", 0, 0}})) << untitledNotes.text;
 }
 
 TEST(FictionBook, HonoursTheEncodingItsDeclarationNames) {
