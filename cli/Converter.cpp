@@ -68,8 +68,12 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     const SharedStatusFacts& framed = plan.params.frame.facts;
     if (listsChapters && !framed)
         chapterPages.Start(std::shared_ptr<const TStrings>(&lines, [](const TStrings*) {}), plan.params);
+    std::int64_t pagesLaidOut = 0;
+    bool listedPageLaidOut = false;
     const auto onPage = [&](std::int64_t numPage, int percentText, TBitmap& bmp) {
+        pagesLaidOut = numPage + 1;
         if (listed && !listed->Contains(numPage)) return;
+        listedPageLaidOut = true;
         handler.HandlePage(numPage, percentText, bmp);
         if (sinks.progress) sinks.progress(oneFile ? handler.PagesWritten() : writer.Written(), percentText);
         if (listed && numPage >= listed->Last()) throw LastListedPageDone{};
@@ -80,6 +84,13 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     } catch (const LastListedPageDone&) {
     } catch (...) {
         failure = std::current_exception();
+    }
+    // A list that names no page the book has writes nothing and says so, rather than put a book
+    // of no pages over one written before.
+    if (!failure && listed && !listedPageLaidOut) {
+        failure = std::make_exception_ptr(Exception(
+            TrN("There is no page %1: the book has %2 page", "There is no page %1: the book has %2 pages",
+                pagesLaidOut, {std::to_string(listed->First()), std::to_string(pagesLaidOut)})));
     }
     // Whatever ended the run, the pages laid out before it are written; a page that could
     // not be written outweighs a stop.

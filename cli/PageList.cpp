@@ -33,6 +33,7 @@ PageList PageList::Parse(const std::string& text) {
         if (dash != std::string_view::npos && (!ParseNumber(item.substr(dash + 1), last) || last < first))
             throw invalid;
         list.ranges_.emplace_back(first, last);
+        list.first_ = list.ranges_.size() == 1 ? first : std::min(list.first_, first);
         list.last_ = std::max(list.last_, last);
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);

@@ -12,10 +12,12 @@ public:
     static PageList Parse(const std::string& text);
 
     bool Contains(std::int64_t page) const;
-    // The highest page named.
+    // The lowest and the highest page named.
+    std::int64_t First() const { return first_; }
     std::int64_t Last() const { return last_; }
 
 private:
     std::vector<std::pair<std::int64_t, std::int64_t>> ranges_;
+    std::int64_t first_ = 0;
     std::int64_t last_ = 0;
 };

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <utility>
 
 #include "core/base/Exceptions.h"
@@ -35,9 +37,46 @@ BookFile& PageFileHandler::Book() {
 
 void PageFileHandler::Finish() {
     if (!IsOneFileFormat(output_.format)) return;
-    Book().SetContents(contents_);
+    Book().SetContents(ContentsOnBookPages());
     Book().Commit();
     book_.reset();
+}
+
+BookContents PageFileHandler::ContentsOnBookPages() const {
+    if (bookStretches_.size() <= 1 && (bookStretches_.empty() || bookStretches_.front().first == 0))
+        return contents_;
+    BookContents contents = contents_;
+    contents.chapters.clear();
+    const std::vector<BookChapter>& chapters = contents_.chapters;
+    for (std::size_t i = 0; i < chapters.size(); ++i) {
+        // A chapter's text runs on to where the next one of its level or above begins.
+        std::int64_t end = std::numeric_limits<std::int64_t>::max();
+        for (std::size_t next = i + 1; next < chapters.size(); ++next) {
+            if (chapters[next].level <= chapters[i].level) {
+                end = std::max(chapters[next].firstPage, chapters[i].firstPage + 1);
+                break;
+            }
+        }
+        if (const auto page = BookPageWithin(chapters[i].firstPage, end)) {
+            BookChapter chapter = chapters[i];
+            chapter.firstPage = *page;
+            contents.chapters.push_back(std::move(chapter));
+        }
+    }
+    return contents;
+}
+
+std::optional<std::int64_t> PageFileHandler::BookPageWithin(std::int64_t first, std::int64_t end) const {
+    for (std::size_t i = 0; i < bookStretches_.size(); ++i) {
+        const auto [number, page] = bookStretches_[i];
+        const std::int64_t pages =
+            (i + 1 < bookStretches_.size() ? bookStretches_[i + 1].second : pagesWritten_) - page;
+        if (number + pages <= first) continue;
+        const std::int64_t at = std::max(first, number);
+        if (at >= end) return std::nullopt;
+        return page + (at - number);
+    }
+    return std::nullopt;
 }
 
 void PageFileHandler::ProcessPendingInput() {
@@ -77,6 +116,9 @@ void PageFileHandler::HandlePage(std::int64_t numPage, int percentText, TBitmap&
 
     if (IsOneFileFormat(output_.format)) {
         Book().AddPage(bmp);
+        if (numPage != lastBookPage_ + 1 || bookStretches_.empty())
+            bookStretches_.emplace_back(numPage, pagesWritten_);
+        lastBookPage_ = numPage;
         ++pagesWritten_;
         return;
     }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/gfx/Color.h"
 #include "core/pages/BookContents.h"
@@ -48,8 +49,10 @@ public:
     // Puts a one-file book in place under folder/prefix.ext (also a book of no pages); nothing
     // to do for per-page files. Throws EFCreateError or EStreamError naming the book.
     void Finish();
-    // What a one-file book that has a place for them carries: title, author, chapters. Any
-    // time before Finish.
+    // What a one-file book that has a place for them carries: title, author, chapters on the
+    // run's page numbers. Any time before Finish. A book of some of the run's pages only
+    // carries each chapter on the first of its pages that the chapter's text reaches, and
+    // leaves out a chapter it holds no page of.
     void SetContents(BookContents contents) { contents_ = std::move(contents); }
 
     std::int64_t PagesWritten() const { return pagesWritten_; }
@@ -70,6 +73,10 @@ private:
     BookFile& Book();
     // TBitmap::MaskKeepsBrushAsPaper, worked out again only when the colours change.
     bool MaskKeepsBrushAsPaper(const TBitmap& bmp, TColor paper);
+    // The contents with each chapter on the one-file book's own pages.
+    BookContents ContentsOnBookPages() const;
+    // The book's first page whose number in the run is within [first, end), if it holds one.
+    std::optional<std::int64_t> BookPageWithin(std::int64_t first, std::int64_t end) const;
 
     std::string prefix_;
     std::string folder_;
@@ -77,6 +84,10 @@ private:
     OutputOptions output_;
     std::unique_ptr<BookFile> book_;
     BookContents contents_;
+    // Where each stretch of consecutive run pages starts: its number in the run and its page
+    // in the one-file book.
+    std::vector<std::pair<std::int64_t, std::int64_t>> bookStretches_;
+    std::int64_t lastBookPage_ = -1;
     std::string lastSubfolder_;
     std::int64_t pagesWritten_ = 0;
     std::string lastPath_;

@@ -523,6 +523,19 @@ TEST_F(ConvertCommand, PagesWritesOnlyTheListedPagesAsAFullRunWritesThem) {
     for (const auto& name : NamesIn(some))
         EXPECT_EQ(ReadBytes((some / name).string()), ReadBytes((out / name).string())) << name;
 
+    // A list of no page the book has fails and leaves a book written before as it was.
+    const std::string pageCount = std::to_string(NamesIn(out).size());
+    const fs::path book = dir / "book";
+    fs::create_directory(book);
+    ASSERT_EQ(Convert(dir, {"--format", "raw", text.string(), book.string()}).status, 0);
+    const std::vector<std::uint8_t> whole = ReadBytes((book / "Txt.bin").string());
+    for (const char* list : {"99", "120-130,99"}) {
+        const Result none = Convert(dir, {"--format", "raw", "--pages", list, text.string(), book.string()});
+        EXPECT_EQ(none.status, 1) << list;
+        EXPECT_EQ(none.err, "folimar-convert: There is no page 99: the book has " + pageCount + " pages\n");
+        EXPECT_EQ(ReadBytes((book / "Txt.bin").string()), whole) << list;
+    }
+
     for (const char* list : {"", "1-", "-1", "3-2", "a", "1,,2", "1 2", "-0"}) {
         const Result bad = Convert(dir, {"--pages", list, text.string(), some.string()});
         EXPECT_EQ(bad.status, 2) << list;

@@ -268,4 +268,30 @@ TEST_F(XtcRun, VolumesHoldTheBookInOrder) {
     EXPECT_EQ(second.chapters[0].firstPage, 1);
 }
 
+// A book of some of the run's pages (--pages) lists each chapter on the first of its pages the
+// chapter's text reaches: the one it opens inside of on its first page, a part whose chapter
+// starts on a page left out on the next page it holds, and none it holds no page of.
+TEST_F(XtcRun, ABookOfSomePagesListsTheChaptersOnItsOwnPages) {
+    const std::vector<std::string> bmp = BmpPictures();
+    ASSERT_EQ(bmp.size(), 6u);
+    const fs::path folder = dir / "some";
+    fs::create_directories(folder);
+    OutputOptions output;
+    output.format = PageFormat::xtc;
+    PageFileHandler handler("Txt", folder.string(), {}, output);
+    handler.SetContents(
+        {"Сказка", "", {{"A", 0, 0}, {"B", 0, 2}, {"B.1", 1, 2}, {"B.2", 1, 3}, {"C", 0, 5}}});
+    cnv.OnNewPage = [&](TTxt2Bmp&, std::int64_t numPage, int percent, TBitmap& page) {
+        if (numPage == 1 || numPage == 2 || numPage == 4) handler.HandlePage(numPage, percent, page);
+    };
+    cnv.Execute();
+    handler.Finish();
+    const XtcFile read = ReadXtc(ReadBytes((folder / "Txt.xtc").string()));
+    EXPECT_EQ(read.pages, (std::vector<std::string>{bmp[1], bmp[2], bmp[4]}));
+    std::vector<std::pair<std::string, int>> chapters;
+    for (const XtcChapterEntry& entry : read.chapters) chapters.emplace_back(entry.name, entry.firstPage);
+    EXPECT_EQ(chapters,
+              (std::vector<std::pair<std::string, int>>{{"A", 1}, {"B", 2}, {"B.1", 2}, {"B.2", 3}}));
+}
+
 }  // namespace
