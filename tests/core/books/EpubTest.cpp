@@ -161,6 +161,18 @@ TEST(Epub, ChaptersFollowTheBooksOwnContents) {
         "x.epub", false);
     EXPECT_EQ(fromNcx.chapters, expected) << fromNcx.text;
 
+    // Links that spell a document's name in another letter case than the manifest lead to it.
+    const std::string loose =
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><nav><ol><li><a href=\"A.xhtml\">Один</a></li>"
+        "<li><a href=\"T/b.xhtml\">Два</a><ol><li><a href=\"t/B.XHTML#s2\">Два и два</a></li></ol></li></ol>"
+        "</nav></body></html>";
+    const Book fromLoose =
+        ReadEpub(MakeZip(ContentsEpub("<item id=\"n\" href=\"nav.xhtml\" properties=\"nav\" "
+                                      "media-type=\"application/xhtml+xml\"/>",
+                                      "", {{"OPS/nav.xhtml", loose}})),
+                 "x.epub", false);
+    EXPECT_EQ(fromLoose.chapters, expected) << fromLoose.text;
+
     // A contents that cannot be read leaves the book readable, its chapters from its headings.
     const Book broken = ReadEpub(
         MakeZip(ContentsEpub("<item id=\"toc\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>",
