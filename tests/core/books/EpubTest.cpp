@@ -595,6 +595,21 @@ TEST(Epub, NotesReferencesKeepApartAndFootnotesGoToTheChapterEnd) {
               std::string::npos);
 }
 
+// What the book hides stays hidden, its pictures too, but a footnote hidden until its
+// reference is tapped is read at the chapter's end; a heading hidden names no chapter.
+TEST(Epub, HiddenTextIsNotRead) {
+    const std::string body =
+        "<h1 style=\"display:none\">Hidden</h1><p>Shown<span style=\"color: red; DISPLAY : None "
+        "!important\"> not this</span>.<a epub:type=\"noteref\" href=\"#n1\">1</a></p>"
+        "<div hidden=\"\"><p>Nor this.</p><img src=\"p.png\"/></div><p style=\"display:block\">Also "
+        "shown.</p>"
+        "<aside epub:type=\"footnote\" id=\"n1\" hidden=\"hidden\"><p>The note.</p></aside>";
+    const Book book = ReadEpub(MakeZip(SmallEpub("a.xhtml", Xhtml(body))), "x.epub", false, true);
+    EXPECT_EQ(book.text, "Shown.[1]\nAlso shown.\nThe note.\n");
+    EXPECT_TRUE(book.pictures.empty());
+    EXPECT_TRUE(book.chapters.empty());
+}
+
 // The zip's directory tells how far the documents expand: past the limit, the book is refused
 // before any of them is read.
 TEST(Epub, DeclaredSizesPastTheLimitAreRefusedFirst) {
