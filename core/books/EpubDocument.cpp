@@ -105,11 +105,11 @@ private:
     bool Enter(xmlNode* node) {
         if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
             if (node->content != nullptr && (!svg_ || svgText_ > 0))
-                writer_.Text(reinterpret_cast<const char*>(node->content));
+                Write(reinterpret_cast<const char*>(node->content));
             return false;
         }
         if (node->type == XML_ENTITY_REF_NODE) {
-            if (!svg_ || svgText_ > 0) writer_.Text(XmlDocument::EntityText(node, entityBudget_));
+            if (!svg_ || svgText_ > 0) Write(XmlDocument::EntityText(node, entityBudget_));
             return false;
         }
         if (node->type != XML_ELEMENT_NODE) return false;
@@ -146,9 +146,40 @@ private:
             writer_.StartChapter(name == "h1" ? 0 : 1);
         }
         if (IsBlock(name)) writer_.EndParagraph();
+        if (name == "pre" && pre_++ == 0) {
+            preLine_ = preWritten_ = false;
+            preBlanks_ = 0;
+        }
         if (IsHeading(name)) writer_.SetTitle(++titles_ > 0);
         if (name == "td" || name == "th") writer_.Space();
         return true;
+    }
+
+    // Preformatted text keeps its lines (a poem's, a letter's): each line break ends a paragraph
+    // and a blank line between lines stays one; the blank lines before the first and after the
+    // last are the markup's.
+    void Write(std::string_view text) {
+        if (pre_ == 0) {
+            writer_.Text(text);
+            return;
+        }
+        for (std::size_t start = 0;;) {
+            const std::size_t end = text.find('\n', start);
+            const std::string_view line =
+                text.substr(start, end == std::string_view::npos ? end : end - start);
+            if (line.find_first_not_of(" \t\r") != std::string_view::npos) {
+                for (; preBlanks_ > 0; --preBlanks_) writer_.EmptyLine();
+                preLine_ = preWritten_ = true;
+            }
+            writer_.Text(line);
+            if (end == std::string_view::npos) return;
+            if (preLine_)
+                writer_.EndParagraph();
+            else if (preWritten_)
+                ++preBlanks_;
+            preLine_ = false;
+            start = end + 1;
+        }
     }
 
     void Mark(const xmlNode* node, const std::string& name) {
@@ -170,6 +201,7 @@ private:
             return;
         }
         if (IsBlock(name)) writer_.EndParagraph();
+        if (name == "pre" && pre_ > 0) --pre_;
         if (IsHeading(name)) writer_.SetTitle(--titles_ > 0);
         if (name == "td" || name == "th") writer_.Space();
     }
@@ -194,6 +226,10 @@ private:
     EpubDocumentMarks* marks_;
     int titles_ = 0;
     int svgText_ = 0;
+    int pre_ = 0;
+    bool preLine_ = false;     // the pre's current line has text
+    bool preWritten_ = false;  // some line of the pre has
+    int preBlanks_ = 0;        // blank lines since its last line of text
     bool flushing_ = false;
     std::vector<xmlNode*> notes_;
     std::size_t entityBudget_ = kEntityBudget;

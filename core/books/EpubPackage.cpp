@@ -224,9 +224,11 @@ EpubPackage ReadEpubPackage(ZipArchive& zip, const std::string& book) {
     for (const std::string& id : {coverItem, coverMeta}) {
         const auto item = manifest.find(id);
         if (id.empty() || item == manifest.end() || !package.cover.empty()) continue;
+        const std::string& type = item->second.type;
+        const bool page = type.find("html") != std::string::npos;
         // A path that climbs out names no cover; the book is read without one.
         try {
-            package.cover = ResolveEpubPath(folder, item->second.href, book);
+            (page ? package.coverDocument : package.cover) = ResolveEpubPath(folder, item->second.href, book);
         } catch (const EBookError&) {
         }
     }

@@ -30,6 +30,9 @@ struct EpubPackage {
     // The cover picture's member as the manifest names it: the item of properties cover-image,
     // else the one a <meta name="cover"> names; empty when it names none.
     std::string cover;
+    // The document such an item or meta names instead of a picture (the cover's page, as many
+    // books give it): its first picture is the cover. Empty when the cover is a picture.
+    std::string coverDocument;
 
     static constexpr int kFallbackLimit = 8;
 };

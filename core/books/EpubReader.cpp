@@ -106,6 +106,9 @@ Book ReadEpub(std::string_view zipBytes, const std::string& book, bool chapterBr
     // The pictures the text shows: the document of each and its reference, read once the text is.
     std::vector<std::pair<std::string, std::string>> shown;
     bool first = true;
+    const bool coverRead = std::any_of(package.spine.begin(), package.spine.end(), [&](const auto& read) {
+        return !package.coverDocument.empty() && read.member == package.coverDocument;
+    });
     for (const EpubPackage::Document& document : package.spine) {
         if (ZipArchive::IsSafeName(document.member) && !zip.Has(document.member))
             throw EBookError(book, Tr("the spine names %1, which the archive lacks", {document.member}));
@@ -119,9 +122,11 @@ Book ReadEpub(std::string_view zipBytes, const std::string& book, bool chapterBr
         for (std::string& reference : std::exchange(marked.shown, {}))
             shown.emplace_back(document.member, std::move(reference));
         if (!reason.empty()) recovered.push_back(std::move(reason));
-        // A book whose manifest names no cover shows its first document's first picture; one
-        // whose path climbs out of the archive names none.
-        if (first && cover.empty() && !marked.firstPicture.empty()) {
+        // A book whose manifest names no cover picture shows the first picture of the cover's
+        // page it names, when it reads that page, else of its first document; one whose path
+        // climbs out of the archive names none.
+        const bool coverPage = coverRead ? document.member == package.coverDocument : first;
+        if (coverPage && cover.empty() && !marked.firstPicture.empty()) {
             try {
                 cover = ResolveEpubPath(EpubFolderOf(document.member), marked.firstPicture, book);
             } catch (const EBookError&) {

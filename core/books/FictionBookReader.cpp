@@ -92,6 +92,11 @@ public:
             noteKnown_ = true;
         } else if (name == "empty-line") {
             writer_.EmptyLine();
+        } else if (name == "section" && bodies_ > 1) {
+            // A later body is named by its own title, which comes before its sections: an
+            // untitled one of notes is not named after its first note's number.
+            writer_.EndName();
+            writer_.EndParagraph();
         } else if (name == "title") {
             // A section's title comes first in it: this is where a chapter begins.
             if (inSection && bodies_ == 1) writer_.StartChapter(SectionDepth() - 1);

@@ -51,10 +51,13 @@ void ParagraphWriter::Text(std::string_view utf8) {
         }
         out_.append(utf8.data() + at, end - at);
         if (naming_ && title_) {
+            const std::string word = WithoutSoftHyphens(utf8.substr(at, end - at));
             std::string& name = found_.back().title;
-            if (titleSpace_ && !name.empty()) name += ' ';
-            titleSpace_ = false;
-            name.append(utf8.data() + at, end - at);
+            if (!word.empty()) {
+                if (titleSpace_ && !name.empty()) name += ' ';
+                titleSpace_ = false;
+                name += word;
+            }
         }
         at = end;
     }
@@ -116,7 +119,7 @@ std::vector<TextChapter> ParagraphWriter::TakeChapters() {
 
 std::string ParagraphWriter::Collapsed(std::string_view utf8) {
     ParagraphWriter writer(false);
-    writer.Text(utf8);
+    writer.Text(WithoutSoftHyphens(utf8));
     std::string line = writer.Take();
     if (!line.empty()) line.pop_back();
     return line;

@@ -46,8 +46,11 @@ public:
         title_ = title;
     }
     bool Title() const { return title_; }
+    // Nothing further names the last chapter: its title, if it had one, was the text before.
+    void EndName() { naming_ = false; }
 
-    // One line of text, its white space collapsed and trimmed, its control characters dropped.
+    // One line of text, its white space collapsed and trimmed, its control characters and soft
+    // hyphens dropped: a name, never broken across lines.
     static std::string Collapsed(std::string_view utf8);
     // A note reference as it stands in the text: collapsed, in the book's own brackets or in
     // square ones, so that it never reads as part of the word before it ("currency.[1]").

@@ -61,7 +61,7 @@ std::vector<TextChapter> FindTextChapters(const TStrings& lines, const ChapterRu
         if (automatic && line.size() > ChapterRule::kLongestHeading) continue;
         const std::string utf8 = codePage == 0 ? std::string(line) : CodePageToUtf8(line, codePage, U'?');
         if (!rule.Matches(utf8, standsAlone)) continue;
-        chapters.push_back({utf8, rule.LevelOf(utf8), i});
+        chapters.push_back({WithoutSoftHyphens(utf8), rule.LevelOf(utf8), i});
     }
     LiftChaptersToTop(chapters);
     return chapters;
@@ -84,6 +84,18 @@ void BreakBeforeChapters(TStrings& lines, const std::vector<TextChapter>& chapte
         text += "\r\n";
     }
     lines.TakeText(std::move(text));
+}
+
+std::string WithoutSoftHyphens(std::string_view utf8) {
+    constexpr std::string_view kSoftHyphen = "\xC2\xAD";
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t found = std::min(utf8.find(kSoftHyphen, at), utf8.size());
+        out.append(utf8.substr(at, found - at));
+        at = found + kSoftHyphen.size();
+    }
+    return out;
 }
 
 void LiftChaptersToTop(std::vector<TextChapter>& chapters) {

@@ -15,6 +15,7 @@
 #include "core/books/BookError.h"
 #include "core/books/XmlErrors.h"
 #include "core/i18n/Tr.h"
+#include "core/text/AsciiCase.h"
 #include "core/text/Utf8.h"
 
 namespace {
@@ -81,6 +82,14 @@ void AppendEntityText(const xmlNode* reference, std::size_t& budget, int depth, 
         [](xmlNode*) {});
 }
 
+std::string ValueOf(const xmlAttr* attribute) {
+    std::string value;
+    for (const xmlNode* part = attribute->children; part != nullptr; part = part->next)
+        if (part->type == XML_TEXT_NODE && part->content != nullptr)
+            value += reinterpret_cast<const char*>(part->content);
+    return value;
+}
+
 // The tree builder's handlers take the context as their user data: the errors hang from it.
 void KeepError(void* userData, xmlError* error) {
     XmlErrors::OnError(static_cast<xmlParserCtxt*>(userData)->_private, error);
@@ -90,22 +99,49 @@ struct ParserFree {
     void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
 };
 
-// The encoding an HTML document names in its XML declaration, or UTF-8, which a book's
-// documents are in unless they say otherwise. A byte order mark is left to the parser.
+// The value of charset= in the first meta element of the document's start that names one, as a
+// browser's prescan finds it: <meta charset="..."> or its http-equiv Content-Type; "" for none.
+std::string MetaCharset(std::string_view bytes) {
+    const std::string start = LowerAscii(std::string(bytes.substr(0, 1024)));
+    for (std::size_t at = start.find("<meta"); at != std::string::npos; at = start.find("<meta", at + 5)) {
+        const std::string_view tag = std::string_view(start).substr(at, start.find('>', at) - at);
+        std::size_t value = tag.find("charset");
+        if (value == std::string_view::npos) continue;
+        value += 7;
+        while (value < tag.size() && (tag[value] == ' ' || tag[value] == '=' || tag[value] == '"' ||
+                                      tag[value] == '\'' || tag[value] == '\t'))
+            ++value;
+        const std::size_t end = tag.find_first_of(" \t\r\n\"';/>", value);
+        const std::string_view name = tag.substr(value, end == std::string_view::npos ? end : end - value);
+        if (!name.empty()) return std::string(name);
+    }
+    return {};
+}
+
+// The encoding an HTML document names in its XML declaration or else in a meta element, or
+// UTF-8, which a book's documents are in unless they say otherwise. A byte order mark is left to
+// the parser; a name the converters do not know, or a two-byte encoding that a document of one
+// byte a character names for itself, counts as naming none.
 std::string HtmlEncoding(std::string_view bytes) {
     if (bytes.size() >= 2 &&
         ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
         return "";
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-    if (bytes.substr(0, 5) != "<?xml") return "UTF-8";
-    const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
-    const std::size_t at = declaration.find("encoding");
-    if (at == std::string_view::npos) return "UTF-8";
-    const std::size_t quote = declaration.find_first_of("\"'", at);
-    if (quote == std::string_view::npos) return "UTF-8";
-    const std::size_t end = declaration.find(declaration[quote], quote + 1);
-    if (end == std::string_view::npos) return "UTF-8";
-    return std::string(declaration.substr(quote + 1, end - quote - 1));
+    std::string named;
+    if (bytes.substr(0, 5) == "<?xml") {
+        const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+        const std::size_t at = declaration.find("encoding");
+        const std::size_t quote = at == std::string_view::npos ? at : declaration.find_first_of("\"'", at);
+        const std::size_t end =
+            quote == std::string_view::npos ? quote : declaration.find(declaration[quote], quote + 1);
+        if (end != std::string_view::npos) named = declaration.substr(quote + 1, end - quote - 1);
+    }
+    if (named.empty()) named = MetaCharset(bytes);
+    if (named.empty() || LowerAscii(named).rfind("utf-16", 0) == 0) return "UTF-8";
+    xmlCharEncodingHandler* handler = xmlFindCharEncodingHandler(named.c_str());
+    if (handler == nullptr) return "UTF-8";
+    xmlCharEncCloseFunc(handler);
+    return named;
 }
 
 }  // namespace
@@ -159,16 +195,18 @@ std::string_view XmlDocument::LocalName(const xmlNode* node) {
 }
 
 std::string XmlDocument::Attribute(const xmlNode* node, std::string_view localName) {
+    // An HTML parse knows no namespaces: it keeps xlink:href as that very name.
+    const xmlAttr* prefixed = nullptr;
     for (const xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
-        if (attribute->name == nullptr || reinterpret_cast<const char*>(attribute->name) != localName)
-            continue;
-        std::string value;
-        for (const xmlNode* part = attribute->children; part != nullptr; part = part->next)
-            if (part->type == XML_TEXT_NODE && part->content != nullptr)
-                value += reinterpret_cast<const char*>(part->content);
-        return value;
+        if (attribute->name == nullptr) continue;
+        const std::string_view name = reinterpret_cast<const char*>(attribute->name);
+        if (name == localName) return ValueOf(attribute);
+        const std::size_t colon = name.find(':');
+        if (prefixed == nullptr && attribute->ns == nullptr && colon != std::string_view::npos &&
+            name.substr(colon + 1) == localName)
+            prefixed = attribute;
     }
-    return {};
+    return prefixed != nullptr ? ValueOf(prefixed) : std::string();
 }
 
 std::string XmlDocument::TextOf(const xmlNode* node) {

@@ -28,7 +28,8 @@ public:
 
     // The element's name without its namespace prefix.
     static std::string_view LocalName(const xmlNode* node);
-    // The attribute of that local name in any namespace, or "".
+    // The attribute of that local name in any namespace (for an HTML parse, with any prefix),
+    // or "".
     static std::string Attribute(const xmlNode* node, std::string_view localName);
     // The text of the element and everything in it, white space as it stands.
     static std::string TextOf(const xmlNode* node);

@@ -417,6 +417,50 @@ TEST(Epub, BrokenXhtmlIsReadAsHtmlAndSaidSo) {
     EXPECT_EQ(ReadEpub(html, "x.epub", false).text, "one\ntwo \u00A9\n");
 }
 
+// A poem or a letter set as preformatted text keeps its lines and the blank line between its
+// stanzas, in XHTML as in HTML.
+TEST(Epub, PreformattedTextKeepsItsLines) {
+    const std::string pre =
+        "<p>Before</p><pre>\nRoses are <b>red,</b>\n  violets\tblue.\n\n\nSugar &amp; "
+        "sweet.\n\n</pre><p>After</p>";
+    const std::string text = "Before\nRoses are red,\nviolets blue.\n\n\nSugar & sweet.\nAfter\n";
+    EXPECT_EQ(TextOf(Xhtml(pre)), text);
+    EXPECT_EQ(ReadEpub(MakeZip(SmallEpub("a.html", "<html><body>" + pre, " media-type=\"text/html\"",
+                                         "OPS/a.html")),
+                       "x.epub", false)
+                  .text,
+              text);
+}
+
+// Older books keep HTML in the code page its meta element names, as browsers read it; a name
+// no converter knows, or a two-byte encoding named inside a document of bytes, leaves UTF-8.
+TEST(Epub, HtmlIsReadInTheEncodingItsMetaElementNames) {
+    const std::string cp1251 = "\xCF\xF0\xE8\xE2\xE5\xF2";  // Привет
+    const struct {
+        const char* what;
+        std::string head;
+        std::string word;
+    } cases[] = {
+        {"http-equiv", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">",
+         cp1251},
+        {"charset", "<META CHARSET='koi8-r'>", "\xF0\xD2\xC9\xD7\xC5\xD4"},
+        {"unknown", "<meta charset=\"x-no-such-code\">", "Привет"},
+        {"two bytes", "<meta charset=\"utf-16\">", "Привет"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string document =
+            "<html><head>" + c.head + "</head><body><p>" + c.word + "</p></body></html>";
+        EXPECT_EQ(ReadEpub(MakeEpub("", Item("a", "a.html", "text/html"), "<itemref idref=\"a\"/>",
+                                    {{"OPS/a.html", document}}),
+                           "x.epub", false)
+                      .text,
+                  "Привет\n");
+        // An XHTML document without its declaration is broken XML in any code page but UTF-8.
+        EXPECT_EQ(TextOf(document), "Привет\n");
+    }
+}
+
 // The spine's items are read through their fallbacks; SVG documents give their text; items
 // marked linear="no" come last.
 TEST(Epub, TheSpineFollowsFallbacksAndPutsNonLinearItemsLast) {
@@ -440,6 +484,39 @@ TEST(Epub, TheSpineFollowsFallbacksAndPutsNonLinearItemsLast) {
                   {"OPS/extra.xhtml", Xhtml("<p>aside</p>")},
                   {"OPS/last.xhtml", Xhtml("<p>last</p>")}});
     EXPECT_EQ(ReadEpub(zip, "x.epub", false).text, "through the fallbacks\nA picture\nsays\nlast\naside\n");
+}
+
+// Where untidy books keep their cover: a meta naming the cover's page rather than its picture
+// (the page's first picture is the cover, though the first document shows another), and an SVG
+// picture in a document read as HTML, which keeps xlink:href as it is spelled.
+TEST(Epub, TheCoverAndPicturesAreFoundWhereUntidyBooksKeepThem) {
+    const std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">"
+        "<image xlink:href=\"../img/c.png\"/></svg>";
+    const Members pictures = {{"OPS/img/c.png", "cover"}, {"OPS/img/p.png", "picture"}};
+    const std::string named = MakeEpub("<meta name=\"cover\" content=\"page\"/>",
+                                       Item("first", "t/first.xhtml", "application/xhtml+xml") +
+                                           Item("page", "t/cover.xhtml", "application/xhtml+xml") +
+                                           Item("c", "img/c.png", "image/png"),
+                                       "<itemref idref=\"first\"/><itemref idref=\"page\"/>",
+                                       {{"OPS/t/first.xhtml", Xhtml("<p><img src=\"../img/p.png\"/></p>")},
+                                        {"OPS/t/cover.xhtml", Xhtml(svg)},
+                                        pictures[0],
+                                        pictures[1]});
+    const std::string html =
+        MakeEpub("", Item("page", "t/cover.html", "text/html"), "<itemref idref=\"page\"/>",
+                 {{"OPS/t/cover.html", "<html><body>" + svg + "<p>text</p>"}, pictures[0]});
+    const std::string broken =
+        MakeEpub("", Item("page", "t/cover.xhtml", "application/xhtml+xml"), "<itemref idref=\"page\"/>",
+                 {{"OPS/t/cover.xhtml", "<html><body>" + svg + "<p>text<br></p>"}, pictures[0]});
+    for (const std::string* zip : {&named, &html, &broken}) {
+        const Book book = ReadEpub(*zip, "x.epub", false, true);
+        EXPECT_EQ(book.coverName, "OPS/img/c.png");
+        EXPECT_EQ(book.cover, "cover");
+        ASSERT_FALSE(book.pictures.empty());
+        EXPECT_EQ(book.pictures.back().name, "OPS/img/c.png");
+        EXPECT_EQ(book.pictures.back().bytes, "cover");
+    }
 }
 
 TEST(Epub, ASpineOfPicturesSaysSo) {

@@ -91,6 +91,27 @@ TEST(FictionBook, ChaptersAreTheTitledSections) {
             "</body>"),
         "x.fb2", "", false);
     EXPECT_EQ(book.chapters, (std::vector<TextChapter>{{"Глава 3 Буря", 0, 1}})) << book.text;
+
+    // Notes without a title of their own are no chapter named after the first note's number.
+    const Book untitledNotes = ReadFictionBook(
+        Wrapped(
+            "<body><section><title><p>Глава</p></title><p>Текст.</p></section></body>"
+            "<body name=\"notes\"><section id=\"n1\"><title><p>1</p></title><p>Сноска.</p></section></body>"),
+        "x.fb2", "", false);
+    EXPECT_EQ(untitledNotes.chapters, (std::vector<TextChapter>{{"Глава", 0, 0}})) << untitledNotes.text;
+}
+
+// A soft hyphen marks where a word may break: the text keeps it for the layout, but a name,
+// shown whole on a contents line or a status line, would draw it as a hyphen.
+TEST(FictionBook, NamesHoldNoSoftHyphens) {
+    const Book book = ReadFictionBook(
+        Wrapped("<description><title-info><book-title>Мо&#173;ре</book-title></title-info></description>"
+                "<body><section><title><p>Во&#173;до&#173;пад &#173; шу&#173;мит</p></title>"
+                "<p>Во&#173;да.</p></section></body>"),
+        "x.fb2", "", false);
+    EXPECT_EQ(book.title, "Море");
+    EXPECT_EQ(book.chapters, (std::vector<TextChapter>{{"Водопад шумит", 0, 1}}));
+    EXPECT_EQ(book.text, "Море\nВо\u00ADдо\u00ADпад \u00AD шу\u00ADмит\nВо\u00ADда.\n");
 }
 
 TEST(FictionBook, HonoursTheEncodingItsDeclarationNames) {

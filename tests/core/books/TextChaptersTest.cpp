@@ -129,6 +129,9 @@ TEST(TextChapters, ABrokenPatternSaysWhatIsWrong) {
 TEST(TextChapters, LinesInACodePage) {
     const std::string text = Utf8ToCodePage("Текст.\n\nГЛАВА ВТОРАЯ\n\nТекст.\n", 1251);
     EXPECT_EQ(Found(text, "auto", 1251), (std::vector<TextChapter>{{"ГЛАВА ВТОРАЯ", 0, 2}}));
+    // A soft hyphen, the code page's own, is no part of the title as a contents line shows it.
+    EXPECT_EQ(Found(Utf8ToCodePage("Текст.\n\nГлава 2. Бу\u00ADря\n\nТекст.\n", 1251), "auto", 1251),
+              (std::vector<TextChapter>{{"Глава 2. Буря", 0, 2}}));
 }
 
 // Every chapter after some text gets a form feed at its start; one at the top, or one that
