@@ -72,7 +72,12 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     bool listedPageLaidOut = false;
     const auto onPage = [&](std::int64_t numPage, int percentText, TBitmap& bmp) {
         pagesLaidOut = numPage + 1;
-        if (listed && !listed->Contains(numPage)) return;
+        if (listed && !listed->Contains(numPage)) {
+            // The pages before the listed ones take as long to lay out, and a stop should not
+            // wait for them.
+            if (sinks.stopRequested && sinks.stopRequested()) throw EAbort();
+            return;
+        }
         listedPageLaidOut = true;
         handler.HandlePage(numPage, percentText, bmp);
         if (sinks.progress) sinks.progress(oneFile ? handler.PagesWritten() : writer.Written(), percentText);

@@ -31,9 +31,9 @@ std::unique_ptr<BookFile> MakeBookFile(const OutputOptions& options, const std::
         case PageFormat::cbz:
             return std::make_unique<CbzBook>(path, options.invert);
         case PageFormat::xtc:
-            return std::make_unique<XtcBook>(path, XtcDepth::oneBit);
+            return std::make_unique<XtcBook>(path, XtcDepth::oneBit, options.invert);
         case PageFormat::xtch:
-            return std::make_unique<XtcBook>(path, XtcDepth::twoBit);
+            return std::make_unique<XtcBook>(path, XtcDepth::twoBit, options.invert);
         default:
             break;
     }

@@ -17,7 +17,8 @@ void PutName(std::uint8_t* field, const std::string& name, std::size_t maxBytes)
 
 }  // namespace
 
-XtcBook::XtcBook(std::string path, XtcDepth depth) : file_(std::move(path)), depth_(depth) {
+XtcBook::XtcBook(std::string path, XtcDepth depth, bool invert)
+    : file_(std::move(path)), depth_(depth), invert_(invert) {
     const std::vector<std::uint8_t> blank(kFirstPageOffset, 0);
     file_.Write(blank.data(), blank.size());
 }
@@ -39,7 +40,7 @@ void XtcBook::AddPage(const TBitmap& page) {
     if (count_ == kMaxPages)
         throw EPageLimit(BookWriteError(
             Path(), Tr("more than %1 pages, the most an XTC book holds", {std::to_string(kMaxPages)})));
-    EncodeXtcPage(page, depth_, page_.data());
+    EncodeXtcPage(page, depth_, page_.data(), invert_);
     std::uint8_t entry[16];
     PutLittleEndian(entry, file_.Size(), 8);
     PutLittleEndian(entry + 8, page_.size(), 4);

@@ -43,7 +43,7 @@ public:
     static constexpr std::size_t kChapterNameBytes = 63;
     static constexpr std::size_t kMaxChapters = 128;
 
-    XtcBook(std::string path, XtcDepth depth);
+    XtcBook(std::string path, XtcDepth depth, bool invert = false);
     void AddPage(const TBitmap& page) override;
     void SetContents(const BookContents& contents) override { contents_ = contents; }
     void Commit() override;
@@ -62,6 +62,7 @@ public:
 private:
     AtomicFile file_;
     XtcDepth depth_;
+    bool invert_ = false;
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint8_t> page_;

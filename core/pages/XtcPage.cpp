@@ -10,7 +10,7 @@ std::size_t XtcBitmapBytes(int width, int height, XtcDepth depth) {
                                      : PackedPageBytes(width, height, ByteOrder::hMsb);
 }
 
-void EncodeXtcPage(const TBitmap& page, XtcDepth depth, std::uint8_t* out) {
+void EncodeXtcPage(const TBitmap& page, XtcDepth depth, std::uint8_t* out, bool invert) {
     const std::size_t bitmapBytes = XtcBitmapBytes(page.Width(), page.Height(), depth);
     std::memcpy(out, depth == XtcDepth::twoBit ? "XTH" : "XTG", 4);
     PutLittleEndian(out + 4, static_cast<std::uint16_t>(page.Width()), 2);
@@ -21,13 +21,13 @@ void EncodeXtcPage(const TBitmap& page, XtcDepth depth, std::uint8_t* out) {
     PutLittleEndian(out + 14, 0, 8);
     std::uint8_t* bitmap = out + kXtcPageHeaderSize;
     if (depth == XtcDepth::oneBit)
-        PackPage(page, ByteOrder::hMsb, false, bitmap);
+        PackPage(page, ByteOrder::hMsb, invert, bitmap);
     else
-        PackLevels(page, 2, ByteOrder::xth, true, bitmap);
+        PackLevels(page, 2, ByteOrder::xth, !invert, bitmap);
 }
 
-std::vector<std::uint8_t> EncodeXtcPage(const TBitmap& page, XtcDepth depth) {
+std::vector<std::uint8_t> EncodeXtcPage(const TBitmap& page, XtcDepth depth, bool invert) {
     std::vector<std::uint8_t> bytes(kXtcPageHeaderSize + XtcBitmapBytes(page.Width(), page.Height(), depth));
-    EncodeXtcPage(page, depth, bytes.data());
+    EncodeXtcPage(page, depth, bytes.data(), invert);
     return bytes;
 }

@@ -34,6 +34,7 @@ std::size_t XtcBitmapBytes(int width, int height, XtcDepth depth);
 
 // The page with its header into kXtcPageHeaderSize + XtcBitmapBytes bytes at out. In an XTG
 // page ink is what is not paper, as PackPage reads it; an XTH page takes a grey page's levels
-// (16 levels brought down to 4) and a one-bit page's ink as black, value 3.
-void EncodeXtcPage(const TBitmap& page, XtcDepth depth, std::uint8_t* out);
-std::vector<std::uint8_t> EncodeXtcPage(const TBitmap& page, XtcDepth depth);
+// (16 levels brought down to 4) and a one-bit page's ink as black, value 3. Inverted, ink is
+// white and paper black, and a grey level the one as far from white as it was from black.
+void EncodeXtcPage(const TBitmap& page, XtcDepth depth, std::uint8_t* out, bool invert = false);
+std::vector<std::uint8_t> EncodeXtcPage(const TBitmap& page, XtcDepth depth, bool invert = false);

@@ -49,6 +49,13 @@ TEST(XtcPage, OneBitRowsLeftmostPixelInTheTopBitSetBitWhite) {
     const Bytes expected = {'X', 'T', 'G', 0, 10, 0, 2, 0, 0, 0,    4,    0,    0,
                             0,   0,   0,   0, 0,  0, 0, 0, 0, 0x3F, 0xC0, 0xFF, 0x00};
     EXPECT_EQ(EncodeXtcPage(page, XtcDepth::oneBit), expected);
+    // Inverted, ink is white; the padding stays 0.
+    Bytes inverted = expected;
+    inverted[22] = 0xC0;
+    inverted[23] = 0x00;
+    inverted[24] = 0x00;
+    inverted[25] = 0xC0;
+    EXPECT_EQ(EncodeXtcPage(page, XtcDepth::oneBit, true), inverted);
 }
 
 TEST(XtcPage, TwoBitPlanesColumnsFromTheRightTopPixelInTheTopBit) {
@@ -58,6 +65,10 @@ TEST(XtcPage, TwoBitPlanesColumnsFromTheRightTopPixelInTheTopBit) {
     const Bytes expected = {'X', 'T', 'H', 0, 3, 0, 8, 0, 0,    0,    6,    0,    0,    0,
                             0,   0,   0,   0, 0, 0, 0, 0, 0x21, 0x40, 0x81, 0x21, 0x40, 0x81};
     EXPECT_EQ(EncodeXtcPage(page, XtcDepth::twoBit), expected);
+    // Inverted, ink is white (0) and paper black (3): every bit of a whole band flips.
+    Bytes inverted = expected;
+    for (std::size_t i = 22; i < inverted.size(); ++i) inverted[i] = static_cast<std::uint8_t>(~inverted[i]);
+    EXPECT_EQ(EncodeXtcPage(page, XtcDepth::twoBit, true), inverted);
 }
 
 TEST(XtcBook, TwoPagesWithTitleAuthorAndTwoChaptersByteForByte) {
@@ -245,6 +256,13 @@ TEST_F(XtcRun, BothDepthsHoldTheBmpPagesOfTheSameRun) {
         EXPECT_EQ(read.chapters[1].firstPage, 4);
         EXPECT_EQ(read.chapters[1].lastPage, 6);
         EXPECT_EQ(read.pages, bmp) << name;
+
+        // --invert swaps ink and paper here too.
+        output.invert = true;
+        std::vector<std::string> swapped = bmp;
+        for (std::string& picture : swapped)
+            for (char& pixel : picture) pixel = pixel == '#' ? '.' : pixel == '.' ? '#' : pixel;
+        EXPECT_EQ(ReadXtc(ReadBytes((Write(name + " inverted", output) / name).string())).pages, swapped);
     }
 }
 
