@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -308,6 +309,7 @@ TEST(Epub, SpineDocumentsAreFoundAsTheManifestNamesThem) {
         {"an item without a media type", "a.xhtml", "", "OPS/a.xhtml"},
         {"an escape in the last three characters", "a.xhtm%6C", kXhtml, "OPS/a.xhtml"},
         {"a name in other letter case", "a.xhtml", kXhtml, "OPS/A.XHTML"},
+        {"a folder written with a backslash", "a.xhtml", kXhtml, "OPS\\a.xhtml"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,6 +322,10 @@ TEST(Epub, SpineDocumentsAreFoundAsTheManifestNamesThem) {
             ADD_FAILURE() << e.Message();
         }
     }
+    // Every folder so written, the container's too: the file is still told to be an EPUB.
+    Members windows = SmallEpub("a.xhtml", "<p>found</p>");
+    for (auto& [name, bytes] : windows) std::replace(name.begin(), name.end(), '/', '\\');
+    EXPECT_EQ(ReadBook(MakeZip(windows), "x.epub", InputKind::Auto, false).text, "found\n");
 }
 
 TEST(Epub, HtmlIsReadLeniently) {
