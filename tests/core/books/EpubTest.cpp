@@ -111,10 +111,11 @@ TEST(Epub, ChaptersWithoutAContentsAreTheHeadings) {
     EXPECT_EQ(book.chapters,
               (std::vector<TextChapter>{
                   {"Глава первая", 0, 2}, {"Вторая часть главы", 1, 8}, {"Глава вторая", 0, 10}}));
-    // Headings one level down only are the top of the book's chapters.
-    const std::string h2 = "<h2>Один</h2><p>a</p><h2>Два</h2><p>b</p>";
+    // Headings one level down only are the top of the book's chapters; one that shows nothing
+    // (a no-break space, as converted books have) names none.
+    const std::string h2 = "<h2>Один</h2><p>a</p><h2>&#xA0;&#x200B;</h2><h2>Два</h2><p>b</p>";
     EXPECT_EQ(ReadEpub(MakeZip(SmallEpub("a.xhtml", h2)), "x.epub", false).chapters,
-              (std::vector<TextChapter>{{"Один", 0, 0}, {"Два", 0, 2}}));
+              (std::vector<TextChapter>{{"Один", 0, 0}, {"Два", 0, 3}}));
 }
 
 // A book of two documents whose table of contents is the navigation document (nav) or the NCX
@@ -142,7 +143,7 @@ TEST(Epub, ChaptersFollowTheBooksOwnContents) {
         "<nav epub:type=\"landmarks\"><ol><li><a href=\"a.xhtml\">Не это</a></li></ol></nav>"
         "<nav epub:type=\"toc\"><ol><li><a href=\"a.xhtml\">  Один </a></li>"
         "<li><a href=\"t/b.xhtml\">Два</a><ol><li><a href=\"t/b.xhtml#s2\">Два <b>и</b> два</a></li>"
-        "<li><a href=\"gone.xhtml\">Нет</a></li><li><a href=\"a.xhtml\"> </a></li></ol></li></ol></nav>"
+        "<li><a href=\"gone.xhtml\">Нет</a></li><li><a href=\"a.xhtml\"> &#xA0;</a></li></ol></li></ol></nav>"
         "</body></html>";
     const Book fromNav = ReadEpub(MakeZip(ContentsEpub("<item id=\"n\" href=\"nav.xhtml\" properties=\"nav\" "
                                                        "media-type=\"application/xhtml+xml\"/>",
