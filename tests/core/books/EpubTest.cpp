@@ -327,6 +327,14 @@ TEST(Epub, SpineDocumentsAreFoundAsTheManifestNamesThem) {
     Members windows = SmallEpub("a.xhtml", "<p>found</p>");
     for (auto& [name, bytes] : windows) std::replace(name.begin(), name.end(), '/', '\\');
     EXPECT_EQ(ReadBook(MakeZip(windows), "x.epub", InputKind::Auto, false).text, "found\n");
+    // A container that names another rendition first: the package is the one of its type.
+    Members renditions = SmallEpub("a.xhtml", "<p>found</p>");
+    renditions[1].second =
+        "<container><rootfiles><rootfile full-path=\"book.pdf\" media-type=\"application/pdf\"/>"
+        "<rootfile full-path=\"OPS/book.opf\" media-type=\"application/oebps-package+xml\"/></rootfiles>"
+        "</container>";
+    renditions.emplace_back("book.pdf", "%PDF-1.4");
+    EXPECT_EQ(ReadEpub(MakeZip(renditions), "x.epub", false).text, "found\n");
 }
 
 TEST(Epub, HtmlIsReadLeniently) {
