@@ -459,6 +459,28 @@ TEST(Epub, PreformattedTextKeepsItsLines) {
               text);
 }
 
+// Tags left open a paragraph (as old HTML leaves <font> and <span>) nest deeper than the
+// parsers' limit of 256 levels: the text past it is read all the same, in HTML as in XHTML
+// so deep, which is read as HTML and said so.
+TEST(Epub, TextNestedPastTheParsersDepthLimitIsRead) {
+    std::string unclosed;
+    std::string expected;
+    for (int i = 0; i < 400; ++i) {
+        unclosed += "<p><font size=\"2\">line " + std::to_string(i);
+        expected += "line " + std::to_string(i) + "\n";
+    }
+    EXPECT_EQ(ReadEpub(MakeEpub("", Item("a", "a.html", "text/html"), "<itemref idref=\"a\"/>",
+                                {{"OPS/a.html", "<html><body>" + unclosed}}),
+                       "x.epub", false)
+                  .text,
+              expected);
+    std::string nested = "<p>top</p>";
+    for (int i = 0; i < 300; ++i) nested = "<div>" + nested + "</div>";
+    const Book deep = ReadEpub(MakeZip(SmallEpub("a.xhtml", Xhtml(nested + "<p>end</p>"))), "x.epub", false);
+    EXPECT_EQ(deep.text, "top\nend\n");
+    EXPECT_EQ(deep.notes.size(), 1u);
+}
+
 // Older books keep HTML in the code page its meta element names, as browsers read it; a name
 // no converter knows, or a two-byte encoding named inside a document of bytes, leaves UTF-8.
 TEST(Epub, HtmlIsReadInTheEncodingItsMetaElementNames) {
