@@ -75,6 +75,19 @@ const xmlNode* OnlyElementIn(const xmlNode* node) {
     return only;
 }
 
+// What the book hides from its readers: by the hidden attribute, or display:none in its style.
+bool IsHidden(const xmlNode* node) {
+    for (const xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next)
+        if (attribute->name != nullptr &&
+            std::string_view(reinterpret_cast<const char*>(attribute->name)) == "hidden")
+            return true;
+    std::string style;
+    for (const char c : LowerAscii(XmlDocument::Attribute(node, "style")))
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') style += c;
+    const std::size_t at = style.find("display:none");
+    return at != std::string::npos && (at == 0 || style[at - 1] == ';');
+}
+
 // Marked as a note reference, or a link to a place set as a superscript (or in one), as books
 // made before epub:type mark them.
 bool IsNoteReference(const xmlNode* node) {
@@ -117,6 +130,8 @@ private:
         if (XmlDocument::IsOneOf(
                 name, {"head", "script", "style", "title", "noscript", "template", "desc", "metadata"}))
             return false;
+        // A footnote hidden to open where its reference is tapped is read all the same.
+        if (IsHidden(node) && !IsFootnote(node)) return false;
         if (marks_ != nullptr) Mark(node, name);
         if (marks_ != nullptr && marks_->pictures && (name == "img" || name == "image")) {
             std::string reference = XmlDocument::Attribute(node, name == "img" ? "src" : "href");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "core/books/ParagraphWriter.h"
 #include "core/books/XmlDocument.h"
 #include "core/books/ZipArchive.h"
+#include "core/text/AsciiCase.h"
 
 namespace {
 
@@ -96,7 +98,15 @@ Book ReadEpub(std::string_view zipBytes, const std::string& book, bool chapterBr
     writer.Text(result.author);
     writer.EndParagraph();
     writer.SetTitle(false);
-    const std::vector<EpubContentsEntry> contents = ReadEpubContents(zip, package, book);
+    std::vector<EpubContentsEntry> contents = ReadEpubContents(zip, package, book);
+    // The archive forgives a name in another letter case, and so does the table of contents.
+    const std::set<std::string> exact(members.begin(), members.end());
+    std::map<std::string, std::string> spelled;
+    for (const std::string& member : members) spelled.emplace(LowerAscii(member), member);
+    for (EpubContentsEntry& entry : contents) {
+        const auto member = spelled.find(LowerAscii(entry.member));
+        if (member != spelled.end() && exact.count(entry.member) == 0) entry.member = member->second;
+    }
     std::map<std::string, EpubDocumentMarks> marks;
     for (const EpubContentsEntry& entry : contents)
         if (!entry.fragment.empty()) marks[entry.member].wanted.insert(entry.fragment);

@@ -63,17 +63,18 @@ LoadedBook Load(TStrings& into, const std::string& path, const BookRequest& requ
         textReading = ReadingOf(bytes, request.encoding);
         const bool utf8 = textReading == TextReading::Utf8 || textReading == TextReading::Utf8WithBom;
         encoding = utf8 ? "utf-8" : request.encoding;
-        // Only a text that reads as UTF-8 can call for the Unicode layout by what it holds.
+        // Only a text that reads as Unicode can call for the Unicode layout by what it holds.
+        const bool unicodeText = utf8 || textReading == TextReading::Utf16WithBom;
         loaded.unicode = options.mode != TextMode::Auto
                              ? options.mode == TextMode::Unicode
-                             : utf8 && ReadsAsUnicode(bytes, request.encoding, codePage, options.mode);
+                             : unicodeText && ReadsAsUnicode(bytes, request.encoding, codePage, options.mode);
     }
     std::optional<std::int64_t> binaryEnd;
     // The code page's text when the check has already converted it, kept for the layout.
     std::optional<std::string> decoded;
     // In an encoding of several bytes a character, a zero byte is no NUL: the converted text tells.
     if (check && !book) {
-        if (textReading == TextReading::Converted) {
+        if (textReading == TextReading::Converted || textReading == TextReading::Utf16WithBom) {
             std::string text = DecodeText(bytes, encoding, codePage);
             binaryEnd = BinaryTextEnd(text);
             if (!loaded.unicode) decoded = std::move(text);

@@ -154,12 +154,15 @@ TextCheck CheckText(const std::string& bytes, const std::string& encoding, int c
             checkByte(static_cast<std::uint8_t>(byte), position);
         });
     } else {
-        const std::string text =
-            check.reading == TextReading::Converted ? DecodeText(bytes, encoding, codePage) : bytes;
+        const bool converted =
+            check.reading == TextReading::Converted || check.reading == TextReading::Utf16WithBom;
+        const std::string text = converted ? DecodeText(bytes, encoding, codePage) : bytes;
         const auto byteStep = [](const unsigned char*& p, const unsigned char*) -> char32_t { return *p++; };
         Walk(text, 0, byteStep,
              [&](char32_t, unsigned char byte, std::int64_t position) { checkByte(byte, position); });
-        const std::string sample = FirstNonAsciiLine(bytes);
+        // A line of two bytes a character shows nothing as any of the three.
+        const std::string sample =
+            check.reading == TextReading::Utf16WithBom ? std::string() : FirstNonAsciiLine(bytes);
         if (!sample.empty()) {
             check.sampleCp1251 = ToUtf8(sample, "CP1251");
             check.sampleKoi8r = ToUtf8(sample, "KOI8-R");
@@ -202,6 +205,9 @@ std::vector<std::string> ReportLines(const TextCheck& check, const PageIndex& in
             break;
         case TextReading::Converted:
             lines.push_back(Tr("Read as 8-bit text in the encoding chosen"));
+            break;
+        case TextReading::Utf16WithBom:
+            lines.push_back(Tr("Read as UTF-16 with a byte order mark"));
             break;
     }
     if (check.binaryEnd)

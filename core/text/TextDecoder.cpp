@@ -32,6 +32,15 @@ bool HasUtf8Bom(const std::string& bytes) {
     return bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
 }
 
+// A text of either byte order that says so at its start; iconv's "UTF-16" reads the mark and
+// drops it.
+bool HasUtf16Bom(const std::string& bytes) {
+    return bytes.size() >= 2 &&
+           (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0);
+}
+
+constexpr const char* kUtf16 = "UTF-16";
+
 // Valid UTF-8 with at least one non-ASCII character, up to the NUL that ends the text.
 bool LooksLikeUtf8(const std::string& bytes) {
     const std::string_view text(bytes.data(), std::min(bytes.find('\0'), bytes.size()));
@@ -188,6 +197,7 @@ std::string MultiByteToCodePage(std::string bytes, Iconv& converter, int codePag
 }  // namespace
 
 TextReading ReadingOf(const std::string& bytes, const std::string& encoding) {
+    if (LowerAscii(encoding) == "auto" && HasUtf16Bom(bytes)) return TextReading::Utf16WithBom;
     const bool utf8 =
         LowerAscii(encoding) == "auto" ? HasUtf8Bom(bytes) || LooksLikeUtf8(bytes) : IsUtf8Name(encoding);
     if (utf8) return HasUtf8Bom(bytes) ? TextReading::Utf8WithBom : TextReading::Utf8;
@@ -205,6 +215,7 @@ bool IsKnownEncoding(const std::string& encoding) {
 
 std::string DecodeText(std::string bytes, const std::string& encoding, int codePage) {
     if (LowerAscii(encoding) == "auto") {
+        if (HasUtf16Bom(bytes)) return DecodeText(std::move(bytes), kUtf16, codePage);
         if (HasUtf8Bom(bytes) || LooksLikeUtf8(bytes))
             return Utf8ToCodePageInPlace(std::move(bytes), codePage);
         return bytes;
@@ -231,6 +242,8 @@ EncodingChoice ChoiceOfEncoding(const std::string& chosen) {
 bool ReadsAsUnicode(const std::string& bytes, const std::string& encoding, int codePage, TextMode mode) {
     if (mode != TextMode::Auto) return mode == TextMode::Unicode;
     if (LowerAscii(encoding) != "auto") return false;
+    if (HasUtf16Bom(bytes))
+        return ReadsAsUnicode(DecodeTextToUtf8(bytes, kUtf16, codePage), encoding, codePage, mode);
     // One pass over a text that may be large: whether it reads as UTF-8 (as ReadingOf finds,
     // up to a NUL) and whether any character of it lies outside the code page.
     const bool bom = HasUtf8Bom(bytes);
@@ -260,6 +273,7 @@ bool ReadsAsUnicode(const std::string& bytes, const std::string& encoding, int c
 
 std::string DecodeTextToUtf8(std::string bytes, const std::string& encoding, int codePage) {
     const bool automatic = LowerAscii(encoding) == "auto";
+    if (automatic && HasUtf16Bom(bytes)) return DecodeTextToUtf8(std::move(bytes), kUtf16, codePage);
     if (IsUtf8Name(encoding) || (automatic && ReadingOf(bytes, encoding) != TextReading::EightBit)) {
         if (HasUtf8Bom(bytes)) bytes.erase(0, 3);
         return bytes;

@@ -9,11 +9,13 @@ class TStrings;
 // ("cp1251", "koi8-r", "cp866", "utf-16", ...). Characters the code page lacks become "?".
 //
 // "auto": a file that starts with a UTF-8 byte order mark, or is valid UTF-8 and holds
-// non-ASCII characters, is read as UTF-8; any other file is taken byte for byte.
+// non-ASCII characters, is read as UTF-8; one that starts with a UTF-16 byte order mark (as
+// Windows' editors save "Unicode" text) as UTF-16 of the order it names; any other file is
+// taken byte for byte.
 
-// How a text is read: "auto" picks one of the first three; a named encoding other than UTF-8
-// is converted from.
-enum class TextReading { Utf8WithBom, Utf8, EightBit, Converted };
+// How a text is read: "auto" picks one of the first three or the last; a named encoding other
+// than UTF-8 is converted from.
+enum class TextReading { Utf8WithBom, Utf8, EightBit, Converted, Utf16WithBom };
 TextReading ReadingOf(const std::string& bytes, const std::string& encoding);
 
 // The bytes of the file, whole. Throws EFOpenError "Cannot open file <path>".
@@ -28,7 +30,8 @@ std::string DecodeText(std::string bytes, const std::string& encoding, int codeP
 
 // Which layout a text is read for: the font's code page (as ever); the Unicode layout, which
 // reads UTF-8; or chosen from the text: the Unicode layout when the encoding is "auto" and the
-// text is UTF-8 holding a character the code page lacks (which would otherwise become "?").
+// text is UTF-8 (or UTF-16 with its byte order mark) holding a character the code page lacks
+// (which would otherwise become "?").
 enum class TextMode { CodePage, Unicode, Auto };
 
 // A choice of the book view's encoding list, kept with the book's settings: the text read as

@@ -149,6 +149,10 @@ BookLayout::PageLines BookLayout::LayOutLines(const Text& text, std::int64_t sta
     const std::int64_t h = face_.CellHeight();
     const std::int64_t gap = paragraphs_ != ParagraphMode::none ? style_.paragraphGap : 0;
     std::int64_t bottom = 0;  // of the last line or picture
+    // A line space below zero takes back the blank rows of a line's cell; a picture has none,
+    // so next to one it would draw over the letters.
+    const std::int64_t pictureSpace = std::max<std::int64_t>(frame_.lineSpace, 0);
+    bool afterPicture = false;
     bool first = true;
     bool full = false;
     while (i < text.Size()) {
@@ -160,7 +164,7 @@ BookLayout::PageLines BookLayout::LayOutLines(const Text& text, std::int64_t sta
             const PictureMarkAt mark = ReadPictureMark(text, i);
             const bool shown = mark.size.height > 0;
             if (shown) {
-                const std::int64_t top = first ? 0 : std::max(bottom + frame_.lineSpace + gap, kLowestY);
+                const std::int64_t top = first ? 0 : bottom + pictureSpace + gap;
                 if (!first && top + mark.size.height > frame_.height) {
                     full = true;
                     break;
@@ -168,6 +172,7 @@ BookLayout::PageLines BookLayout::LayOutLines(const Text& text, std::int64_t sta
                 page.pictures.push_back({mark.number, (frame_.width - mark.size.width) / 2, top});
                 bottom = top + mark.size.height;
                 first = false;
+                afterPicture = true;
             }
             std::size_t b = mark.end;
             while (b < text.Size() && text.Space(b)) ++b;
@@ -179,7 +184,7 @@ BookLayout::PageLines BookLayout::LayOutLines(const Text& text, std::int64_t sta
         }
         std::int64_t lineY = 0;
         if (!first) {
-            lineY = bottom + frame_.lineSpace;
+            lineY = bottom + (afterPicture ? pictureSpace : frame_.lineSpace);
             if (paragraphStart) lineY += gap;
             lineY = std::max(lineY, kLowestY);
             if (lineY + h > frame_.height) {
@@ -194,6 +199,7 @@ BookLayout::PageLines BookLayout::LayOutLines(const Text& text, std::int64_t sta
         paragraphStart = end.separator != Separator::space;
         bottom = lineY + h;
         first = false;
+        afterPicture = false;
         if (end.separator == Separator::page) break;
     }
     return {static_cast<std::int64_t>(i), startsParagraph, full && i < text.Size()};

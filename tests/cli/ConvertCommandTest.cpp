@@ -620,6 +620,35 @@ TEST_F(ConvertCommand, CheckReportsWhatTheFontCannotDrawWithStatus1) {
     EXPECT_EQ(noFolder.err, "folimar-convert: OUTPUT_DIR is required (see --help)\n");
 }
 
+// A text saved as UTF-16 with its byte order mark, of either order, reads as its characters,
+// with the pages of the same text in the code page, rather than as a binary file of a line.
+TEST_F(ConvertCommand, AUtf16TextWithItsByteOrderMarkReadsAsItsCharacters) {
+    const std::string utf8 = "Дом и сад.\nВторая строка.\n";
+    WriteAll(dir / "cp1251.txt", Recode(utf8, "UTF-8", "CP1251"));
+    const std::vector<std::string> options = {"--font", TestFontPath(), "--font-height", "-10"};
+    const auto run = [&](std::vector<std::string> arguments, const fs::path& file) {
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back(file.string());
+        return Convert(dir, arguments);
+    };
+    const Result expected = run({"--show", "0"}, dir / "cp1251.txt");
+    for (const auto& [mark, encoding] :
+         {std::pair{"\xFF\xFE", "UTF-16LE"}, std::pair{"\xFE\xFF", "UTF-16BE"}}) {
+        SCOPED_TRACE(encoding);
+        WriteAll(text, mark + Recode(utf8, "UTF-8", encoding));
+        const Result check = run({"--check"}, text);
+        EXPECT_EQ(check.status, 0) << check.err;
+        EXPECT_EQ(check.out,
+                  "Read as UTF-16 with a byte order mark\n"
+                  "Every character can be drawn\n"
+                  "1 page\n"
+                  "Legibility: 7 line collisions, 0 touching letters, lines 79% full; the worst page 0\n");
+        const Result shown = run({"--show", "0"}, text);
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_EQ(shown.out, expected.out);
+    }
+}
+
 TEST_F(ConvertCommand, CheckWarnsOfABinaryFileWithStatus1) {
     WriteAll(text, std::string("\x7F"
                                "ELF\x02\x01\x01\0\0\0\x02\0",

@@ -161,6 +161,18 @@ TEST(Epub, ChaptersFollowTheBooksOwnContents) {
         "x.epub", false);
     EXPECT_EQ(fromNcx.chapters, expected) << fromNcx.text;
 
+    // Links that spell a document's name in another letter case than the manifest lead to it.
+    const std::string loose =
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><nav><ol><li><a href=\"A.xhtml\">Один</a></li>"
+        "<li><a href=\"T/b.xhtml\">Два</a><ol><li><a href=\"t/B.XHTML#s2\">Два и два</a></li></ol></li></ol>"
+        "</nav></body></html>";
+    const Book fromLoose =
+        ReadEpub(MakeZip(ContentsEpub("<item id=\"n\" href=\"nav.xhtml\" properties=\"nav\" "
+                                      "media-type=\"application/xhtml+xml\"/>",
+                                      "", {{"OPS/nav.xhtml", loose}})),
+                 "x.epub", false);
+    EXPECT_EQ(fromLoose.chapters, expected) << fromLoose.text;
+
     // A contents that cannot be read leaves the book readable, its chapters from its headings.
     const Book broken = ReadEpub(
         MakeZip(ContentsEpub("<item id=\"toc\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>",
@@ -581,6 +593,21 @@ TEST(Epub, NotesReferencesKeepApartAndFootnotesGoToTheChapterEnd) {
               "Two\nMore.\nThird note.\n");
     EXPECT_NE(TextOf(Xhtml(body), true).find("After.\nFirst note.\nSecond note.\n\fTwo\n"),
               std::string::npos);
+}
+
+// What the book hides stays hidden, its pictures too, but a footnote hidden until its
+// reference is tapped is read at the chapter's end; a heading hidden names no chapter.
+TEST(Epub, HiddenTextIsNotRead) {
+    const std::string body =
+        "<h1 style=\"display:none\">Hidden</h1><p>Shown<span style=\"color: red; DISPLAY : None "
+        "!important\"> not this</span>.<a epub:type=\"noteref\" href=\"#n1\">1</a></p>"
+        "<div hidden=\"\"><p>Nor this.</p><img src=\"p.png\"/></div><p style=\"display:block\">Also "
+        "shown.</p>"
+        "<aside epub:type=\"footnote\" id=\"n1\" hidden=\"hidden\"><p>The note.</p></aside>";
+    const Book book = ReadEpub(MakeZip(SmallEpub("a.xhtml", Xhtml(body))), "x.epub", false, true);
+    EXPECT_EQ(book.text, "Shown.[1]\nAlso shown.\nThe note.\n");
+    EXPECT_TRUE(book.pictures.empty());
+    EXPECT_TRUE(book.chapters.empty());
 }
 
 // The zip's directory tells how far the documents expand: past the limit, the book is refused

@@ -170,6 +170,51 @@ TEST(TextPictureTest, APictureBetweenTwoParagraphsIsABlockOfItsOwnCentred) {
     }
 }
 
+// A line space below zero brings lines into each other's blank rows; a picture has none, so it
+// keeps to its own rows and the line after it starts below it. Exactly those rows fit a page.
+TEST(TextPictureTest, ANegativeLineSpaceNeverDrawsTextOverAPicture) {
+    const std::string png = WritePngPicture(Cross());
+    const std::string book = Epub("<p>ab</p><img src=\"images/p.png\"/><p>cd</p>", {{"images/p.png", png}});
+    BookRequest request = Request(20, 31);
+    request.page.lineSpace = -2;
+    const std::string expected =
+        "#####...............\n"
+        "#####...............\n"
+        "#####...............\n"
+        "#####...............\n"
+        "#####...............\n"
+        "#####...............\n"
+        "#####...............\n"
+        "#####...............\n"
+        "#####..#####........\n"
+        "#####..#####........\n"
+        "#####..#####........\n"
+        "#####..#####........\n"
+        "#####..#####........\n"
+        "#####..#####........\n"
+        "#####..#####........\n"
+        "#####..#####........\n"
+        "....................\n"
+        "....................\n"
+        "........#..#........\n"
+        ".........##.........\n"
+        "........#..#........\n"
+        "#####..#####........\n"
+        "#####..#####........\n"
+        "#####..#####........\n"
+        "#####..#####........\n"
+        "#####..#####........\n"
+        "#####..#####........\n"
+        "#####..#####........\n"
+        "#####..#####........\n"
+        "....................\n"
+        "....................\n"
+        "--\n";
+    EXPECT_EQ(Joined(LayOut("a.epub", book, request).pages), expected);
+    request.page.height = 30;
+    EXPECT_EQ(LayOut("a.epub", book, request).pages.size(), 2u);
+}
+
 TEST(TextPictureTest, AtDepthFourAPictureTakesTheNearestLevels) {
     GreyImage ramp(4, 4);
     for (std::size_t i = 0; i < ramp.pixels.size(); ++i) ramp.pixels[i] = static_cast<std::uint8_t>(i * 17);

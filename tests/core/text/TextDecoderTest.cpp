@@ -48,6 +48,9 @@ TEST(TextDecoder, Cases) {
         {"UTF-16 with its byte order mark", std::string("\xFF\xFE\x1F\x04\x40\x04!\0", 8), "utf-16", 1251,
          "\xCF\xF0!"},
         {"UTF-16 cut in a character", std::string("A\0B", 3), "utf-16le", 1251, "A?"},
+        {"auto: UTF-16 by its byte order mark", std::string("\xFF\xFE\x1F\x04\x40\x04!\0", 8), "auto", 1251,
+         "\xCF\xF0!"},
+        {"auto: big-endian UTF-16", std::string("\xFE\xFF\x04\x1F\x04\x40\0!", 8), "auto", 1251, "\xCF\xF0!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -115,6 +118,13 @@ TEST(TextDecoder, ForTheUnicodeLayout) {
         {"KOI8-R", "\xE4\xC1", "koi8-r", TextMode::Unicode, true, "\xD0\x94\xD0\xB0"},
         {"UTF-16", std::string("\xFF\xFE\x4B\x01\x14\x04", 6), "utf-16", TextMode::Unicode, true,
          "\xC5\x8B\xD0\x94"},
+        // A byte order mark makes "auto" read UTF-16, and choose as it does for UTF-8.
+        {"auto: UTF-16 beyond the code page", std::string("\xFF\xFE\x4B\x01\x14\x04", 6), "auto",
+         TextMode::Auto, true, "\xC5\x8B\xD0\x94"},
+        {"auto: UTF-16 the code page holds", std::string("\xFE\xFF\x04\x14\0a", 6), "auto", TextMode::Auto,
+         false,
+         "\xD0\x94"
+         "a"},
     };
     for (const UnicodeCase& c : cases) {
         SCOPED_TRACE(c.name);
