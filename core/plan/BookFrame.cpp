@@ -72,5 +72,11 @@ void PlanFrame(PageParams& params, const TStrings& lines, const LoadedBook& load
             startsPage = static_cast<unsigned char>(text[at]) <= ' ';
         facts.chapters.push_back({chapter.title, page, startsPage ? page : page + 1});
     }
+    // A book's own contents may list its chapters out of the order the text has them; the
+    // status lines look chapters up by their pages.
+    std::stable_sort(facts.chapters.begin(), facts.chapters.end(),
+                     [](const StatusFacts::Chapter& a, const StatusFacts::Chapter& b) {
+                         return a.firstPage < b.firstPage;
+                     });
     params.frame.facts = SharedStatusFacts(std::move(facts));
 }

@@ -45,7 +45,7 @@ struct StatusFacts {
     int lineHeight = 0;    // of one status line
     std::string title;     // UTF-8
     std::vector<std::int64_t> pageStarts;
-    std::vector<Chapter> chapters;  // in reading order
+    std::vector<Chapter> chapters;  // in reading order: their first pages never go back
 
     bool operator==(const StatusFacts&) const = default;
 };

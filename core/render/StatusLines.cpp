@@ -225,10 +225,17 @@ void StatusLines::DrawBar(int left, int width, int top, int lineHeight, std::int
             mark(left + x, barTop + thickness - 1);
         }
     }
-    // A tick rises above the bar where each chapter starts.
-    for (const StatusFacts::Chapter& chapter : facts.chapters) {
-        const int x = static_cast<int>(chapter.firstPage * width / total);
-        if (x >= width) continue;
-        for (int y = bandTop; y < barTop + thickness; ++y) mark(left + x, y);
+    // A tick rises above the bar where each chapter starts. The chapters come in page order and
+    // many share a column: each column is found once, and the chapters it holds are passed over
+    // by their pages, so that a text of a chapter a line costs a page no more than the bar's width.
+    using Chapter = StatusFacts::Chapter;
+    for (auto chapter = facts.chapters.begin(); chapter != facts.chapters.end();) {
+        const std::int64_t x = chapter->firstPage * width / total;
+        if (x >= width) break;
+        for (int y = bandTop; y < barTop + thickness; ++y) mark(left + static_cast<int>(x), y);
+        // The first page whose column lies past this one.
+        const std::int64_t nextPage = ((x + 1) * total + width - 1) / width;
+        chapter = std::lower_bound(chapter + 1, facts.chapters.end(), nextPage,
+                                   [](const Chapter& c, std::int64_t p) { return c.firstPage < p; });
     }
 }

@@ -159,6 +159,19 @@ TEST(PageFrameTest, TheProgressBarHasATickAtEachChapter) {
     }
 }
 
+// A book's own contents may list its chapters out of their order in the text: each is still
+// named and ticked on its pages.
+TEST(PageFrameTest, ChaptersListedOutOfOrderShowAsInOrder) {
+    PageParams params = TestParams(10 + 7 + 14);
+    params.frame.footer = {StatusItem::chapter, StatusItem::progress};
+    const FramedBook book;
+    FramedBook shuffled;
+    std::swap(shuffled.loaded.chapters[0], shuffled.loaded.chapters[2]);
+    const std::vector<std::string> expected = Pages(params, book);
+    ASSERT_EQ(expected.size(), 12U);
+    EXPECT_EQ(Pages(params, shuffled), expected);
+}
+
 // The header stands at the top margin and the footer at the bottom one, each across the text
 // area between the side margins, and the text between them.
 TEST(PageFrameTest, TheFrameStandsWithinTheMargins) {
