@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/pages/DeviceProfile.h"
 #include "core/render/PageParams.h"
@@ -15,7 +17,9 @@
 #include "core/settings/StoredProperties.h"
 #include "core/text/TextDecoder.h"
 
-void TakeStoredSettings(ConvertOptions& options, const CLI::App& app, SettingsStore& store) {
+std::vector<std::string> TakeStoredSettings(ConvertOptions& options, const CLI::App& app,
+                                            SettingsStore& store) {
+    std::vector<std::string> notices;
     const auto given = [&app](const char* name) { return app.get_option(name)->count() > 0; };
     // The window makes no cover page and no pictures (it has no setting for them yet), and what
     // --settings writes is what the window writes.
@@ -43,7 +47,8 @@ void TakeStoredSettings(ConvertOptions& options, const CLI::App& app, SettingsSt
     const TFont& font = params.font;
     std::map<std::string, std::string> texts = {{"EdPref", options.prefix}};
     const bool stored = StoredProperties::ReadMainWindowSettings(store, params, texts);
-    options.typography.TakeStored(app, store);
+    if (std::string notice = options.typography.TakeStored(app, store); !notice.empty())
+        notices.push_back(std::move(notice));
     if (!given("--chapter-break"))
         options.chapterBreak = BookTypography::Read(BookSettings(store.FilePath())).chapterBreak;
     // The frame, the contents pages and a device's own page, as the window lays its pages out.
@@ -61,7 +66,7 @@ void TakeStoredSettings(ConvertOptions& options, const CLI::App& app, SettingsSt
         if (!given("--height")) options.height = device->height;
         if (!given("--landscape")) options.landscape = device->landscape;
     }
-    if (!stored) return;
+    if (!stored) return notices;
 
     if (!given("--width") && !device) options.width = std::clamp(params.width, 30, 160);
     if (!given("--height") && !device) options.height = std::clamp(params.height, 30, 160);
@@ -82,4 +87,5 @@ void TakeStoredSettings(ConvertOptions& options, const CLI::App& app, SettingsSt
     if (!given("--strike-out")) options.strikeOut = (font.Style() & fsStrikeOut) != 0;
     if (!given("--charset")) options.charset = font.Charset();
     if (!given("--prefix")) options.prefix = texts["EdPref"];
+    return notices;
 }

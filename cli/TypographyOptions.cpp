@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/UsageError.h"
+#include "core/base/Exceptions.h"
 #include "core/i18n/LanguageName.h"
 #include "core/i18n/Tr.h"
 #include "core/render/PageParams.h"
@@ -83,21 +84,33 @@ void TypographyOptions::ApplyTo(PageParams& params) const {
     params.hyphenation = hyphenate;
 }
 
-void TypographyOptions::TakeStored(const CLI::App& app, SettingsStore& store) {
+std::string TypographyOptions::TakeStored(const CLI::App& app, SettingsStore& store) {
     const auto given = [&app](const char* name) { return app.get_option(name)->count() > 0; };
     {
         // The key holds the settings file's lock while it is open: closed before the Book
         // section is read, which takes that lock again.
         SettingsKey key(store, TFormPlacement::kKey, false);
         if (auto notice = key.TakeNotice()) throw Exception(*notice);
-        if (!key.Found()) return;
+        if (!key.Found()) return {};
     }
     const BookTypography stored = BookTypography::Read(BookSettings(store.FilePath()));
     if (!given("--paragraphs")) paragraphs = ParagraphModeName(stored.paragraphs);
     if (!given("--indent")) indent = stored.indent;
     if (!given("--paragraph-gap")) paragraphGap = stored.paragraphGap;
-    if (!given("--hyphenate")) hyphenate = stored.hyphenation;
+    std::string notice;
+    if (!given("--hyphenate") && !stored.hyphenation.empty()) {
+        // Settings brought from another machine may name a dictionary not installed here: the
+        // window then converts without hyphenation, and so does this.
+        try {
+            Hyphenator::Load(stored.hyphenation);
+            hyphenate = stored.hyphenation;
+        } catch (const Exception& e) {
+            hyphenate.clear();
+            notice = Tr("Hyphenation stored in the settings is left off: %1", {e.Message()});
+        }
+    }
     if (!given("--justify")) justify = stored.justify;
     if (!given("--widows")) widows = stored.widows;
     if (!given("--orphans")) orphans = stored.orphans;
+    return notice;
 }

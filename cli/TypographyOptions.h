@@ -28,6 +28,8 @@ struct TypographyOptions {
     // or dictionary that cannot be had.
     void ApplyTo(PageParams& params) const;
     // Takes the values stored under the `Book` key beside the window's for every option not
-    // given on the command line; values that do not read are left at their defaults.
-    void TakeStored(const CLI::App& app, SettingsStore& store);
+    // given on the command line; values that do not read are left at their defaults. A stored
+    // dictionary that cannot be had leaves hyphenation off, as in the window; the line saying
+    // why is returned (empty when there is none).
+    std::string TakeStored(const CLI::App& app, SettingsStore& store);
 };

@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
     if (options.useSettings) {
         try {
             SettingsStore store;
-            TakeStoredSettings(options, app, store);
+            for (const std::string& notice : TakeStoredSettings(options, app, store)) PrintError(notice);
         } catch (const Exception& e) {
             PrintError(e.Message());
             return kFailed;

@@ -150,6 +150,26 @@ TEST_F(SettingsOption, StoredBookTypographyGivesThePagesItsOptionsWould) {
               Convert({"--paragraph-gap", "2", "--justify", "--widows", "2", "--orphans", "3"}));
 }
 
+// Settings brought from a machine with other dictionaries: the window converts without
+// hyphenation, and so does --settings, saying why, rather than refusing the run.
+TEST_F(SettingsOption, AStoredDictionaryNotInstalledLeavesHyphenationOff) {
+    WriteAll(settings,
+             "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro\\Book]\r\n"
+             "\"Paragraphs\"=\"blank\"\r\n\"Hyphenation\"=\"xx\"\r\n\r\n");
+    int status = -1;
+    std::string errors;
+    const auto stored = Convert({"--settings"}, &status, &errors);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(
+        errors,
+        "folimar-convert: Hyphenation stored in the settings is left off: No hyphenation dictionary for "
+        "\"xx\" (installed: en_US, ru_RU); install the Debian package hyphen-xx\n");
+    EXPECT_EQ(stored, Convert({"--paragraphs", "blank"}));
+    // Asked for on the command line, it is still refused.
+    Convert({"--settings", "--hyphenate", "xx"}, &status);
+    EXPECT_EQ(status, 2);
+}
+
 TEST_F(SettingsOption, TheOutputChosenInTheBookViewIsTakenUnlessTheCommandLineSaysOtherwise) {
     const auto storeOutput = [&](const std::string& values) {
         WriteAll(settings, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tarnwick\\Velkaro\\Book]\r\n" +
