@@ -102,7 +102,7 @@ ChapterRule ChapterRule::Parse(const std::string& text) {
         TheHeadings();
         return rule;
     }
-    if (text.empty()) throw Exception(Tr("Not a regular expression: %1: %2", {text, Tr("empty")}));
+    if (text.empty()) throw Exception(Tr("No chapter rule given: auto, none or a regular expression"));
     rule.kind_ = Kind::pattern;
     rule.pattern_ = Compile(text, UREGEX_CASE_INSENSITIVE);
     return rule;

@@ -121,7 +121,10 @@ public:
             return;
         }
         if (noteDepth_ > open_.size()) {
-            writer_.Text(noteKnown_ ? ParagraphWriter::NoteReference(note_) : note_);
+            if (noteKnown_)
+                writer_.Reference(ParagraphWriter::NoteReference(note_));
+            else
+                writer_.Text(note_);
             noteDepth_ = 0;
         }
         if (description_ > 0) {

@@ -63,6 +63,12 @@ void ParagraphWriter::Text(std::string_view utf8) {
     }
 }
 
+void ParagraphWriter::Reference(std::string_view utf8) {
+    const bool naming = std::exchange(naming_, false);
+    Text(utf8);
+    naming_ = naming;
+}
+
 void ParagraphWriter::EndParagraph() {
     if (!open_) return;
     out_ += '\n';

@@ -20,6 +20,8 @@ public:
     void Reserve(std::size_t bytes) { out_.reserve(bytes); }
     // Text of the open paragraph (opened by the first character that is not white space).
     void Text(std::string_view utf8);
+    // The same for a note's reference, which names no chapter though it stands in a title.
+    void Reference(std::string_view utf8);
     // A space between two pieces of text unless the paragraph is still empty.
     void Space() {
         pendingSpace_ = open_;

@@ -92,6 +92,15 @@ TEST(FictionBook, ChaptersAreTheTitledSections) {
         "x.fb2", "", false);
     EXPECT_EQ(book.chapters, (std::vector<TextChapter>{{"Глава 3 Буря", 0, 1}})) << book.text;
 
+    // A note's reference in a title stays in the text, but is no part of the chapter's name.
+    const Book noted = ReadFictionBook(
+        Wrapped(
+            "<body><section><title><p>Глава<a type=\"note\">1</a> первая<a type=\"note\">*</a></p></title>"
+            "<p>Текст.</p></section></body>"),
+        "x.fb2", "", false);
+    EXPECT_EQ(noted.text, "Глава[1] первая[*]\nТекст.\n");
+    EXPECT_EQ(noted.chapters, (std::vector<TextChapter>{{"Глава первая", 0, 0}}));
+
     // Notes without a title of their own are no chapter named after the first note's number.
     const Book untitledNotes = ReadFictionBook(
         Wrapped(

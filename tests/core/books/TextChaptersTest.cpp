@@ -123,6 +123,8 @@ TEST(TextChapters, ABrokenPatternSaysWhatIsWrong) {
         EXPECT_EQ(refusal(c.pattern, Language::Russian),
                   std::string("Не регулярное выражение: ") + c.pattern + ": " + c.russian);
     }
+    EXPECT_EQ(refusal("", Language::English), "No chapter rule given: auto, none or a regular expression");
+    EXPECT_EQ(refusal("", Language::Russian), "Не задано правило глав: auto, none или регулярное выражение");
 }
 
 // Lines in a code page are matched, and titled, as the characters they show.
