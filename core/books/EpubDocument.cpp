@@ -153,7 +153,7 @@ private:
             return false;
         }
         if (IsNoteReference(node)) {
-            writer_.Text(ParagraphWriter::NoteReference(XmlDocument::TextOf(node)));
+            writer_.Reference(ParagraphWriter::NoteReference(XmlDocument::TextOf(node)));
             return false;
         }
         if (name == "h1" || name == "h2") {
