@@ -8,7 +8,9 @@
 #include "core/preview/ChapterPages.h"
 #include "core/render/StatusLines.h"
 #include "core/text/AsciiCase.h"
+#include "core/text/CodePage.h"
 #include "core/text/StringList.h"
+#include "core/text/Utf8.h"
 
 std::string BookTitle(const LoadedBook& loaded, const std::string& path) {
     if (!loaded.title.empty()) return loaded.title;
@@ -19,6 +21,10 @@ std::string BookTitle(const LoadedBook& loaded, const std::string& path) {
         if (name.size() > ending.size() && LowerAscii(name).ends_with(ending))
             name.resize(name.size() - ending.size());
     }
+    // A file name that is not UTF-8 comes from an old Windows archive as a rule, in the code
+    // page 8-bit texts are read in; the title goes where UTF-8 is expected (an XTC book, the
+    // header line).
+    if (!IsUtf8(name)) name = CodePageToUtf8(name, 1251, U'?');
     return name;
 }
 

@@ -272,6 +272,16 @@ TEST_F(OutputOption, PocketReaderBooksCarryTheBooksTitleAndTheBmpPages) {
                   ReadBmp(ReadBytes((bmp / PageFileName("Txt", page)).string())).picture);
 }
 
+// A text's file name stands in for its title; one in an 8-bit code page is read as the texts are.
+TEST_F(OutputOption, AFileNameNotInUtf8TitlesTheBookInUtf8) {
+    const fs::path named = dir / "\xca\xed\xe8\xe3\xe0.txt";
+    fs::copy_file(text, named);
+    const ProgramResult result =
+        RunProgram({FOLIMAR_CONVERT, "--format", "xtc", named.string(), out.string()}, dir.Path());
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadXtc(ReadBytes((out / "Txt.xtc").string())).title, "Книга");
+}
+
 // The pocket readers' profiles frame the page: margins, and a footer of the page number, the
 // share read and the progress bar in a smaller face. Each of them given otherwise wins.
 TEST_F(OutputOption, PocketReaderProfilesFrameThePageAndOptionsGivenWin) {
