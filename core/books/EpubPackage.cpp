@@ -38,10 +38,19 @@ std::string PackagePath(ZipArchive& zip, const std::string& book) {
     if (!zip.Has(containerName)) throw EBookError(book, Tr("the archive lacks %1", {containerName}));
     const std::string bytes = zip.Read(containerName);
     const XmlDocument container(bytes, XmlDocument::Syntax::Xml, book, containerName);
+    // A container may name other renditions beside the package (a PDF): the package is the one
+    // of its media type, else the first named.
     std::string found;
+    std::string package;
     EachElement(container, [&](xmlNode* node, std::string_view name) {
-        if (name == "rootfile" && found.empty()) found = XmlDocument::Attribute(node, "full-path");
+        if (name != "rootfile") return;
+        const std::string path = XmlDocument::Attribute(node, "full-path");
+        if (found.empty()) found = path;
+        if (package.empty() && LowerAscii(ParagraphWriter::Collapsed(XmlDocument::Attribute(
+                                   node, "media-type"))) == "application/oebps-package+xml")
+            package = path;
     });
+    if (!package.empty()) found = package;
     if (found.empty()) throw EBookError(book, Tr("%1 names no package document", {containerName}));
     return ResolveEpubPath("", found, book);
 }

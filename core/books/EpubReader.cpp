@@ -151,7 +151,7 @@ Book ReadEpub(std::string_view zipBytes, const std::string& book, bool chapterBr
     std::vector<TextChapter> listed;
     for (const EpubContentsEntry& entry : contents) {
         const auto start = starts.find(entry.member);
-        if (start == starts.end() || entry.title.empty()) continue;
+        if (start == starts.end() || ParagraphWriter::Blank(entry.title)) continue;
         const auto& lines = marks[entry.member].lines;
         const auto anchor = lines.find(entry.fragment);
         listed.push_back({entry.title, entry.level, anchor != lines.end() ? anchor->second : start->second});

@@ -5,6 +5,7 @@
 
 #include "core/books/TextChapters.h"
 #include "core/pictures/PictureMark.h"
+#include "core/text/Utf8.h"
 
 void ParagraphWriter::Open() {
     if (pendingBreak_) {
@@ -117,10 +118,21 @@ std::string ParagraphWriter::Take() {
 
 std::vector<TextChapter> ParagraphWriter::TakeChapters() {
     std::vector<TextChapter> chapters = std::exchange(found_, {});
-    std::erase_if(chapters, [](const TextChapter& chapter) { return chapter.title.empty(); });
+    std::erase_if(chapters, [](const TextChapter& chapter) { return Blank(chapter.title); });
     // A book whose chapters are all one level down (only h2 headings) has them at the top.
     LiftChaptersToTop(chapters);
     return chapters;
+}
+
+bool ParagraphWriter::Blank(std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t c = DecodeUtf8(utf8, i);
+        const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0xA0 || c == 0xAD ||
+                           (c >= 0x2000 && c <= 0x200D) || c == 0x202F || c == 0x205F || c == 0x2060 ||
+                           c == 0x3000 || c == 0xFEFF;
+        if (!blank) return false;
+    }
+    return true;
 }
 
 std::string ParagraphWriter::Collapsed(std::string_view utf8) {

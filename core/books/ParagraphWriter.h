@@ -51,6 +51,9 @@ public:
     // Nothing further names the last chapter: its title, if it had one, was the text before.
     void EndName() { naming_ = false; }
 
+    // Whether the text shows nothing: white space, the no-break and other spaces of Unicode,
+    // soft hyphens, zero-width characters. A title of only those names no chapter.
+    static bool Blank(std::string_view utf8);
     // One line of text, its white space collapsed and trimmed, its control characters and soft
     // hyphens dropped: a name, never broken across lines.
     static std::string Collapsed(std::string_view utf8);

@@ -24,8 +24,12 @@ namespace {
 // XML_PARSE_DTDLOAD or XML_PARSE_HUGE; errors are collected, not printed.
 constexpr int kXmlOptions =
     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA | XML_PARSE_COMPACT;
+// HTML has no entities of its own to expand, and its unclosed tags (a <font> or <span> a
+// paragraph, never closed) nest as deep as the document is long: the parser's depth limit of
+// 256 would drop the rest of the text without a word, so HTML is read without it. The tree is
+// walked without recursion, however deep.
 constexpr int kHtmlOptions =
-    HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER;
+    HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER | XML_PARSE_HUGE;
 
 // The named entities of HTML, as an XHTML document's DTD declares them, given to the parser as
 // predefined ones, which it inlines as text. Made once a name, kept for the process.

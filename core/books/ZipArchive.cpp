@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -54,9 +55,18 @@ std::vector<std::string> ZipArchive::Names() const {
 }
 
 long long ZipArchive::IndexOf(const std::string& name) const {
-    const zip_int64_t index = zip_name_locate(zip_, name.c_str(), ZIP_FL_ENC_GUESS);
-    // Names that differ from the files only in case are common in books made by hand.
-    return index >= 0 ? index : zip_name_locate(zip_, name.c_str(), ZIP_FL_ENC_GUESS | ZIP_FL_NOCASE);
+    // Names that differ from the files only in case are common in books made by hand, and
+    // archivers on Windows have written folders with backslashes.
+    std::string windows = name;
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    for (const std::string* spelled : {&name, static_cast<const std::string*>(&windows)}) {
+        if (spelled == &windows && windows == name) break;
+        for (const zip_flags_t flags : {ZIP_FL_ENC_GUESS, ZIP_FL_ENC_GUESS | ZIP_FL_NOCASE}) {
+            const zip_int64_t index = zip_name_locate(zip_, spelled->c_str(), flags);
+            if (index >= 0) return index;
+        }
+    }
+    return -1;
 }
 
 bool ZipArchive::Has(const std::string& name) const {

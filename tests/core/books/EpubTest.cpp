@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -110,10 +111,11 @@ TEST(Epub, ChaptersWithoutAContentsAreTheHeadings) {
     EXPECT_EQ(book.chapters,
               (std::vector<TextChapter>{
                   {"Глава первая", 0, 2}, {"Вторая часть главы", 1, 8}, {"Глава вторая", 0, 10}}));
-    // Headings one level down only are the top of the book's chapters.
-    const std::string h2 = "<h2>Один</h2><p>a</p><h2>Два</h2><p>b</p>";
+    // Headings one level down only are the top of the book's chapters; one that shows nothing
+    // (a no-break space, as converted books have) names none.
+    const std::string h2 = "<h2>Один</h2><p>a</p><h2>&#xA0;&#x200B;</h2><h2>Два</h2><p>b</p>";
     EXPECT_EQ(ReadEpub(MakeZip(SmallEpub("a.xhtml", h2)), "x.epub", false).chapters,
-              (std::vector<TextChapter>{{"Один", 0, 0}, {"Два", 0, 2}}));
+              (std::vector<TextChapter>{{"Один", 0, 0}, {"Два", 0, 3}}));
 }
 
 // A book of two documents whose table of contents is the navigation document (nav) or the NCX
@@ -141,7 +143,7 @@ TEST(Epub, ChaptersFollowTheBooksOwnContents) {
         "<nav epub:type=\"landmarks\"><ol><li><a href=\"a.xhtml\">Не это</a></li></ol></nav>"
         "<nav epub:type=\"toc\"><ol><li><a href=\"a.xhtml\">  Один </a></li>"
         "<li><a href=\"t/b.xhtml\">Два</a><ol><li><a href=\"t/b.xhtml#s2\">Два <b>и</b> два</a></li>"
-        "<li><a href=\"gone.xhtml\">Нет</a></li><li><a href=\"a.xhtml\"> </a></li></ol></li></ol></nav>"
+        "<li><a href=\"gone.xhtml\">Нет</a></li><li><a href=\"a.xhtml\"> &#xA0;</a></li></ol></li></ol></nav>"
         "</body></html>";
     const Book fromNav = ReadEpub(MakeZip(ContentsEpub("<item id=\"n\" href=\"nav.xhtml\" properties=\"nav\" "
                                                        "media-type=\"application/xhtml+xml\"/>",
@@ -308,6 +310,7 @@ TEST(Epub, SpineDocumentsAreFoundAsTheManifestNamesThem) {
         {"an item without a media type", "a.xhtml", "", "OPS/a.xhtml"},
         {"an escape in the last three characters", "a.xhtm%6C", kXhtml, "OPS/a.xhtml"},
         {"a name in other letter case", "a.xhtml", kXhtml, "OPS/A.XHTML"},
+        {"a folder written with a backslash", "a.xhtml", kXhtml, "OPS\\a.xhtml"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,6 +323,18 @@ TEST(Epub, SpineDocumentsAreFoundAsTheManifestNamesThem) {
             ADD_FAILURE() << e.Message();
         }
     }
+    // Every folder so written, the container's too: the file is still told to be an EPUB.
+    Members windows = SmallEpub("a.xhtml", "<p>found</p>");
+    for (auto& [name, bytes] : windows) std::replace(name.begin(), name.end(), '/', '\\');
+    EXPECT_EQ(ReadBook(MakeZip(windows), "x.epub", InputKind::Auto, false).text, "found\n");
+    // A container that names another rendition first: the package is the one of its type.
+    Members renditions = SmallEpub("a.xhtml", "<p>found</p>");
+    renditions[1].second =
+        "<container><rootfiles><rootfile full-path=\"book.pdf\" media-type=\"application/pdf\"/>"
+        "<rootfile full-path=\"OPS/book.opf\" media-type=\"application/oebps-package+xml\"/></rootfiles>"
+        "</container>";
+    renditions.emplace_back("book.pdf", "%PDF-1.4");
+    EXPECT_EQ(ReadEpub(MakeZip(renditions), "x.epub", false).text, "found\n");
 }
 
 TEST(Epub, HtmlIsReadLeniently) {
@@ -442,6 +457,28 @@ TEST(Epub, PreformattedTextKeepsItsLines) {
                        "x.epub", false)
                   .text,
               text);
+}
+
+// Tags left open a paragraph (as old HTML leaves <font> and <span>) nest deeper than the
+// parsers' limit of 256 levels: the text past it is read all the same, in HTML as in XHTML
+// so deep, which is read as HTML and said so.
+TEST(Epub, TextNestedPastTheParsersDepthLimitIsRead) {
+    std::string unclosed;
+    std::string expected;
+    for (int i = 0; i < 400; ++i) {
+        unclosed += "<p><font size=\"2\">line " + std::to_string(i);
+        expected += "line " + std::to_string(i) + "\n";
+    }
+    EXPECT_EQ(ReadEpub(MakeEpub("", Item("a", "a.html", "text/html"), "<itemref idref=\"a\"/>",
+                                {{"OPS/a.html", "<html><body>" + unclosed}}),
+                       "x.epub", false)
+                  .text,
+              expected);
+    std::string nested = "<p>top</p>";
+    for (int i = 0; i < 300; ++i) nested = "<div>" + nested + "</div>";
+    const Book deep = ReadEpub(MakeZip(SmallEpub("a.xhtml", Xhtml(nested + "<p>end</p>"))), "x.epub", false);
+    EXPECT_EQ(deep.text, "top\nend\n");
+    EXPECT_EQ(deep.notes.size(), 1u);
 }
 
 // Older books keep HTML in the code page its meta element names, as browsers read it; a name
