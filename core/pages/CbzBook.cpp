@@ -27,7 +27,7 @@ void CbzBook::AddPage(const TBitmap& page) {
     pages_.push_back(EncodePngPage(page, invert_));
 }
 
-std::vector<std::uint8_t> CbzBook::Archive() const {
+void CbzBook::WriteArchive() {
     const auto fail = [this](const std::string& why) { return EStreamError(BookWriteError(Path(), why)); };
     zip_error_t error;
     zip_error_init(&error);
@@ -59,26 +59,31 @@ std::vector<std::uint8_t> CbzBook::Archive() const {
     }
     if (zip_close(archive.get()) != 0) throw fail(ZipErrorText(zip_get_error(archive.get())));
     archive.release();
+    // The archive holds the pages now: a long book's pages and archive are each hundreds of
+    // megabytes, so the one goes before the other is copied out, a piece at a time.
+    std::vector<std::vector<std::uint8_t>>().swap(pages_);
 
-    std::vector<std::uint8_t> bytes;
     zip_stat_t info;
     zip_stat_init(&info);
     if (zip_source_stat(memory.get(), &info) != 0 || (info.valid & ZIP_STAT_SIZE) == 0 || info.size == 0) {
         // An archive of no pages: libzip leaves nothing; the empty zip is its end record alone.
-        bytes = {'P', 'K', 5, 6};
-        bytes.resize(22, 0);
-        return bytes;
+        std::uint8_t end[22] = {'P', 'K', 5, 6};
+        file_.Write(end, sizeof end);
+        return;
     }
-    bytes.resize(info.size);
     if (zip_source_open(memory.get()) != 0) throw fail(Tr("cannot read the archive back"));
-    const zip_int64_t read = zip_source_read(memory.get(), bytes.data(), bytes.size());
+    std::vector<std::uint8_t> piece(std::size_t{1} << 20);
+    zip_uint64_t copied = 0;
+    for (zip_int64_t read = 0; copied < info.size; copied += static_cast<zip_uint64_t>(read)) {
+        read = zip_source_read(memory.get(), piece.data(), piece.size());
+        if (read <= 0) break;
+        file_.Write(piece.data(), static_cast<std::size_t>(read));
+    }
     zip_source_close(memory.get());
-    if (read != static_cast<zip_int64_t>(bytes.size())) throw fail(Tr("cannot read the archive back"));
-    return bytes;
+    if (copied != info.size) throw fail(Tr("cannot read the archive back"));
 }
 
 void CbzBook::Commit() {
-    const std::vector<std::uint8_t> bytes = Archive();
-    file_.Write(bytes.data(), bytes.size());
+    WriteArchive();
     file_.Commit();
 }

@@ -10,7 +10,7 @@
 // The book as a comic archive: a zip (through libzip) of PNG pages named 00000.png, 00001.png,
 // ..., with as many digits as the last page needs, so that the names sort in page order. The
 // PNG pages are stored, not compressed again. The archive is made in memory at the end and
-// written through a temporary file.
+// written through a temporary file, the pages let go of first.
 class CbzBook : public BookFile {
 public:
     CbzBook(std::string path, bool invert);
@@ -19,7 +19,8 @@ public:
     const std::string& Path() const override { return file_.Path(); }
 
 private:
-    std::vector<std::uint8_t> Archive() const;
+    // Makes the archive of the pages and writes it to the file.
+    void WriteArchive();
 
     AtomicFile file_;
     bool invert_;

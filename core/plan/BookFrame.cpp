@@ -7,6 +7,7 @@
 #include "core/i18n/Tr.h"
 #include "core/preview/ChapterPages.h"
 #include "core/render/StatusLines.h"
+#include "core/text/AsciiCase.h"
 #include "core/text/CodePage.h"
 #include "core/text/StringList.h"
 #include "core/text/Utf8.h"
@@ -14,9 +15,11 @@
 std::string BookTitle(const LoadedBook& loaded, const std::string& path) {
     if (!loaded.title.empty()) return loaded.title;
     std::string name = path.substr(path.rfind('/') + 1);
+    // Names from a memory card or another system are often in capitals: BOOK.FB2.ZIP.
     for (const char* extension : {".zip", ".fb2", ".epub", ".txt"}) {
         const std::string_view ending(extension);
-        if (name.size() > ending.size() && name.ends_with(ending)) name.resize(name.size() - ending.size());
+        if (name.size() > ending.size() && LowerAscii(name).ends_with(ending))
+            name.resize(name.size() - ending.size());
     }
     // A file name that is not UTF-8 comes from an old Windows archive as a rule, in the code
     // page 8-bit texts are read in; the title goes where UTF-8 is expected (an XTC book, the

@@ -172,6 +172,20 @@ TEST(PageFrameTest, ChaptersListedOutOfOrderShowAsInOrder) {
     EXPECT_EQ(Pages(params, shuffled), expected);
 }
 
+// A book that names no title of its own is titled by its file's name, without the endings
+// of a book's file in whatever letter case.
+TEST(PageFrameTest, AnUntitledBookIsTitledByItsFileName) {
+    const LoadedBook untitled;
+    const std::pair<const char*, const char*> cases[] = {
+        {"/books/Book.txt", "Book"}, {"/BOOKS/BOOK.TXT", "BOOK"}, {"Sea.Fb2.Zip", "Sea"},
+        {"/b/Book.fb2.zip", "Book"}, {"/b/.txt", ".txt"},         {"/b/v1.2", "v1.2"},
+    };
+    for (const auto& [path, title] : cases) EXPECT_EQ(BookTitle(untitled, path), title) << path;
+    LoadedBook titled;
+    titled.title = "Море";
+    EXPECT_EQ(BookTitle(titled, "/b/BOOK.TXT"), "Море");
+}
+
 // The header stands at the top margin and the footer at the bottom one, each across the text
 // area between the side margins, and the text between them.
 TEST(PageFrameTest, TheFrameStandsWithinTheMargins) {
