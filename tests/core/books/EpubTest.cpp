@@ -16,6 +16,7 @@
 #include "core/books/XmlDocument.h"
 #include "core/books/ZipArchive.h"
 #include "core/i18n/Language.h"
+#include "core/text/Utf16.h"
 #include "support/FileText.h"
 #include "support/ZipWriter.h"
 
@@ -506,6 +507,18 @@ TEST(Epub, HtmlIsReadInTheEncodingItsMetaElementNames) {
                       .text,
                   "Привет\n");
         // An XHTML document without its declaration is broken XML in any code page but UTF-8.
+        EXPECT_EQ(TextOf(document), "Привет\n");
+    }
+    // UTF-16 without its byte order mark, in either byte order, as HTML and as broken XHTML.
+    const std::string little = *Utf16::FromUtf8("<html><body><p>Привет</p></body></html>");
+    std::string big = little;
+    for (std::size_t i = 0; i + 1 < big.size(); i += 2) std::swap(big[i], big[i + 1]);
+    for (const std::string& document : {little, big}) {
+        EXPECT_EQ(ReadEpub(MakeEpub("", Item("a", "a.html", "text/html"), "<itemref idref=\"a\"/>",
+                                    {{"OPS/a.html", document}}),
+                           "x.epub", false)
+                      .text,
+                  "Привет\n");
         EXPECT_EQ(TextOf(document), "Привет\n");
     }
 }
