@@ -176,6 +176,19 @@ TEST(Epub, ChaptersFollowTheBooksOwnContents) {
                  "x.epub", false);
     EXPECT_EQ(fromLoose.chapters, expected) << fromLoose.text;
 
+    // A contents listing documents out of the spine's order gives the chapters in reading order.
+    const std::string backwards =
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><nav><ol><li><a href=\"t/b.xhtml#s2\">Два и "
+        "два</a></li><li><a href=\"t/b.xhtml\">Два</a></li><li><a href=\"a.xhtml\">Один</a></li></ol></nav>"
+        "</body></html>";
+    const Book fromBackwards =
+        ReadEpub(MakeZip(ContentsEpub("<item id=\"n\" href=\"nav.xhtml\" properties=\"nav\" "
+                                      "media-type=\"application/xhtml+xml\"/>",
+                                      "", {{"OPS/nav.xhtml", backwards}})),
+                 "x.epub", false);
+    EXPECT_EQ(fromBackwards.chapters,
+              (std::vector<TextChapter>{{"Один", 0, 0}, {"Два", 0, 1}, {"Два и два", 0, 3}}));
+
     // A contents that cannot be read leaves the book readable, its chapters from its headings.
     const Book broken = ReadEpub(
         MakeZip(ContentsEpub("<item id=\"toc\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>",
