@@ -210,6 +210,9 @@ TEST(FictionBook, TheParsersComplaintsAreWordedInTheUsersLanguage) {
         {Wrapped("<body><x:p>x</x:p></body>"), "Namespace prefix x on p is not defined",
          "префикс пространства имён x у p не объявлен"},
         {Wrapped("<body><p>x</p></body\x01>"), "expected '>'", "ожидался символ «>»"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<FictionBook><body/></FictionBook>",
+         "Document labelled UTF-16 but has UTF-8 content",
+         "объявление XML называет UTF-16, но текст в UTF-8"},
         // A complaint rare enough not to be worded here is quoted.
         {Wrapped("<body><?xml x?></body>"), "XML declaration allowed only at the start of the document",
          "XML declaration allowed only at the start of the document"},
