@@ -19,9 +19,10 @@ std::unique_ptr<BookFile> MakeBookFile(const OutputOptions& options, const std::
     if (options.split > 0) {
         OutputOptions whole = options;
         whole.split = 0;
-        return std::make_unique<SplitBook>(path, options.split, [whole, prefix](const std::string& volume) {
-            return MakeBookFile(whole, volume, prefix);
-        });
+        return std::make_unique<SplitBook>(
+            path, options.split,
+            [whole, prefix](const std::string& volume) { return MakeBookFile(whole, volume, prefix); },
+            XtcBook::kTitleBytes - 1);
     }
     switch (options.format) {
         case PageFormat::raw:

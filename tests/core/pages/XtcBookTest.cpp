@@ -215,6 +215,10 @@ TEST(SplitBook, VolumesCarryTheirChaptersAndTheOneTheyOpenInside) {
     EXPECT_EQ(second.chapters, (std::vector<BookChapter>{{"3", 0, 0}}));
     const BookContents third = SplitBook::VolumeContents(whole, 8, 2, 2, 3);
     EXPECT_EQ(third.chapters, (std::vector<BookChapter>{{"3", 0, 0}, {"4", 0, 1}}));
+    // A title too long for the volume's number keeps the number and loses its end, at a whole
+    // character: "Сказка" is 12 bytes, " (2/3)" 6.
+    EXPECT_EQ(SplitBook::VolumeContents(whole, 4, 4, 1, 3, 18).title, "Сказка (2/3)");
+    EXPECT_EQ(SplitBook::VolumeContents(whole, 4, 4, 1, 3, 17).title, "Сказк (2/3)");
     EXPECT_EQ(SplitBook::VolumePath("/books/Txt.xtc", 12), "/books/Txt.12.xtc");
     EXPECT_EQ(SplitBook::VolumePath("/books.d/Txt", 1), "/books.d/Txt.1");
 }
