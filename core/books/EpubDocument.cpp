@@ -132,6 +132,8 @@ private:
             return false;
         // A footnote hidden to open where its reference is tapped is read all the same.
         if (IsHidden(node) && !IsFootnote(node)) return false;
+        // A note's link back to its reference ("↩") leads nowhere on a page.
+        if (HasWord(SemanticsOf(node), {"backlink", "doc-backlink"})) return false;
         if (marks_ != nullptr) Mark(node, name);
         if (marks_ != nullptr && marks_->pictures && (name == "img" || name == "image")) {
             std::string reference = XmlDocument::Attribute(node, name == "img" ? "src" : "href");
@@ -153,7 +155,7 @@ private:
             return false;
         }
         if (IsNoteReference(node)) {
-            writer_.Text(ParagraphWriter::NoteReference(XmlDocument::TextOf(node)));
+            writer_.Reference(ParagraphWriter::NoteReference(XmlDocument::TextOf(node)));
             return false;
         }
         if (name == "h1" || name == "h2") {

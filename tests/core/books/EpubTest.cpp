@@ -630,6 +630,15 @@ TEST(Epub, NotesReferencesKeepApartAndFootnotesGoToTheChapterEnd) {
               "Two\nMore.\nThird note.\n");
     EXPECT_NE(TextOf(Xhtml(body), true).find("After.\nFirst note.\nSecond note.\n\fTwo\n"),
               std::string::npos);
+
+    // A reference in a heading stays in the text but names no chapter; a note's link back to it
+    // is left out.
+    const std::string titled =
+        "<h1>Один<a epub:type=\"noteref\" href=\"#n1\">1</a></h1><p>a</p><aside epub:type=\"footnote\" "
+        "id=\"n1\"><p>Note.<a href=\"#r1\" role=\"doc-backlink\">\u21A9\uFE0E</a></p></aside>";
+    const Book book = ReadEpub(MakeZip(SmallEpub("a.xhtml", Xhtml(titled))), "x.epub", false);
+    EXPECT_EQ(book.text, "Один[1]\na\nNote.\n");
+    EXPECT_EQ(book.chapters, (std::vector<TextChapter>{{"Один", 0, 0}}));
 }
 
 // What the book hides stays hidden, its pictures too, but a footnote hidden until its
