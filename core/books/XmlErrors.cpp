@@ -43,6 +43,7 @@ constexpr Wording kWordings[] = {
     {XML_ERR_LT_IN_ATTRIBUTE, TR_NOOP("Unescaped '<' not allowed in attributes values")},
     {XML_ERR_ATTRIBUTE_NOT_STARTED, TR_NOOP("AttValue: \" or ' expected")},
     {XML_NS_ERR_UNDEFINED_NAMESPACE, TR_NOOP("Namespace prefix %1 on %2 is not defined")},
+    {XML_ERR_INVALID_ENCODING, TR_NOOP("Document labelled UTF-16 but has UTF-8 content")},
 };
 
 }  // namespace

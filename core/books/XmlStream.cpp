@@ -85,9 +85,27 @@ int ReadSource(void* context, char* buffer, int length) {
     }
 }
 
+// Whether the document starts with a UTF-8 or UTF-16 byte order mark. An editor that saves a
+// book in Unicode writes one but leaves the declaration naming the code page the book was in;
+// the mark tells what the bytes are, and the parser then ignores the declaration's name.
+bool StartsWithByteOrderMark(const Source& source) {
+    char start[3] = {};
+    std::size_t got = 0;
+    if (source.fd < 0) {
+        got = std::min(sizeof start, source.bytes.size());
+        std::memcpy(start, source.bytes.data(), got);
+    } else {
+        const ssize_t n = ::pread(source.fd, start, sizeof start, 0);
+        got = n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    const std::string_view bytes(start, got);
+    return bytes == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
+}
+
 // The document read from the source, a piece at a time, so that a whole book is never copied.
 void ParseSource(Source& source, XmlStream::Handler& handler, const std::string& book,
                  const std::string& member) {
+    const int options = kOptions | (StartsWithByteOrderMark(source) ? XML_PARSE_IGNORE_ENC : 0);
     XmlErrors errors;
     xmlSAXHandler sax{};
     sax.initialized = XML_SAX2_MAGIC;
@@ -102,7 +120,7 @@ void ParseSource(Source& source, XmlStream::Handler& handler, const std::string&
     if (!context) throw EOutOfResources(Tr("Out of memory"));
     state.context = context.get();
     errors.Watch(context.get());
-    xmlCtxtUseOptions(context.get(), kOptions);
+    xmlCtxtUseOptions(context.get(), options);
     xmlParseDocument(context.get());
     // Checking a declared entity can leave a scrap of a document behind; the context does not
     // free it.

@@ -9,6 +9,7 @@
 #include "core/books/FictionBookReader.h"
 #include "core/i18n/Language.h"
 #include "support/FileText.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -130,6 +131,24 @@ TEST(FictionBook, HonoursTheEncodingItsDeclarationNames) {
     EXPECT_EQ(book.text, "Сказка\nСказитель\nЖили-были старик со старухой — у самого синего моря.\n");
 }
 
+// A byte order mark says what the bytes are, though the declaration still names the code page
+// the book was in before an editor saved it in Unicode; read from memory and from a file alike.
+TEST(FictionBook, AByteOrderMarkWinsOverTheDeclaredEncoding) {
+    const std::string xml = Wrapped("<body><p>Сказка</p></body>")
+                                .replace(0, 21, "<?xml version=\"1.0\" encoding=\"windows-1251\"?>");
+    ScratchDir dir;
+    const std::string path = (dir / "book.fb2").string();
+    for (const std::string& bytes : {"\xEF\xBB\xBF" + xml, "\xFF\xFE" + Recode(xml, "UTF-8", "UTF-16LE"),
+                                     "\xFE\xFF" + Recode(xml, "UTF-8", "UTF-16BE")}) {
+        SCOPED_TRACE(testing::PrintToString(bytes.substr(0, 2)));
+        EXPECT_EQ(ReadFictionBook(bytes, "book.fb2", "", false).text, "Сказка\n");
+        WriteAll(path, bytes);
+        EXPECT_EQ(ReadFictionBookFile(path, false).text, "Сказка\n");
+    }
+    // Without a mark the declaration is believed: these bytes are no windows-1251.
+    EXPECT_EQ(ReadFictionBook(xml, "book.fb2", "", false).text, "РЎРєР°Р·РєР°\n");
+}
+
 TEST(FictionBook, BrokenXmlNamesTheFileAndTheLine) {
     EXPECT_EQ(ErrorOf(Wrapped("<body>\n<p>open\n</body>")),
               "Cannot read the book /books/bad.fb2: broken XML at line 4: Opening and ending tag mismatch: p "
@@ -210,6 +229,9 @@ TEST(FictionBook, TheParsersComplaintsAreWordedInTheUsersLanguage) {
         {Wrapped("<body><x:p>x</x:p></body>"), "Namespace prefix x on p is not defined",
          "префикс пространства имён x у p не объявлен"},
         {Wrapped("<body><p>x</p></body\x01>"), "expected '>'", "ожидался символ «>»"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<FictionBook><body/></FictionBook>",
+         "Document labelled UTF-16 but has UTF-8 content",
+         "объявление XML называет UTF-16, но текст в UTF-8"},
         // A complaint rare enough not to be worded here is quoted.
         {Wrapped("<body><?xml x?></body>"), "XML declaration allowed only at the start of the document",
          "XML declaration allowed only at the start of the document"},
