@@ -1,5 +1,7 @@
 #include "core/plan/BookPlan.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -32,6 +34,12 @@
 
 namespace {
 
+// A pipe or another stream named as the book, rather than a file that can be read again.
+bool IsStream(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 // The one reading of a file for every path; the check's path keeps the file's own bytes until
 // it has been checked, since the code page's reading loses them.
 LoadedBook Load(TStrings& into, const std::string& path, const BookRequest& request,
@@ -42,8 +50,17 @@ LoadedBook Load(TStrings& into, const std::string& path, const BookRequest& requ
     std::optional<Book> book;
     std::string bytes;
     try {
-        book = LoadBook(path, options);
-        if (!book) bytes = ReadTextFile(path);
+        if (IsStream(path)) {
+            // A pipe gives its bytes once: the whole of it is read, and the kind found from that.
+            bytes = ReadTextFile(path);
+            if (options.input != InputKind::Text) {
+                Book read = ReadBook(bytes, path, options.input, options.chapterBreaks, options.pictures);
+                if (read.kind != BookKind::Text) book = std::move(read);
+            }
+        } else {
+            book = LoadBook(path, options);
+            if (!book) bytes = ReadTextFile(path);
+        }
     } catch (const EFOpenError&) {
         if (!reader) throw;
         throw Exception(Tr("The file cannot be read: %1", {path}));

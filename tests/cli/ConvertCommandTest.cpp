@@ -545,6 +545,27 @@ TEST_F(ConvertCommand, PagesWritesOnlyTheListedPagesAsAFullRunWritesThem) {
     }
 }
 
+// A pipe can be read once: a text or a book through it gives the pages its file gives.
+TEST_F(ConvertCommand, ABookThroughAPipeGivesThePagesOfItsFile) {
+    for (const fs::path& book : {text, fs::path(FOLIMAR_TEST_FIXTURES "/books/book.fb2")}) {
+        SCOPED_TRACE(book.string());
+        const fs::path file = dir / ("file " + book.filename().string());
+        const fs::path piped = dir / ("piped " + book.filename().string());
+        fs::create_directory(file);
+        fs::create_directory(piped);
+        ASSERT_EQ(Convert(dir, {"--format", "xtc", book.string(), file.string()}).status, 0);
+        const Result result =
+            RunProgram({"/bin/sh", "-c", "cat \"$0\" | \"$1\" --format xtc /dev/stdin \"$2\"", book.string(),
+                        FOLIMAR_CONVERT, piped.string()},
+                       dir.Path());
+        ASSERT_EQ(result.status, 0) << result.err;
+        const XtcFile whole = ReadXtc(ReadBytes((file / "Txt.xtc").string()));
+        const XtcFile read = ReadXtc(ReadBytes((piped / "Txt.xtc").string()));
+        EXPECT_GT(read.pageCount, 1);
+        EXPECT_EQ(read.pages, whole.pages);
+    }
+}
+
 TEST_F(ConvertCommand, ShowPrintsAPageInHalfBlocksWithoutAnOutputFolder) {
     WriteAll(text, "ab. cd\n");
     const Result result = Convert(dir, {"--show", "0", "--width", "30", "--height", "31", "--line-space", "3",
