@@ -86,7 +86,8 @@ void ConvertOptions::Declare(CLI::App& app) {
                 if (error == std::errc() && end == value.data() + value.size() && asked != 0 &&
                     asked >= -StatusFrame::kMaxFontHeight && asked <= StatusFrame::kMaxFontHeight)
                     return std::string();
-                return Tr("--status-font-height takes a height from -%1 to %1 pixels other than 0, not %2",
+                // The option's name stands before the complaint already.
+                return Tr("a height from -%1 to %1 pixels other than 0, not %2",
                           {std::to_string(StatusFrame::kMaxFontHeight), value});
             },
             "HEIGHT"));
