@@ -34,6 +34,7 @@ constexpr Wording kWordings[] = {
     {XML_ERR_UNDECLARED_ENTITY, TR_NOOP("Entity '%1' not defined")},
     {XML_ERR_DOCUMENT_END, TR_NOOP("Extra content at the end of the document")},
     {XML_ERR_DOCUMENT_EMPTY, TR_NOOP("Document is empty")},
+    {XML_ERR_DOCUMENT_EMPTY, TR_NOOP("Start tag expected, '<' not found")},
     {XML_ERR_NAME_REQUIRED, TR_NOOP("StartTag: invalid element name")},
     {XML_ERR_NAME_REQUIRED, TR_NOOP("error parsing attribute name")},
     {XML_ERR_SPACE_REQUIRED, TR_NOOP("attributes construct error")},

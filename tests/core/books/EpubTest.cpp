@@ -296,6 +296,21 @@ TEST(Epub, TheArchivesComplaintsAreWordedInTheUsersLanguage) {
     }
 }
 
+// A member that is no XML at all (a stray text, blanks) draws the parser's commonest complaint,
+// worded in the reader's language.
+TEST(Epub, AMemberThatIsNoXmlIsSaidSoInTheUsersLanguage) {
+    const std::string zip = MakeZip({{"META-INF/container.xml", "  \nrootfile"}});
+    EXPECT_EQ(ErrorOf(zip),
+              "Cannot read the book /books/bad.epub: broken XML in META-INF/container.xml at line "
+              "2: Start tag expected, '<' not found");
+    SetLanguage(Language::Russian);
+    const std::string russian = ErrorOf(zip);
+    SetLanguage(Language::English);
+    EXPECT_EQ(russian,
+              "Не удаётся прочитать книгу /books/bad.epub: ошибка XML в META-INF/container.xml, строка 2: "
+              "ожидался открывающий тег, символ «<» не найден");
+}
+
 TEST(Epub, AMemberPastTheLimitIsRefused) {
     const std::string big(ZipArchive::kMemberLimit + 1, ' ');
     EXPECT_EQ(ErrorOf(MakeZip(SmallEpub("a.xhtml", big))),
