@@ -135,6 +135,7 @@ private:
         // A note's link back to its reference ("↩") leads nowhere on a page.
         if (HasWord(SemanticsOf(node), {"backlink", "doc-backlink"})) return false;
         if (marks_ != nullptr) Mark(node, name);
+        if (name == "img" || name == "image") breaks_ = false;
         if (marks_ != nullptr && marks_->pictures && (name == "img" || name == "image")) {
             std::string reference = XmlDocument::Attribute(node, name == "img" ? "src" : "href");
             if (!reference.empty()) {
@@ -162,7 +163,21 @@ private:
             FlushNotes();
             writer_.StartChapter(name == "h1" ? 0 : 1);
         }
-        if (IsBlock(name)) writer_.EndParagraph();
+        if (name == "br") {
+            // A line break after one that ended a line leaves a line empty, as a browser shows
+            // it: the gap between a poem's stanzas.
+            const std::size_t line = writer_.Line();
+            writer_.EndParagraph();
+            if (writer_.Line() != line)
+                breaks_ = true;
+            else if (breaks_)
+                writer_.EmptyLine();
+            return true;
+        }
+        if (IsBlock(name)) {
+            writer_.EndParagraph();
+            breaks_ = false;
+        }
         if (name == "pre" && pre_++ == 0) {
             preLine_ = preWritten_ = false;
             preBlanks_ = 0;
@@ -176,6 +191,7 @@ private:
     // and a blank line between lines stays one; the blank lines before the first and after the
     // last are the markup's.
     void Write(std::string_view text) {
+        if (text.find_first_not_of(" \t\r\n") != std::string_view::npos) breaks_ = false;
         if (pre_ == 0) {
             writer_.Text(text);
             return;
@@ -217,7 +233,10 @@ private:
             if (name == "text" && --svgText_ >= 0) writer_.EndParagraph();
             return;
         }
-        if (IsBlock(name)) writer_.EndParagraph();
+        if (IsBlock(name) && name != "br") {
+            writer_.EndParagraph();
+            breaks_ = false;
+        }
         if (name == "pre" && pre_ > 0) --pre_;
         if (IsHeading(name)) writer_.SetTitle(--titles_ > 0);
         if (name == "td" || name == "th") writer_.Space();
@@ -243,6 +262,7 @@ private:
     EpubDocumentMarks* marks_;
     int titles_ = 0;
     int svgText_ = 0;
+    bool breaks_ = false;  // a line break ended the last line, and no text came since
     int pre_ = 0;
     bool preLine_ = false;     // the pre's current line has text
     bool preWritten_ = false;  // some line of the pre has

@@ -510,6 +510,14 @@ TEST(Epub, TextNestedPastTheParsersDepthLimitIsRead) {
     EXPECT_EQ(deep.notes.size(), 1u);
 }
 
+// A line break after one that ended a line leaves an empty line, as between a poem's stanzas;
+// one that ends a paragraph, a picture's line or nothing leaves none.
+TEST(Epub, TwoLineBreaksLeaveAnEmptyLine) {
+    EXPECT_EQ(TextOf(Xhtml("<p>one<br/>two<br/>\n<br/>three<br/><br/><br/>four<br/></p><p><br/>five<br/>"
+                           "<img src=\"p.png\"/><br/>six</p>")),
+              "one\ntwo\n\nthree\n\n\nfour\nfive\nsix\n");
+}
+
 // Older books keep HTML in the code page its meta element names, as browsers read it; a name
 // no converter knows, or a two-byte encoding named inside a document of bytes, leaves UTF-8.
 TEST(Epub, HtmlIsReadInTheEncodingItsMetaElementNames) {
