@@ -28,9 +28,10 @@ void BatchProgress::Update(const BatchStatus& status) {
     const double rate = seconds > 0 ? static_cast<double>(status.pages) / seconds : 0.0;
     char speed[32];
     std::snprintf(speed, sizeof speed, "%.0f", rate);
-    std::string line = Tr("%1/%2 books  %3 pages  %4 pages/s",
-                          {std::to_string(status.booksDone), std::to_string(status.booksTotal),
-                           std::to_string(status.pages), speed});
+    std::string line =
+        TrN("%1/%2 books  %3 page  %4 pages/s", "%1/%2 books  %3 pages  %4 pages/s", status.pages,
+            {std::to_string(status.booksDone), std::to_string(status.booksTotal),
+             std::to_string(status.pages), speed});
     if (status.booksFailed > 0) line += "  " + Tr("%1 failed", {std::to_string(status.booksFailed)});
     std::fprintf(out_, "\r[%s] %s\x1b[K", bar.c_str(), line.c_str());
     std::fflush(out_);

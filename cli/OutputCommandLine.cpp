@@ -103,7 +103,7 @@ void OutputCommandLine::Declare(CLI::App& app) {
         ->check(CLI::Validator(
             [](const std::string& name) {
                 return FindDeviceProfile(name) ? std::string()
-                                               : Tr("unknown device %1 (see --list-devices)", {name});
+                                               : Tr("unknown device %1: --list-devices names them", {name});
             },
             "DEVICE"));
     app.add_flag_callback(

@@ -30,7 +30,8 @@ void TerminalProgress::Draw(std::int64_t pages, int percent) {
     const double rate = seconds > 0 ? static_cast<double>(pages) / seconds : 0.0;
     char speed[32];
     std::snprintf(speed, sizeof speed, "%.0f", rate);
-    const std::string line = Tr("%1 pages  %2 pages/s", {std::to_string(pages), speed});
+    const std::string line =
+        TrN("%1 page  %2 pages/s", "%1 pages  %2 pages/s", pages, {std::to_string(pages), speed});
     std::fprintf(out_, "\r[%s] %3d%%  %s\x1b[K", bar.c_str(), percent, line.c_str());
     std::fflush(out_);
     drawn_ = true;

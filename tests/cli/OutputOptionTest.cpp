@@ -183,7 +183,7 @@ TEST_F(OutputOption, BadUsage) {
         {{"--byte-order", "v-msb"},
          "--byte-order: v-msb is not one of {h-msb,h-lsb,v-lsb,xth} (see --help)\n"},
         {{"--per-folder", "0"}, "--per-folder"},
-        {{"--device", "vt100"}, "--device: unknown device vt100 (see --list-devices)"},
+        {{"--device", "vt100"}, "--device: unknown device vt100: --list-devices names them (see --help)\n"},
         {{"--format", "png", "--byte-order", "v-lsb"},
          "--byte-order applies to the raw and c formats only\n"},
         {{"--device", "window", "--byte-order", "h-lsb"},
