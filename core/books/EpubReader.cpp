@@ -156,6 +156,11 @@ Book ReadEpub(std::string_view zipBytes, const std::string& book, bool chapterBr
         const auto anchor = lines.find(entry.fragment);
         listed.push_back({entry.title, entry.level, anchor != lines.end() ? anchor->second : start->second});
     }
+    // A contents may list a document the spine reads later (one marked linear="no", read last):
+    // the chapters go in reading order, as the header, the progress bar and the contents pages
+    // count on, those of one line as the contents lists them.
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const TextChapter& a, const TextChapter& b) { return a.line < b.line; });
     if (!listed.empty()) result.chapters = std::move(listed);
     if (!recovered.empty()) result.notes.push_back(RecoveryNote(book, recovered));
     if (!cover.empty()) ReadCover(zip, cover, result);

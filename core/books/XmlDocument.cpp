@@ -130,6 +130,10 @@ std::string HtmlEncoding(std::string_view bytes) {
     if (bytes.size() >= 2 &&
         ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
         return "";
+    // UTF-16 without its mark, as XML allows it, shows in the zero byte beside its first "<".
+    using namespace std::string_view_literals;
+    if (bytes.substr(0, 2) == "<\0"sv) return "UTF-16LE";
+    if (bytes.substr(0, 2) == "\0<"sv) return "UTF-16BE";
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     std::string named;
     if (bytes.substr(0, 5) == "<?xml") {

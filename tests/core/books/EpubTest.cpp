@@ -16,6 +16,7 @@
 #include "core/books/XmlDocument.h"
 #include "core/books/ZipArchive.h"
 #include "core/i18n/Language.h"
+#include "core/text/Utf16.h"
 #include "support/FileText.h"
 #include "support/ZipWriter.h"
 
@@ -174,6 +175,19 @@ TEST(Epub, ChaptersFollowTheBooksOwnContents) {
                                       "", {{"OPS/nav.xhtml", loose}})),
                  "x.epub", false);
     EXPECT_EQ(fromLoose.chapters, expected) << fromLoose.text;
+
+    // A contents listing documents out of the spine's order gives the chapters in reading order.
+    const std::string backwards =
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><nav><ol><li><a href=\"t/b.xhtml#s2\">Два и "
+        "два</a></li><li><a href=\"t/b.xhtml\">Два</a></li><li><a href=\"a.xhtml\">Один</a></li></ol></nav>"
+        "</body></html>";
+    const Book fromBackwards =
+        ReadEpub(MakeZip(ContentsEpub("<item id=\"n\" href=\"nav.xhtml\" properties=\"nav\" "
+                                      "media-type=\"application/xhtml+xml\"/>",
+                                      "", {{"OPS/nav.xhtml", backwards}})),
+                 "x.epub", false);
+    EXPECT_EQ(fromBackwards.chapters,
+              (std::vector<TextChapter>{{"Один", 0, 0}, {"Два", 0, 1}, {"Два и два", 0, 3}}));
 
     // A contents that cannot be read leaves the book readable, its chapters from its headings.
     const Book broken = ReadEpub(
@@ -506,6 +520,18 @@ TEST(Epub, HtmlIsReadInTheEncodingItsMetaElementNames) {
                       .text,
                   "Привет\n");
         // An XHTML document without its declaration is broken XML in any code page but UTF-8.
+        EXPECT_EQ(TextOf(document), "Привет\n");
+    }
+    // UTF-16 without its byte order mark, in either byte order, as HTML and as broken XHTML.
+    const std::string little = *Utf16::FromUtf8("<html><body><p>Привет</p></body></html>");
+    std::string big = little;
+    for (std::size_t i = 0; i + 1 < big.size(); i += 2) std::swap(big[i], big[i + 1]);
+    for (const std::string& document : {little, big}) {
+        EXPECT_EQ(ReadEpub(MakeEpub("", Item("a", "a.html", "text/html"), "<itemref idref=\"a\"/>",
+                                    {{"OPS/a.html", document}}),
+                           "x.epub", false)
+                      .text,
+                  "Привет\n");
         EXPECT_EQ(TextOf(document), "Привет\n");
     }
 }
