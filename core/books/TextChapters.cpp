@@ -19,6 +19,12 @@ std::string_view Trimmed(std::string_view line) {
     return line.substr(first, last - first + 1);
 }
 
+// Whether a form feed ends the line, blanks aside: the next line starts a page.
+bool EndsWithPageBreak(std::string_view line) {
+    const std::size_t last = line.find_last_not_of(" \t");
+    return last != std::string_view::npos && line[last] == '\f';
+}
+
 // Steps through the lines of the joined text, each without its CR LF, holding none of them: a
 // text of millions of short lines would take 16 bytes a line as a list.
 class LineCursor {
@@ -54,8 +60,9 @@ std::vector<TextChapter> FindTextChapters(const TStrings& lines, const ChapterRu
         more = cursor.Next(next);
         const std::string_view line = Trimmed(current);
         if (line.empty()) continue;
-        const bool standsAlone = (i == 0 || Trimmed(previous).empty() || current.front() == '\f') &&
-                                 (!more || Trimmed(next).empty());
+        const bool standsAlone =
+            (i == 0 || Trimmed(previous).empty() || current.front() == '\f' || EndsWithPageBreak(previous)) &&
+            (!more || Trimmed(next).empty());
         if (automatic && !standsAlone) continue;
         // A code page's byte is at least one byte of UTF-8: no longer line can be a heading.
         if (automatic && line.size() > ChapterRule::kLongestHeading) continue;
@@ -73,13 +80,15 @@ void BreakBeforeChapters(TStrings& lines, const std::vector<TextChapter>& chapte
     text.reserve(lines.Text().size() + chapters.size());
     std::size_t next = 0;
     bool someText = false;
+    bool breakAbove = false;
     LineCursor cursor(lines.Text());
     std::string_view line;
     for (std::size_t i = 0; cursor.Next(line); ++i) {
         while (next < chapters.size() && chapters[next].line < i) ++next;
         const bool starts = next < chapters.size() && chapters[next].line == i;
-        if (starts && someText && (line.empty() || line.front() != '\f')) text += '\f';
+        if (starts && someText && !breakAbove && (line.empty() || line.front() != '\f')) text += '\f';
         someText = someText || !Trimmed(line).empty();
+        breakAbove = EndsWithPageBreak(line);
         text.append(line);
         text += "\r\n";
     }

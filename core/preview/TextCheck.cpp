@@ -160,9 +160,11 @@ TextCheck CheckText(const std::string& bytes, const std::string& encoding, int c
         const auto byteStep = [](const unsigned char*& p, const unsigned char*) -> char32_t { return *p++; };
         Walk(text, 0, byteStep,
              [&](char32_t, unsigned char byte, std::int64_t position) { checkByte(byte, position); });
-        // A line of two bytes a character shows nothing as any of the three.
-        const std::string sample =
-            check.reading == TextReading::Utf16WithBom ? std::string() : FirstNonAsciiLine(bytes);
+        // A line of two bytes a character (UTF-16, chosen or by its mark) shows nothing as any
+        // of the three.
+        const bool oneByte = check.reading == TextReading::EightBit ||
+                             (check.reading == TextReading::Converted && IsSingleByteEncoding(encoding));
+        const std::string sample = oneByte ? FirstNonAsciiLine(bytes) : std::string();
         if (!sample.empty()) {
             check.sampleCp1251 = ToUtf8(sample, "CP1251");
             check.sampleKoi8r = ToUtf8(sample, "KOI8-R");

@@ -213,6 +213,12 @@ bool IsKnownEncoding(const std::string& encoding) {
     return Iconv(encoding).Valid();
 }
 
+bool IsSingleByteEncoding(const std::string& encoding) {
+    if (IsUtf8Name(encoding)) return false;
+    Iconv converter(encoding);
+    return converter.Valid() && !SingleByteTable(converter).empty();
+}
+
 std::string DecodeText(std::string bytes, const std::string& encoding, int codePage) {
     if (LowerAscii(encoding) == "auto") {
         if (HasUtf16Bom(bytes)) return DecodeText(std::move(bytes), kUtf16, codePage);

@@ -23,6 +23,9 @@ std::string ReadTextFile(const std::string& path);
 
 // Whether an encoding name is accepted.
 bool IsKnownEncoding(const std::string& encoding);
+// Whether an encoding iconv knows takes one byte a character (cp1251, KOI8-R), so that a line
+// of its bytes reads as some text in any code page; UTF-16's does not.
+bool IsSingleByteEncoding(const std::string& encoding);
 
 // The text in the code page. The bytes are taken over and, where possible, converted in
 // place. Throws Exception "Unknown text encoding <name>" for a name no converter knows.

@@ -65,6 +65,9 @@ TEST(TextChapters, AutoFindsHeadingLinesStandingAlone) {
 TEST(TextChapters, AutoNeedsTheLineToStandAlone) {
     EXPECT_EQ(Found("Глава 1\n\nТекст.\n\n\fГлава 2\n\nТекст.\nГлава 3\n\nКонец\n", "auto"),
               (std::vector<TextChapter>{{"Глава 1", 0, 0}, {"Глава 2", 0, 4}}));
+    // The form feed may end the line above as well.
+    EXPECT_EQ(Found("Текст.\f\nГлава 2\n\nТекст.\f \nГлава 3\n", "auto"),
+              (std::vector<TextChapter>{{"Глава 2", 0, 1}, {"Глава 3", 0, 4}}));
     EXPECT_TRUE(Found("Список:\nI\nII\nIII\n", "auto").empty());
     EXPECT_TRUE(Found("Текст.\n\nГлава 1\nТекст сразу.\n", "auto").empty());
 }
@@ -137,12 +140,13 @@ TEST(TextChapters, LinesInACodePage) {
 }
 
 // Every chapter after some text gets a form feed at its start; one at the top, or one that
-// already starts with a form feed, is left as it is.
+// already starts with a form feed or follows one, is left as it is.
 TEST(TextChapters, BreaksGoBeforeChaptersAfterText) {
     TStringList lines;
-    lines.SetText("\nГлава 1\n\nТекст.\n\nГлава 2\n\n\fГлава 3\n");
+    lines.SetText("\nГлава 1\n\nТекст.\n\nГлава 2\n\n\fГлава 3\n\nТекст.\f\nГлава 4\n");
     BreakBeforeChapters(lines, FindTextChapters(lines, ChapterRule::Parse("auto"), 0));
-    EXPECT_EQ(lines.Text(), "\r\nГлава 1\r\n\r\nТекст.\r\n\r\n\fГлава 2\r\n\r\n\fГлава 3\r\n");
+    EXPECT_EQ(lines.Text(),
+              "\r\nГлава 1\r\n\r\nТекст.\r\n\r\n\fГлава 2\r\n\r\n\fГлава 3\r\n\r\nТекст.\f\r\nГлава 4\r\n");
 }
 
 }  // namespace

@@ -72,6 +72,17 @@ TEST_F(TextCheckTest, EightBitTextShowsItsFirstNonAsciiLineInThreeEncodingsAndUn
     EXPECT_TRUE(Check("only ascii\n").sampleCp1251.empty());
     // A long line shows its first 72 bytes.
     EXPECT_EQ(Check(std::string(71, 'x') + "\xC0y\n").sampleCp1251, std::string(71, 'x') + "\xD0\x90");
+    // An encoding chosen shows the line too, unless its characters are of two bytes, which no
+    // code page reads as any text.
+    EXPECT_EQ(Check("\xF0\xD2\xC9\n", "koi8-r").sampleKoi8r, "При");
+    const std::string euro(std::string("\xAC\x20\n\0", 4));
+    for (const auto& [bytes, encoding] :
+         {std::pair{"\xFF\xFE" + euro, "auto"}, std::pair{"\xFF\xFE" + euro, "utf-16"},
+          std::pair{euro, "UTF-16LE"}}) {
+        const TextCheck utf16 = Check(bytes, encoding);
+        EXPECT_TRUE(utf16.sampleCp1251.empty() && utf16.sampleKoi8r.empty() && utf16.sampleCp866.empty())
+            << encoding << ": " << utf16.sampleCp1251;
+    }
 }
 
 TEST_F(TextCheckTest, ReportGivesThePageOfFirstUseAndThePageCount) {
