@@ -231,7 +231,11 @@ EpubPackage ReadEpubPackage(ZipArchive& zip, const std::string& book) {
         }
     }
     for (const std::string& id : {coverItem, coverMeta}) {
-        const auto item = manifest.find(id);
+        auto item = manifest.find(id);
+        // Books made by hand give the meta the picture's href rather than its id.
+        if (item == manifest.end())
+            item = std::find_if(manifest.begin(), manifest.end(),
+                                [&](const auto& named) { return named.second.href == id; });
         if (id.empty() || item == manifest.end() || !package.cover.empty()) continue;
         const std::string& type = item->second.type;
         const bool page = type.find("html") != std::string::npos;

@@ -615,6 +615,13 @@ TEST(Epub, TheCoverAndPicturesAreFoundWhereUntidyBooksKeepThem) {
         EXPECT_EQ(book.pictures.back().name, "OPS/img/c.png");
         EXPECT_EQ(book.pictures.back().bytes, "cover");
     }
+    // A meta giving the picture's href rather than its id, though the text shows another.
+    const std::string hrefed = MakeEpub(
+        "<meta name=\"cover\" content=\"img/c.png\"/>",
+        Item("first", "t/first.xhtml", "application/xhtml+xml") + Item("c", "img/c.png", "image/png"),
+        "<itemref idref=\"first\"/>",
+        {{"OPS/t/first.xhtml", Xhtml("<p><img src=\"../img/p.png\"/></p>")}, pictures[0], pictures[1]});
+    EXPECT_EQ(ReadEpub(hrefed, "x.epub", false).coverName, "OPS/img/c.png");
 }
 
 TEST(Epub, ASpineOfPicturesSaysSo) {
