@@ -145,7 +145,9 @@ std::string HtmlEncoding(std::string_view bytes) {
         if (end != std::string_view::npos) named = declaration.substr(quote + 1, end - quote - 1);
     }
     if (named.empty()) named = MetaCharset(bytes);
-    if (named.empty() || LowerAscii(named).rfind("utf-16", 0) == 0) return "UTF-8";
+    // A document converted to UTF-8 often keeps the meta of the code page it was in; text in a
+    // code page is next to never valid UTF-8.
+    if (named.empty() || LowerAscii(named).rfind("utf-16", 0) == 0 || IsUtf8(bytes)) return "UTF-8";
     xmlCharEncodingHandler* handler = xmlFindCharEncodingHandler(named.c_str());
     if (handler == nullptr) return "UTF-8";
     xmlCharEncCloseFunc(handler);

@@ -519,7 +519,8 @@ TEST(Epub, TwoLineBreaksLeaveAnEmptyLine) {
 }
 
 // Older books keep HTML in the code page its meta element names, as browsers read it; a name
-// no converter knows, or a two-byte encoding named inside a document of bytes, leaves UTF-8.
+// no converter knows, a two-byte encoding named inside a document of bytes, or a text that is
+// UTF-8 whatever its meta says, leaves UTF-8.
 TEST(Epub, HtmlIsReadInTheEncodingItsMetaElementNames) {
     const std::string cp1251 = "\xCF\xF0\xE8\xE2\xE5\xF2";  // Привет
     const struct {
@@ -532,6 +533,7 @@ TEST(Epub, HtmlIsReadInTheEncodingItsMetaElementNames) {
         {"charset", "<META CHARSET='koi8-r'>", "\xF0\xD2\xC9\xD7\xC5\xD4"},
         {"unknown", "<meta charset=\"x-no-such-code\">", "Привет"},
         {"two bytes", "<meta charset=\"utf-16\">", "Привет"},
+        {"kept from before the text was UTF-8", "<meta charset=\"windows-1251\">", "Привет"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
