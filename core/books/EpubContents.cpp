@@ -1,6 +1,7 @@
 #include "core/books/EpubContents.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "core/books/BookError.h"
@@ -37,7 +38,14 @@ xmlNode* FindNav(const XmlDocument& document, Accept&& accept) {
 // Every link of the navigation document's table of contents, as deep as its lists nest.
 std::vector<EpubContentsEntry> ReadNav(const std::string& bytes, const std::string& member,
                                        const std::string& book) {
-    const XmlDocument document(bytes, XmlDocument::Syntax::Xml, book, member);
+    // A navigation document that is broken XML is read as HTML, as its book's documents are.
+    std::unique_ptr<XmlDocument> parsed;
+    try {
+        parsed = std::make_unique<XmlDocument>(bytes, XmlDocument::Syntax::Xml, book, member);
+    } catch (const EBookError&) {
+        parsed = std::make_unique<XmlDocument>(bytes, XmlDocument::Syntax::Html, book, member);
+    }
+    const XmlDocument& document = *parsed;
     const std::string folder = EpubFolderOf(member);
     xmlNode* toc = FindNav(document, [](xmlNode* nav) {
         return (" " + XmlDocument::Attribute(nav, "type") + " ").find(" toc ") != std::string::npos;

@@ -176,6 +176,18 @@ TEST(Epub, ChaptersFollowTheBooksOwnContents) {
                  "x.epub", false);
     EXPECT_EQ(fromLoose.chapters, expected) << fromLoose.text;
 
+    // A navigation document that is broken XML (its items left open) is read as HTML.
+    const std::string open =
+        "<html><body><nav epub:type=\"toc\"><ol><li><a href=\"a.xhtml\">Один</a><li><a "
+        "href=\"t/b.xhtml\">Два</a>"
+        "<ol><li><a href=\"t/b.xhtml#s2\">Два и два</a></ol></ol></nav><br></body></html>";
+    const Book fromOpen =
+        ReadEpub(MakeZip(ContentsEpub("<item id=\"n\" href=\"nav.xhtml\" properties=\"nav\" "
+                                      "media-type=\"application/xhtml+xml\"/>",
+                                      "", {{"OPS/nav.xhtml", open}})),
+                 "x.epub", false);
+    EXPECT_EQ(fromOpen.chapters, expected) << fromOpen.text;
+
     // A contents listing documents out of the spine's order gives the chapters in reading order.
     const std::string backwards =
         "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><nav><ol><li><a href=\"t/b.xhtml#s2\">Два и "
