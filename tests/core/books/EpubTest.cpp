@@ -137,6 +137,15 @@ Members ContentsEpub(const std::string& manifest, const std::string& spine, cons
     return members;
 }
 
+// The book of ContentsEpub with this navigation document, read.
+Book ReadWithNav(const std::string& nav) {
+    return ReadEpub(
+        MakeZip(ContentsEpub(
+            "<item id=\"n\" href=\"nav.xhtml\" properties=\"nav\" media-type=\"application/xhtml+xml\"/>", "",
+            {{"OPS/nav.xhtml", nav}})),
+        "x.epub", false);
+}
+
 TEST(Epub, ChaptersFollowTheBooksOwnContents) {
     const std::vector<TextChapter> expected = {{"Один", 0, 0}, {"Два", 0, 1}, {"Два и два", 1, 3}};
     const std::string nav =
@@ -146,10 +155,7 @@ TEST(Epub, ChaptersFollowTheBooksOwnContents) {
         "<li><a href=\"t/b.xhtml\">Два</a><ol><li><a href=\"t/b.xhtml#s2\">Два <b>и</b> два</a></li>"
         "<li><a href=\"gone.xhtml\">Нет</a></li><li><a href=\"a.xhtml\"> &#xA0;</a></li></ol></li></ol></nav>"
         "</body></html>";
-    const Book fromNav = ReadEpub(MakeZip(ContentsEpub("<item id=\"n\" href=\"nav.xhtml\" properties=\"nav\" "
-                                                       "media-type=\"application/xhtml+xml\"/>",
-                                                       "", {{"OPS/nav.xhtml", nav}})),
-                                  "x.epub", false);
+    const Book fromNav = ReadWithNav(nav);
     EXPECT_EQ(fromNav.chapters, expected) << fromNav.text;
 
     const std::string ncx =
@@ -169,11 +175,7 @@ TEST(Epub, ChaptersFollowTheBooksOwnContents) {
         "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><nav><ol><li><a href=\"A.xhtml\">Один</a></li>"
         "<li><a href=\"T/b.xhtml\">Два</a><ol><li><a href=\"t/B.XHTML#s2\">Два и два</a></li></ol></li></ol>"
         "</nav></body></html>";
-    const Book fromLoose =
-        ReadEpub(MakeZip(ContentsEpub("<item id=\"n\" href=\"nav.xhtml\" properties=\"nav\" "
-                                      "media-type=\"application/xhtml+xml\"/>",
-                                      "", {{"OPS/nav.xhtml", loose}})),
-                 "x.epub", false);
+    const Book fromLoose = ReadWithNav(loose);
     EXPECT_EQ(fromLoose.chapters, expected) << fromLoose.text;
 
     // A navigation document that is broken XML (its items left open) is read as HTML.
@@ -181,11 +183,7 @@ TEST(Epub, ChaptersFollowTheBooksOwnContents) {
         "<html><body><nav epub:type=\"toc\"><ol><li><a href=\"a.xhtml\">Один</a><li><a "
         "href=\"t/b.xhtml\">Два</a>"
         "<ol><li><a href=\"t/b.xhtml#s2\">Два и два</a></ol></ol></nav><br></body></html>";
-    const Book fromOpen =
-        ReadEpub(MakeZip(ContentsEpub("<item id=\"n\" href=\"nav.xhtml\" properties=\"nav\" "
-                                      "media-type=\"application/xhtml+xml\"/>",
-                                      "", {{"OPS/nav.xhtml", open}})),
-                 "x.epub", false);
+    const Book fromOpen = ReadWithNav(open);
     EXPECT_EQ(fromOpen.chapters, expected) << fromOpen.text;
 
     // A contents listing documents out of the spine's order gives the chapters in reading order.
@@ -193,11 +191,7 @@ TEST(Epub, ChaptersFollowTheBooksOwnContents) {
         "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><nav><ol><li><a href=\"t/b.xhtml#s2\">Два и "
         "два</a></li><li><a href=\"t/b.xhtml\">Два</a></li><li><a href=\"a.xhtml\">Один</a></li></ol></nav>"
         "</body></html>";
-    const Book fromBackwards =
-        ReadEpub(MakeZip(ContentsEpub("<item id=\"n\" href=\"nav.xhtml\" properties=\"nav\" "
-                                      "media-type=\"application/xhtml+xml\"/>",
-                                      "", {{"OPS/nav.xhtml", backwards}})),
-                 "x.epub", false);
+    const Book fromBackwards = ReadWithNav(backwards);
     EXPECT_EQ(fromBackwards.chapters,
               (std::vector<TextChapter>{{"Один", 0, 0}, {"Два", 0, 1}, {"Два и два", 0, 3}}));
 
