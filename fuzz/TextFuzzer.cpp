@@ -98,7 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // For the Unicode layout: UTF-8 without a byte order mark; a text converted from any other
     // encoding, or read in the code page, is UTF-8 throughout.
     const std::string utf8 = DecodeTextToUtf8(bytes, encoding, codePage);
-    if (utf8.starts_with("\xEF\xBB\xBF") && !bytes.starts_with("\xEF\xBB\xBF\xEF\xBB\xBF") &&
+    // A mark after the file's own is a character of the text (a zero-width no-break space), in
+    // UTF-8 as in UTF-16, which auto reads by its mark.
+    const bool markedTwice = bytes.starts_with("\xEF\xBB\xBF\xEF\xBB\xBF") ||
+                             (encoding == "auto" && (bytes.starts_with("\xFF\xFE\xFF\xFE") ||
+                                                     bytes.starts_with("\xFE\xFF\xFE\xFF")));
+    if (utf8.starts_with("\xEF\xBB\xBF") && !markedTwice &&
         (encoding == "auto" || encoding == "utf-8" || encoding == "UTF8"))
         Fail("byte order mark kept");
     const bool readAsUtf8 = encoding == "utf-8" || encoding == "UTF8" ||
