@@ -16,6 +16,7 @@
 #include "core/books/XmlErrors.h"
 #include "core/i18n/Tr.h"
 #include "core/text/AsciiCase.h"
+#include "core/text/TextDecoder.h"
 #include "core/text/Utf8.h"
 
 namespace {
@@ -127,14 +128,13 @@ std::string MetaCharset(std::string_view bytes) {
 // the parser; a name the converters do not know, or a two-byte encoding that a document of one
 // byte a character names for itself, counts as naming none.
 std::string HtmlEncoding(std::string_view bytes) {
-    if (bytes.size() >= 2 &&
-        ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
-        return "";
+    const ByteOrderMark mark = ByteOrderMarkOf(bytes);
+    if (mark == ByteOrderMark::utf16) return "";
     // UTF-16 without its mark, as XML allows it, shows in the zero byte beside its first "<".
     using namespace std::string_view_literals;
     if (bytes.substr(0, 2) == "<\0"sv) return "UTF-16LE";
     if (bytes.substr(0, 2) == "\0<"sv) return "UTF-16BE";
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    if (mark == ByteOrderMark::utf8) bytes.remove_prefix(3);
     std::string named;
     if (bytes.substr(0, 5) == "<?xml") {
         const std::string_view declaration = bytes.substr(0, bytes.find("?>"));

@@ -14,6 +14,7 @@
 #include "core/books/BookError.h"
 #include "core/books/XmlErrors.h"
 #include "core/i18n/Tr.h"
+#include "core/text/TextDecoder.h"
 
 namespace {
 
@@ -98,8 +99,7 @@ bool StartsWithByteOrderMark(const Source& source) {
         const ssize_t n = ::pread(source.fd, start, sizeof start, 0);
         got = n > 0 ? static_cast<std::size_t>(n) : 0;
     }
-    const std::string_view bytes(start, got);
-    return bytes == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
+    return ByteOrderMarkOf(std::string_view(start, got)) != ByteOrderMark::none;
 }
 
 // The document read from the source, a piece at a time, so that a whole book is never copied.

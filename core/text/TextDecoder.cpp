@@ -29,14 +29,13 @@ bool IsUtf8Name(const std::string& encoding) {
 }
 
 bool HasUtf8Bom(const std::string& bytes) {
-    return bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    return ByteOrderMarkOf(bytes) == ByteOrderMark::utf8;
 }
 
 // A text of either byte order that says so at its start; iconv's "UTF-16" reads the mark and
 // drops it.
 bool HasUtf16Bom(const std::string& bytes) {
-    return bytes.size() >= 2 &&
-           (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0);
+    return ByteOrderMarkOf(bytes) == ByteOrderMark::utf16;
 }
 
 constexpr const char* kUtf16 = "UTF-16";
@@ -195,6 +194,12 @@ std::string MultiByteToCodePage(std::string bytes, Iconv& converter, int codePag
 }
 
 }  // namespace
+
+ByteOrderMark ByteOrderMarkOf(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) return ByteOrderMark::utf8;
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return ByteOrderMark::utf16;
+    return ByteOrderMark::none;
+}
 
 TextReading ReadingOf(const std::string& bytes, const std::string& encoding) {
     if (LowerAscii(encoding) == "auto" && HasUtf16Bom(bytes)) return TextReading::Utf16WithBom;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class TStrings;
 
@@ -20,6 +21,10 @@ TextReading ReadingOf(const std::string& bytes, const std::string& encoding);
 
 // The bytes of the file, whole. Throws EFOpenError "Cannot open file <path>".
 std::string ReadTextFile(const std::string& path);
+
+// The byte order mark the bytes start with: UTF-8's (3 bytes), UTF-16's (2, either order) or none.
+enum class ByteOrderMark { none, utf8, utf16 };
+ByteOrderMark ByteOrderMarkOf(std::string_view bytes);
 
 // Whether an encoding name is accepted.
 bool IsKnownEncoding(const std::string& encoding);
