@@ -13,7 +13,6 @@
 #include "core/i18n/Tr.h"
 #include "core/pages/PageFileHandler.h"
 #include "core/pages/XtcBook.h"
-#include "core/plan/BookFrame.h"
 #include "core/plan/BookPlan.h"
 #include "core/preview/ChapterPages.h"
 #include "core/preview/PageIndex.h"
@@ -27,10 +26,10 @@ struct LastListedPageDone {};
 
 // The title and author a one-file book carries: the book's own, or the file's name without its
 // folder and extension for a text (or a book that names no title).
-BookContents ContentsOf(const LoadedBook& loaded, const std::string& textFile) {
+BookContents ContentsOf(const BookPlan& plan) {
     BookContents contents;
-    contents.author = loaded.author;
-    contents.title = BookTitle(loaded, textFile);
+    contents.author = plan.loaded.author;
+    contents.title = plan.title;
     return contents;
 }
 
@@ -59,7 +58,7 @@ std::int64_t Converter::Run(const Sinks& sinks) {
     pageSinks.stopRequested = sinks.stopRequested;
     pageSinks.save = [&](const TBitmap& page, const std::string& path) { writer.Save(page, path); };
     PageFileHandler handler(options_.prefix, options_.outputDir, std::move(pageSinks), output);
-    BookContents contents = ContentsOf(loaded_, options_.textFile);
+    BookContents contents = ContentsOf(plan);
     // The page each chapter begins on, for a book that lists them, comes from an index built on
     // a thread of its own beside the run: the book needs it only once its pages are done.
     // A framed book's plan has already found every page's start for its status lines.

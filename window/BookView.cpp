@@ -269,7 +269,7 @@ void BookView::TakeParams() {
     }
     viewed_->params = planned;
     try {
-        PlanFrame(viewed_->params, *lines_, viewed_->loaded, BookTitle(viewed_->loaded, fileName_));
+        PlanFrame(viewed_->params, *lines_, viewed_->loaded, viewed_->title);
         if (request.contents) PlanContents(viewed_->params, *lines_, viewed_->loaded.chapters);
     } catch (const Exception& e) {
         // The pages are shown without their frame and contents, and the message says why.

@@ -19,7 +19,6 @@
 #include "core/base/Exceptions.h"
 #include "core/base/TextFileCheck.h"
 #include "core/pages/PageFileHandler.h"
-#include "core/plan/BookFrame.h"
 #include "core/plan/BookPlan.h"
 #include "core/preview/ChapterPages.h"
 #include "core/settings/BookSettings.h"
@@ -433,7 +432,7 @@ void TForm1::RunConversion(const std::string& fileName) {
             BookView::RequestFor(asked, BookSettings().Encoding(), FrameSettings::Read(BookSettings())),
             BookReading::Convert);
         notes = plan.loaded.notes;
-        contents.title = BookTitle(plan.loaded, fileName);
+        contents.title = plan.title;
         contents.author = plan.loaded.author;
         chapters = plan.loaded.chapters;
         if (plan.params != asked) Cnv.SetParams(plan.params);

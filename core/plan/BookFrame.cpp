@@ -12,7 +12,7 @@
 #include "core/text/StringList.h"
 #include "core/text/Utf8.h"
 
-std::string BookTitle(const LoadedBook& loaded, const std::string& path) {
+std::string BookTitle(const LoadedBook& loaded, const std::string& path, int codePage) {
     if (!loaded.title.empty()) return loaded.title;
     std::string name = path.substr(path.rfind('/') + 1);
     // Names from a memory card or another system are often in capitals: BOOK.FB2.ZIP.
@@ -22,9 +22,9 @@ std::string BookTitle(const LoadedBook& loaded, const std::string& path) {
             name.resize(name.size() - ending.size());
     }
     // A file name that is not UTF-8 comes from an old Windows archive as a rule, in the code
-    // page 8-bit texts are read in; the title goes where UTF-8 is expected (an XTC book, the
+    // page of the 8-bit texts it names; the title goes where UTF-8 is expected (an XTC book, the
     // header line).
-    if (!IsUtf8(name)) name = CodePageToUtf8(name, 1251, U'?');
+    if (!IsUtf8(name)) name = CodePageToUtf8(name, codePage, U'?');
     return name;
 }
 

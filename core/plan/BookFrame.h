@@ -8,8 +8,9 @@
 class TStrings;
 
 // The title a book's pages carry: the book's own, or for a text (or a book that names none) the
-// file's name without its folder and extension.
-std::string BookTitle(const LoadedBook& loaded, const std::string& path);
+// file's name without its folder and extension; a name that is not UTF-8 is read in the code
+// page its text is read in.
+std::string BookTitle(const LoadedBook& loaded, const std::string& path, int codePage);
 
 // Throws Exception, with the text to show, when the header and footer of params leave no room
 // for text within the margins (which CheckTextArea has found sound). Loads the status font.

@@ -339,7 +339,8 @@ BookPlan PlanBook(TStrings& into, const std::string& path, const BookRequest& re
     DecodeCover(plan.loaded, path, request);
     DecodePictures(plan.loaded, path, request);
     plan.params = PlanPages(request, plan.loaded);
-    PlanFrame(plan.params, into, plan.loaded, BookTitle(plan.loaded, path));
+    plan.title = BookTitle(plan.loaded, path, CodePageForCharset(plan.params.font.Charset()));
+    PlanFrame(plan.params, into, plan.loaded, plan.title);
     if (request.contents) PlanContents(plan.params, into, plan.loaded.chapters);
     // Asked for, contents pages that do not come are said, or a reader would look for them.
     if (request.contents && plan.loaded.chapters.empty())

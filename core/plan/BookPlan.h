@@ -70,6 +70,7 @@ struct BookPlan {
     LoadedBook loaded;
     PageParams params;
     std::optional<TextCheck> check;  // for BookReading::Check
+    std::string title;               // BookTitle's: what the frame and a one-file book show
 
     // The check's report; for a book its kind, title and author in place of how the text reads.
     // The index must be complete.

@@ -180,10 +180,10 @@ TEST(PageFrameTest, AnUntitledBookIsTitledByItsFileName) {
         {"/books/Book.txt", "Book"}, {"/BOOKS/BOOK.TXT", "BOOK"}, {"Sea.Fb2.Zip", "Sea"},
         {"/b/Book.fb2.zip", "Book"}, {"/b/.txt", ".txt"},         {"/b/v1.2", "v1.2"},
     };
-    for (const auto& [path, title] : cases) EXPECT_EQ(BookTitle(untitled, path), title) << path;
+    for (const auto& [path, title] : cases) EXPECT_EQ(BookTitle(untitled, path, 1251), title) << path;
     LoadedBook titled;
     titled.title = "Море";
-    EXPECT_EQ(BookTitle(titled, "/b/BOOK.TXT"), "Море");
+    EXPECT_EQ(BookTitle(titled, "/b/BOOK.TXT", 1251), "Море");
 }
 
 // The header stands at the top margin and the footer at the bottom one, each across the text
