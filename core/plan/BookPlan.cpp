@@ -91,7 +91,7 @@ LoadedBook Load(TStrings& into, const std::string& path, const BookRequest& requ
     std::optional<std::string> decoded;
     // In an encoding of several bytes a character, a zero byte is no NUL: the converted text tells.
     if (check && !book) {
-        if (textReading == TextReading::Converted || textReading == TextReading::Utf16WithBom) {
+        if (IsDecoded(textReading)) {
             std::string text = DecodeText(bytes, encoding, codePage);
             binaryEnd = BinaryTextEnd(text);
             if (!loaded.unicode) decoded = std::move(text);

@@ -154,9 +154,7 @@ TextCheck CheckText(const std::string& bytes, const std::string& encoding, int c
             checkByte(static_cast<std::uint8_t>(byte), position);
         });
     } else {
-        const bool converted =
-            check.reading == TextReading::Converted || check.reading == TextReading::Utf16WithBom;
-        const std::string text = converted ? DecodeText(bytes, encoding, codePage) : bytes;
+        const std::string text = IsDecoded(check.reading) ? DecodeText(bytes, encoding, codePage) : bytes;
         const auto byteStep = [](const unsigned char*& p, const unsigned char*) -> char32_t { return *p++; };
         Walk(text, 0, byteStep,
              [&](char32_t, unsigned char byte, std::int64_t position) { checkByte(byte, position); });

@@ -18,6 +18,10 @@ class TStrings;
 // than UTF-8 is converted from.
 enum class TextReading { Utf8WithBom, Utf8, EightBit, Converted, Utf16WithBom };
 TextReading ReadingOf(const std::string& bytes, const std::string& encoding);
+// Whether a text so read is decoded from its bytes (DecodeText) rather than taken as they are.
+inline bool IsDecoded(TextReading reading) {
+    return reading == TextReading::Converted || reading == TextReading::Utf16WithBom;
+}
 
 // The bytes of the file, whole. Throws EFOpenError "Cannot open file <path>".
 std::string ReadTextFile(const std::string& path);
